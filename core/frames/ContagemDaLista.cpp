@@ -52,6 +52,13 @@ std::optional<exq::db::ConnectionSettings> ConfiguracaoDaContagem()
 
 } // namespace
 
+std::optional<exq::db::ConnectionSettings> ConexaoEmSegundoPlano()
+{
+    if (DM->ADOConnection1.transactionDepth() > 0)
+        return std::nullopt;
+    return ConfiguracaoDaContagem();
+}
+
 void MostraQuantidade(QLabel* rotulo, int linhas)
 {
     NovaLista(rotulo);
@@ -70,8 +77,7 @@ void MostraQuantidade(QLabel* rotulo, const QString& contagem, const exq::db::Sq
     };
     // Within a transaction the list holds rows no other connection sees yet: counted on the
     // program's own connection, as is a database no other connection reaches.
-    const std::optional<exq::db::ConnectionSettings> settings =
-        DM->ADOConnection1.transactionDepth() > 0 ? std::nullopt : ConfiguracaoDaContagem();
+    const std::optional<exq::db::ConnectionSettings> settings = ConexaoEmSegundoPlano();
     if (!settings) {
         QTimer::singleShot(0, rotulo, [rotulo, lista, contagem, params, mostra] {
             if (rotulo->property(kListaContada).toULongLong() != lista)

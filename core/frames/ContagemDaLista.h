@@ -1,14 +1,22 @@
 #pragma once
 
+#include "platform/db/Connection.h"
 #include "platform/db/SqlValue.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 
 namespace exq::frames {
+
+// The settings of a further connection to the program's database, off the window's thread,
+// with the password of its account from the deployment's settings (the program's connection
+// keeps none). None within a transaction (its rows are seen by the program's connection alone),
+// nor for a database no other connection reaches (SQLite in memory).
+std::optional<exq::db::ConnectionSettings> ConexaoEmSegundoPlano();
 
 // "Qtd.: n" on a list's count label, for a list whose rows read are its whole result.
 void MostraQuantidade(QLabel* rotulo, int linhas);

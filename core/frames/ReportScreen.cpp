@@ -2,16 +2,21 @@
 
 #include "core/Application.h"
 #include "core/Local.h"
+#include "core/frames/ContagemDaLista.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/TextServices.h"
 #include "core/uDM.h"
+#include "platform/db/BackgroundRows.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QProgressDialog>
+#include <QTimer>
 
 namespace exq::reports {
 
@@ -51,6 +56,41 @@ QDate dataDoCampo(const exq::MaskedEdit* campo)
         return {};
     const auto lida = exq::parseDataHora(campo->Texto());
     return lida ? lida->date() : QDate();
+}
+
+// How long a reading goes on before its progress line shows: a quick report shows none.
+constexpr int kAntesDaLinhaMs = 300;
+
+// Waits for the reading with the window's thread free; true once it ended (well or not), false
+// when the user pressed "Cancelar" (the statement is interrupted). Until the line shows, the
+// user's input waits for it, so nothing else starts meanwhile; the line is modal.
+bool AguardaLeitura(exq::db::BackgroundRows& leitura, QWidget* tela)
+{
+    QEventLoop laco;
+    QObject::connect(&leitura, &exq::db::BackgroundRows::read, &laco, &QEventLoop::quit);
+    QObject::connect(&leitura, &exq::db::BackgroundRows::failed, &laco, &QEventLoop::quit);
+    QTimer::singleShot(kAntesDaLinhaMs, &laco, &QEventLoop::quit);
+    laco.exec(QEventLoop::ExcludeUserInputEvents);
+    if (leitura.finished())
+        return true;
+    QProgressDialog linha(QStringLiteral("Lendo os dados do relatório..."), QStringLiteral("Cancelar"), 0, 0, tela);
+    linha.setObjectName(QStringLiteral("prgLeituraDoRelatorio"));
+    linha.setWindowTitle(QStringLiteral("Aguarde"));
+    linha.setWindowModality(Qt::ApplicationModal);
+    linha.setAutoClose(false);
+    linha.setAutoReset(false);
+    linha.setMinimumDuration(0);
+    bool cancelada = false;
+    QObject::connect(&linha, &QProgressDialog::canceled, &laco, [&] {
+        cancelada = true;
+        leitura.cancel();
+        laco.quit();
+    });
+    linha.show();
+    if (!leitura.finished())
+        laco.exec();
+    linha.hide();
+    return !cancelada && leitura.finished();
 }
 
 } // namespace
@@ -183,14 +223,16 @@ void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
     // gone before the preview shows.
     Aguarde aguarde(TextoAguarde());
     try {
-        for (const Consulta& consulta : consultas()) {
+        const QList<Consulta> lista = consultas();
+        for (const Consulta& consulta : lista) {
             // A statement without a file name is not dumped.
             if (!consulta.arquivo.isEmpty()) {
                 const ComandoSql dump = consulta.comando.expandido();
                 Local->SalvaTextoSQL(dump.sql, consulta.arquivo, QString(), dump.params);
             }
-            relatorio->bindQuery(consulta.dataset, DM->ADOConnection1, consulta.comando.sql, consulta.comando.params);
         }
+        if (!VinculaConsultas(*relatorio, lista))
+            return; // cancelled: nothing shown, the filters as they were
         // A template missing from the installation leaves the report empty (the preview shows
         // no page), unless the screen cannot go on without it.
         relatorio->load(Modelo(),
@@ -212,6 +254,39 @@ void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
         aguarde.Fecha();
         Local->MSG_OK(erro.message(), true);
     }
+}
+
+bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<Consulta>& consultas)
+{
+    const auto vinculaNaConexao = [&] {
+        for (const Consulta& consulta : consultas)
+            relatorio.bindQuery(consulta.dataset, DM->ADOConnection1, consulta.comando.sql, consulta.comando.params);
+        return true;
+    };
+    const std::optional<exq::db::ConnectionSettings> conexao =
+        consultas.isEmpty() ? std::nullopt : exq::frames::ConexaoEmSegundoPlano();
+    if (!conexao)
+        return vinculaNaConexao();
+    QList<exq::db::RowsStatement> comandos;
+    for (const Consulta& consulta : consultas)
+        comandos.append({consulta.comando.sql, consulta.comando.params});
+    exq::db::BackgroundRows leitura(*conexao, comandos);
+    if (!AguardaLeitura(leitura, this))
+        return false;
+    if (leitura.connectionFailed())
+        return vinculaNaConexao(); // a connection the deployment does not allow: read as before
+    // A statement the database refused: its error, as the report would have met it.
+    std::vector<exq::db::StatementRows> lidas = leitura.takeRows();
+    if (lidas.size() != size_t(consultas.size()))
+        leitura.rethrow();
+    for (qsizetype i = 0; i < consultas.size(); ++i) {
+        const Consulta& consulta = consultas.at(i);
+        exq::db::StatementRows& lida = lidas[size_t(i)];
+        relatorio.bindDataset(consulta.dataset, std::make_shared<exq::report::FetchedDataset>(
+                                                    DM->ADOConnection1, consulta.comando.sql, consulta.comando.params,
+                                                    std::move(lida.fields), std::move(lida.rows)));
+    }
+    return true;
 }
 
 void ReportScreen::FormShow()

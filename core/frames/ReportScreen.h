@@ -28,8 +28,11 @@ namespace exq::reports {
 // message, puts the focus back in its field and stops the run.
 //
 // The busy window (TextoAguarde) covers the statements and the preparation of the report and
-// closes before the preview opens. A statement the database refuses ends the run with the
-// program's error message; the screen stays as it was, ready for another run.
+// closes before the preview opens. The statements run on a connection of their own, off the
+// window's thread (as the lists' counts do); one that takes a while shows a progress line with
+// "Cancelar", which interrupts it in the database and ends the run with the screen as it was.
+// A statement the database refuses ends the run with the program's error message; the screen
+// stays as it was, ready for another run.
 //
 // A screen states only what is its own: its defaults and lists, set when it is first shown
 // (PrimeiraExibicao; a window brought back keeps what the user left in it), its period fields
@@ -112,6 +115,11 @@ protected:
     void Apresenta(const std::function<QList<Consulta>()>& consultas);
 
 private:
+    // Binds each statement to its dataset, its rows read off the window's thread where another
+    // connection reaches the database (else read by the report as it is laid out). False when
+    // the user cancelled the reading.
+    bool VinculaConsultas(exq::report::Report& relatorio, const QList<Consulta>& consultas);
+
     exq::MaskedEdit* dtInicio_ = nullptr;
     exq::MaskedEdit* dtFim_ = nullptr;
     ChecagemDeDatas checagem_;

@@ -75,4 +75,32 @@ bool QueryDataset::next(Row& row)
     return true;
 }
 
+FetchedDataset::FetchedDataset(exq::db::Connection& connection, QString sql, exq::db::SqlParams params,
+                               QStringList fields, std::vector<Row> rows)
+    : read_(std::move(fields), std::move(rows)), query_(connection, std::move(sql), std::move(params))
+{
+}
+
+void FetchedDataset::open()
+{
+    reading_ = true;
+    read_.open();
+}
+
+void FetchedDataset::reopen(const exq::db::SqlParams& params)
+{
+    reading_ = false;
+    query_.reopen(params);
+}
+
+QStringList FetchedDataset::fields() const
+{
+    return reading_ ? read_.fields() : query_.fields();
+}
+
+bool FetchedDataset::next(Row& row)
+{
+    return reading_ ? read_.next(row) : query_.next(row);
+}
+
 } // namespace exq::report

@@ -64,4 +64,22 @@ private:
     QStringList fields_;
 };
 
+// A query whose rows for the screen's own values were read beforehand (off the window's thread):
+// open() hands those rows out again at every pass; a detail block's reopen() with the master
+// row's values runs the statement on `connection`, as QueryDataset does.
+class FetchedDataset : public Dataset {
+public:
+    FetchedDataset(exq::db::Connection& connection, QString sql, exq::db::SqlParams params, QStringList fields,
+                   std::vector<Row> rows);
+    void open() override;
+    void reopen(const exq::db::SqlParams& params) override;
+    QStringList fields() const override;
+    bool next(Row& row) override;
+
+private:
+    MemoryDataset read_;
+    QueryDataset query_;
+    bool reading_ = true; // from `read_`; else from `query_`
+};
+
 } // namespace exq::report

@@ -1,13 +1,17 @@
 // The report screens' base on both engines, with a small screen of its own over a table of
 // orders and the branches: date checks of every row, hour checks and the hour switch, the run's
 // order (checks, statements, dump, template, variables, pages, preview), a missing template,
-// Esc, the first show, the busy window and a database error during a run.
+// Esc, the first show, the busy window and a database error during a run; and, over a database
+// another connection reaches, the statements read off the window's thread with their progress
+// line and "Cancelar".
 #include "core/frames/ReportScreen.h"
 #include "core/Local.h"
 #include "core/services/MaskedEdit.h"
 #include "core/ufrmCarregando.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/app/IniFile.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/report/Report.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/core_frames/TestOrders.h"
@@ -18,6 +22,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -61,6 +67,7 @@ public:
 
     QString aguarde;                  // the busy window's text
     bool consultaInvalida = false;    // a statement the database refuses
+    QString consultaLonga;            // a statement that runs until it is interrupted
     int exibicoes = 0;                // first shows
     bool aguardeNasVariaveis = false; // the busy window was up while the report was set up
 
@@ -87,6 +94,8 @@ protected:
     QList<Consulta> MontaConsultas() override
     {
         ++montagens;
+        if (!consultaLonga.isEmpty())
+            return {{QStringLiteral("Ordens"), QString(), {consultaLonga, {}}}};
         if (consultaInvalida)
             return {{QStringLiteral("Ordens"),
                      QStringLiteral("Teste - Ordens.sql"),
@@ -445,5 +454,116 @@ TEST_P(ReportScreenTest, EscClosesTheScreenFromAnyField)
 }
 
 EXQ_INSTANTIATE_DB_TEST(ReportScreenTest);
+
+// The same screen over a database that another connection reaches on both engines (SQLite on
+// disk): the statements are read off the window's thread.
+class ReportScreenReadingTest : public ReportScreenTest {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+
+    // A statement that runs until it is interrupted (or for many minutes).
+    QString consultaSemFim() const
+    {
+        if (engine() == exq::db::Engine::Postgres)
+            return QStringLiteral("SELECT pg_sleep(600) AS espera");
+        return QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 4000000000)"
+                              " SELECT max(n) AS espera FROM c");
+    }
+};
+
+TEST_P(ReportScreenReadingTest, CancelarInterruptsALongStatementAndLeavesTheScreenAsItWas)
+{
+    tela->aguarde = QStringLiteral("Gerando relatório...\nAguarde...");
+    tela->consultaLonga = consultaSemFim();
+    // The progress line shows while the statement runs (the window's thread turns meanwhile);
+    // its "Cancelar" is pressed as the user would.
+    QString textoDaLinha;
+    QTimer usuario;
+    usuario.setInterval(10);
+    QObject::connect(&usuario, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* linha = qobject_cast<QProgressDialog*>(w);
+            if (!linha || !linha->isVisible() || linha->objectName() != QLatin1String("prgLeituraDoRelatorio"))
+                continue;
+            textoDaLinha = linha->labelText();
+            auto* cancelar = linha->findChild<QPushButton*>();
+            ASSERT_NE(cancelar, nullptr);
+            EXPECT_EQ(cancelar->text(), QStringLiteral("Cancelar"));
+            QTest::mouseClick(cancelar, Qt::LeftButton);
+        }
+    });
+    usuario.start();
+    EXPECT_EQ(executa(), QString());
+    usuario.stop();
+
+    EXPECT_EQ(textoDaLinha, QStringLiteral("Lendo os dados do relatório..."));
+    EXPECT_EQ(abertas, 0);
+    EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled run says nothing";
+    EXPECT_EQ(tela->relatorio(), nullptr);
+    EXPECT_TRUE(Local->LCarregando.isNull()) << "the busy window is closed";
+    EXPECT_TRUE(tela->isVisible());
+    if (engine() == exq::db::Engine::Postgres) {
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                             " AND state = 'active' AND query LIKE '%pg_sleep(600)%'"
+                                             " AND pid <> pg_backend_pid()"))
+                      .toInt(),
+                  0)
+            << "the statement was interrupted in the database";
+    }
+
+    // The filters are as the user left them: the next run goes through.
+    tela->consultaLonga.clear();
+    const QString texto = executa();
+    EXPECT_EQ(abertas, 1);
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_TRUE(texto.contains(QStringLiteral("OS 102"))) << texto.toStdString();
+}
+
+TEST_P(ReportScreenReadingTest, RowsReadOffTheWindowThreadGiveTheSameReportAndPrintAgain)
+{
+    tela->EdtDtIni->setTexto(QStringLiteral("01/03/2024"));
+    tela->EdtDtFim->setTexto(QStringLiteral("01/03/2024"));
+    const QString texto = executa();
+    EXPECT_EQ(abertas, 1);
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    for (const char* os : {"OS 101", "OS 102", "OS 103"})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(os))) << os << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("OS 104"))) << texto.toStdString();
+    // The report kept its rows: exported once more, it gives the same text.
+    const QString outro = pasta.filePath(QStringLiteral("outra.pdf"));
+    ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, outro));
+    EXPECT_EQ(exq::test::report::pdfText(outro), texto);
+}
+
+TEST_P(ReportScreenReadingTest, WithinATransactionTheProgramsOwnConnectionReadsWhatItWrote)
+{
+    exq::db::Transaction transacao(db());
+    db().exec(QStringLiteral("INSERT INTO tstOrdem (cdOS, dtOS, idFilialDestino)"
+                             " SELECT 777, dtOS, idFilialDestino FROM tstOrdem WHERE cdOS = 102"));
+    const QString texto = executa();
+    EXPECT_EQ(abertas, 1);
+    EXPECT_TRUE(texto.contains(QStringLiteral("OS 777"))) << texto.toStdString();
+}
+
+TEST_P(ReportScreenReadingTest, AStatementTheDatabaseRefusesGivesItsErrorAsOnTheProgramsConnection)
+{
+    QString esperado;
+    try {
+        db().scalar(QStringLiteral("SELECT cdOS, nmFilial FROM tstTabelaQueNaoExiste"));
+    } catch (const exq::db::DbError& erro) {
+        esperado = erro.text();
+    }
+    ASSERT_FALSE(esperado.isEmpty());
+    tela->consultaInvalida = true;
+    EXPECT_EQ(executa(), QString());
+    EXPECT_EQ(abertas, 0);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().contains(esperado)) << dialogs().messages().first().toStdString() << "\n"
+                                                                 << esperado.toStdString();
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    EXPECT_EQ(tela->relatorio(), nullptr);
+}
+
+EXQ_INSTANTIATE_DB_TEST(ReportScreenReadingTest);
 
 } // namespace
