@@ -67,7 +67,10 @@ std::optional<ConnectionSettings> openedWith(const Connection& connection)
         return std::nullopt;
     if (it->second.engine == Engine::Sqlite && it->second.sqliteFile == u":memory:")
         return std::nullopt;
-    return it->second;
+    ConnectionSettings settings = it->second;
+    // The clock as pinned now, not as it was when the connection opened.
+    settings.pinnedClock = connection.pinnedClock();
+    return settings;
 }
 
 struct BackgroundJob {
@@ -103,7 +106,8 @@ bool sameDatabase(const ConnectionSettings& a, const ConnectionSettings& b)
     return a.engine == b.engine && a.sqliteFile == b.sqliteFile && a.host == b.host && a.port == b.port &&
            a.database == b.database && a.user == b.user && a.password == b.password &&
            a.applicationName == b.applicationName && a.rootCertificate == b.rootCertificate &&
-           a.lockTimeoutMs == b.lockTimeoutMs && a.statementTimeoutMs == b.statementTimeoutMs;
+           a.lockTimeoutMs == b.lockTimeoutMs && a.statementTimeoutMs == b.statementTimeoutMs &&
+           a.pinnedClock == b.pinnedClock;
 }
 
 // A thread that runs counts one after another on the one connection it keeps between them.

@@ -15,7 +15,8 @@ namespace exq::db {
 // The settings `connection` was opened with, less its password (which no connection keeps once
 // connected); none while it is closed. A connection opened with them reaches the same database
 // as the program's own does: on SQLite the same files with the same catalogs attached and the
-// same SQL functions, on PostgreSQL the same account and session settings. A SQLite database
+// same SQL functions, on PostgreSQL the same account and session settings; on both the server
+// clock pinned as it is now (Connection::pinClock). A SQLite database
 // kept in memory gives none: no other connection can reach it.
 std::optional<ConnectionSettings> openedWith(const Connection& connection);
 

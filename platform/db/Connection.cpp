@@ -578,6 +578,8 @@ void Connection::open(const ConnectionSettings& settings)
     session_ = ++sessions;
     tableWrites_.clear();
     allWrites_ = 0;
+    if (settings.pinnedClock.isValid())
+        pinClock(settings.pinnedClock);
     noteConnectionSettings(this, &settings);
 }
 
@@ -1620,6 +1622,7 @@ QDateTime Connection::serverNow()
 void Connection::pinClock(const QDateTime& instant)
 {
     pinnedClock_ = storedDateTime(instant);
+    pinnedInstant_ = instant;
     if (engine_ == Engine::Postgres)
         exec(QStringLiteral("SELECT set_config('exq.agora', :agora, false)"), {{":agora", pinnedClock_}});
 }
@@ -1627,6 +1630,7 @@ void Connection::pinClock(const QDateTime& instant)
 void Connection::unpinClock()
 {
     pinnedClock_.clear();
+    pinnedInstant_ = QDateTime();
     if (engine_ == Engine::Postgres)
         exec(QStringLiteral("SELECT set_config('exq.agora', '', false)"));
 }

@@ -39,6 +39,9 @@ struct ConnectionSettings {
     // PostgreSQL: how long a statement waits for a lock, and runs at most (0: no limit).
     int lockTimeoutMs = 15000;
     int statementTimeoutMs = 0;
+    // The instant the server clock is pinned to once connected (Connection::pinClock); invalid:
+    // the real clock. A further connection opened like the program's reads the same "now".
+    QDateTime pinnedClock;
 
     static ConnectionSettings sqlite(const QString& file);
     static ConnectionSettings postgres(const QString& host, int port, const QString& database,
@@ -92,6 +95,8 @@ public:
     QDateTime serverNow();
     void pinClock(const QDateTime& instant);
     void unpinClock();
+    // The instant pinned; invalid while the clock is the real one.
+    QDateTime pinnedClock() const { return pinnedInstant_; }
 
     // The catalogs that live beside the main one, as SQL text names them ("dbFolha.<table>").
     static const QStringList& catalogs();
@@ -235,6 +240,7 @@ private:
     std::unordered_map<QString, std::shared_ptr<const WriteTarget>> writeTargets_; // by SQL text; null: no write
     // Read by the SQLite clock function through the pointer handed to SQLite.
     QString pinnedClock_;
+    QDateTime pinnedInstant_;
 };
 
 // Commits on commit(); rolls back when it leaves scope first, also when an error passes.

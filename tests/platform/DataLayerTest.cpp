@@ -1,6 +1,8 @@
 // The data layer's contract, on SQLite and on PostgreSQL: bound values come back as they
 // went in, lists and LIKE patterns are safe, the clock can be pinned, folding agrees with
 // C++, the other catalogs are reachable and the dialect helpers give the same answers.
+#include "platform/db/BackgroundRows.h"
+#include "platform/db/BackgroundScalar.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
 #include "platform/db/Query.h"
@@ -1405,6 +1407,44 @@ TEST_P(DataLayerOnDisk, KeptStatementsFollowAnotherProgramsSchemaChange)
                  DbError);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstPessoa WHERE dsApelido IS NOT NULL")).toInt(), 0);
     outra.close();
+}
+
+// A connection opened like the program's (a list's count, a report's rows) reads the server clock
+// as the program's connection has it pinned now: a clock pinned, pinned again or let go after the
+// program's connection opened, and never a kept counting connection pinned otherwise.
+TEST_P(DataLayerOnDisk, FurtherConnectionsReadTheClockAsPinnedNow)
+{
+    const QString agora = QStringLiteral("SELECT fnDataServidor()");
+    const auto contado = [&] {
+        BackgroundScalar conta(*openedWith(db()), agora, {});
+        QSignalSpy respondeu(&conta, &BackgroundScalar::answered);
+        QSignalSpy falhou(&conta, &BackgroundScalar::failed);
+        EXPECT_TRUE(respondeu.wait(30000)) << (falhou.isEmpty() ? "" : falhou.at(0).at(0).toString().toStdString());
+        return respondeu.isEmpty() ? QDateTime() : asDateTime(respondeu.at(0).at(0));
+    };
+    const auto lido = [&] {
+        BackgroundRows leitura(*openedWith(db()), {RowsStatement{agora, {}}});
+        QSignalSpy leu(&leitura, &BackgroundRows::read);
+        EXPECT_TRUE(leu.wait(30000));
+        const std::vector<StatementRows> linhas = leitura.takeRows();
+        return linhas.size() == 1 && linhas[0].rows.size() == 1 ? asDateTime(linhas[0].rows[0][0]) : QDateTime();
+    };
+    const auto aberto = [&] {
+        Connection outra(QStringLiteral("exq_outra_com_relogio"));
+        outra.open(*openedWith(db()));
+        return outra.serverNow();
+    };
+    for (const QDateTime& instante :
+         {QDateTime(QDate(2024, 3, 1), QTime(8, 0)), QDateTime(QDate(2025, 12, 31), QTime(23, 59, 58, 250))}) {
+        db().pinClock(instante);
+        EXPECT_EQ(aberto(), instante);
+        EXPECT_EQ(contado(), instante);
+        EXPECT_EQ(lido(), instante);
+    }
+    db().unpinClock();
+    for (const QDateTime& solto : {aberto(), contado(), lido()})
+        EXPECT_LT(qAbs(solto.secsTo(QDateTime::currentDateTime())), 120);
+    BackgroundScalar::cancelAndWaitAll();
 }
 
 TEST(ReadOnlyCommand, OnlyOneSelectIsAcceptedAndItsParametersAreReadInOrder)
