@@ -1,7 +1,8 @@
 // The after-service work list ("Solicitação Pós-Serviço") over 1,000,000 orders with 300,000
 // calls and 500,000 compliments and complaints, on SQLite and (when EXQ_TEST_PG names a server,
 // as scripts/bench.sh sets it) on PostgreSQL: the list for a day, a month and a year under
-// "TODAS" and "NÃO ATENDIDAS", its first page and count as the screen reads them, beside the
+// "TODAS" and "NÃO ATENDIDAS", its first page and count as the screen reads them (its keys off
+// the window's thread, then the page by its keys; the window's longest turn printed), beside the
 // floor: the same rows from a statement written here by hand (the two indexed branches of the
 // period, the notes counted once per order in a grouped join over the page) and its count,
 // prepared once and read by the bare driver. Goal: within 1.2x, the first page well under a
@@ -15,8 +16,12 @@
 #include "platform/db/SqlGridModel.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -104,6 +109,23 @@ private:
     QSqlQuery contagem_;
 };
 
+// The list read anew as the screen reads it, until its first page shows; the window's longest
+// turn meanwhile, in ms.
+double MontaEEspera(TfrmSolicitacaoPosServico& tela)
+{
+    QElapsedTimer volta;
+    volta.start();
+    tela.MontaLista();
+    qint64 maior = volta.nsecsElapsed();
+    while (tela.Lendo()) {
+        QThread::usleep(200);
+        volta.restart();
+        QCoreApplication::processEvents();
+        maior = std::max(maior, volta.nsecsElapsed());
+    }
+    return maior / 1e6;
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::PosServico);
@@ -128,12 +150,12 @@ void run(const char* engine, const ConnectionSettings& settings)
             const QString rotulo =
                 QStringLiteral("%1, %2").arg(naoAtendidas ? "NÃO ATENDIDAS" : "TODAS", QLatin1String(p.nome));
             int quantidadePiso = 0;
-            tela.MontaLista();
+            const double maiorVolta = MontaEEspera(tela);
             const bool mesmas =
                 bench::sameRows(engine, qPrintable(rotulo), bench::listedKeys(*modelo, QStringLiteral("idOS")),
                                 piso.Executa(p.inicio, p.fim, quantidadePiso)) &&
                 quantidadePiso == tela.Quantidade();
-            const auto [nosso, chao] = bench::compare([&] { tela.MontaLista(); },
+            const auto [nosso, chao] = bench::compare([&] { MontaEEspera(tela); },
                                                       [&] { piso.Executa(p.inicio, p.fim, quantidadePiso); }, kRepeats);
             if (mesmas)
                 bench::report(engine, qPrintable(rotulo), nosso, chao,
@@ -141,7 +163,8 @@ void run(const char* engine, const ConnectionSettings& settings)
             else
                 std::printf("%-10s %-28s ours %9.1f ms  (no valid floor: count %d vs %d)\n", engine, qPrintable(rotulo),
                             nosso, tela.Quantidade(), quantidadePiso);
-            std::printf("%-10s   %d orders listed, first page of %d\n", engine, tela.Quantidade(), tela.Linhas());
+            std::printf("%-10s   %d orders listed, first page of %d, the window's longest turn %.1f ms\n", engine,
+                        tela.Quantidade(), tela.Linhas(), maiorVolta);
         }
     }
     {
@@ -157,7 +180,7 @@ void run(const char* engine, const ConnectionSettings& settings)
     tela.cbbFiltrarPor->setCurrentIndex(TfrmSolicitacaoPosServico::Todas);
     tela.edtDtInicio->setValor(QDate(2020, 1, 1));
     tela.edtDtFim->setValor(QDate(2020, 12, 31));
-    tela.MontaLista();
+    MontaEEspera(tela);
     std::printf("%-10s year's list, 1 page: %d rows, peak memory %ld kB\n", engine, tela.Linhas(), PicoDeMemoriaKb());
     QElapsedTimer timer;
     timer.start();

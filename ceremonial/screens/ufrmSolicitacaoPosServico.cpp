@@ -5,10 +5,12 @@
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/ContagemDaLista.h"
 #include "core/frames/ReportScreen.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
+#include "platform/db/BackgroundRows.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlGridModel.h"
@@ -29,6 +31,10 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -200,6 +206,8 @@ TfrmSolicitacaoPosServico::TfrmSolicitacaoPosServico(QWidget* parent) : TfrmSimp
     resize(1000, 560);
 }
 
+TfrmSolicitacaoPosServico::~TfrmSolicitacaoPosServico() = default;
+
 int TfrmSolicitacaoPosServico::ImagemDoStatus(int status)
 {
     switch (status) {
@@ -353,20 +361,31 @@ TfrmSolicitacaoPosServico::Consulta TfrmSolicitacaoPosServico::Condicoes() const
     return c;
 }
 
-TfrmSolicitacaoPosServico::Consulta TfrmSolicitacaoPosServico::Pagina(const QVariant& depoisDoCd,
-                                                                      const QVariant& depoisDoId) const
+TfrmSolicitacaoPosServico::Consulta TfrmSolicitacaoPosServico::Chaves() const
 {
-    // The page's rows first; their notes of the call's subject are then counted once per
-    // order, in one grouped join over the page alone, read from the page's orders by the
-    // notes' index (a cross join keeps SQLite from reading every note to probe the page).
+    // The period's orders are sorted once, their keys alone: each page then reads its own
+    // orders by their key, whatever the period's size.
     Consulta c = condicoes_;
-    QString depois;
-    if (depoisDoCd.isValid()) {
-        depois = QStringLiteral("AND (OS.cdOS > :depoisCd OR (OS.cdOS = :depoisCd AND OS.idOS > :depoisId)) ");
-        c.params.add(QStringLiteral(":depoisCd"), depoisDoCd);
-        c.params.add(QStringLiteral(":depoisId"), depoisDoId);
+    c.sql = QStringLiteral("SELECT OS.idOS ") + c.sql + QStringLiteral("ORDER BY OS.cdOS, OS.idOS");
+    return c;
+}
+
+TfrmSolicitacaoPosServico::Consulta TfrmSolicitacaoPosServico::Pagina(int primeira) const
+{
+    // The page's orders by their keys, always as many values (the last key repeated; none for
+    // an empty list): one statement text for every page. Their notes of the call's subject are
+    // then counted once per order, in one grouped join over the page alone, read from the page's
+    // orders by the notes' index (a cross join keeps SQLite from reading every note to probe the
+    // page).
+    Consulta c;
+    QStringList valores;
+    const int total = int(chaves_.size());
+    for (int i = 0; i < kLinhasDaPagina; ++i) {
+        const QString nome = QStringLiteral(":k%1").arg(i);
+        valores << nome;
+        const int indice = std::min(primeira + i, total - 1);
+        c.params.add(nome, indice >= 0 ? chaves_[size_t(indice)] : qlonglong(-1));
     }
-    c.params.add(QStringLiteral(":linhas"), kLinhasDaPagina);
     c.sql =
         QStringLiteral(
             "WITH pagina AS (SELECT fnFormataData(OS.dtOS, 'dd/MM/yyyy') AS dtOS, OS.cdOS, "
@@ -376,9 +395,16 @@ TfrmSolicitacaoPosServico::Consulta TfrmSolicitacaoPosServico::Pagina(const QVar
             "AS dsTelefones, "
             "FI.nmFilial, ST.nmStatus, COALESCE(TA.nmTipoAssunto, '') AS nmTipoAssunto, OS.idOS, PO.idPosOS, "
             "COALESCE(PO.idPosOSStatus, 0) AS idPosOSStatus, COALESCE(PO.flAtendimento, 0) AS flAtendimento, "
-            "PO.idTipoAssunto ") +
-        c.sql + depois +
-        QStringLiteral("ORDER BY OS.cdOS, OS.idOS LIMIT :linhas), "
+            "PO.idTipoAssunto "
+            "FROM funOS OS "
+            "JOIN tbgFilial FI ON FI.idFilial = OS.idFilialCadastro "
+            "JOIN tbgPessoa P ON P.idPessoa = OS.idPessoaSolicitante "
+            "LEFT JOIN funPosOS PO ON PO.idOS = OS.idOS "
+            "LEFT JOIN funPOSOSStatus ST ON ST.idPosOSStatus = PO.idPosOSStatus "
+            "LEFT JOIN funTipoAssunto TA ON TA.idTipoAssunto = PO.idTipoAssunto "
+            "WHERE OS.idOS IN (") +
+        valores.join(QStringLiteral(", ")) +
+        QStringLiteral(")), "
                        "notas AS (SELECT G.idOS, COUNT(*) AS QtdInforOS FROM pagina G CROSS JOIN funInformacaoExtra IE "
                        "WHERE IE.idOS = G.idOS AND IE.idTipoAssunto = G.idTipoAssunto GROUP BY G.idOS) "
                        "SELECT G.dtOS, G.cdOS, G.nmCliente, G.dsTelefones, G.nmFilial, G.nmStatus, G.nmTipoAssunto, "
@@ -390,22 +416,97 @@ TfrmSolicitacaoPosServico::Consulta TfrmSolicitacaoPosServico::Pagina(const QVar
 
 void TfrmSolicitacaoPosServico::MontaLista()
 {
+    // A reading still running for the filters before is dropped (its statement interrupted).
+    leitura_.reset();
     condicoes_ = Condicoes();
-    const Consulta primeira = Pagina(QVariant(), QVariant());
-    Local->SalvaTextoSQL(primeira.sql, QStringLiteral("SolicitaçãoPosServico_MontaQRY.SQL"), QString(),
-                         primeira.params);
+    chaves_.clear();
+    paginasLidas_ = 0;
+    quantidade_ = 0;
+    completa_ = true;
+    modelo_->clear();
+    lblQuantidade->clear();
+    const Consulta chaves = Chaves();
+    Local->SalvaTextoSQL(chaves.sql, QStringLiteral("SolicitaçãoPosServico_MontaQRY.SQL"), QString(), chaves.params);
+    const auto leAqui = [this, chaves] {
+        std::vector<qlonglong> lidas;
+        try {
+            exq::db::Query q(BancoSolicitacao(), chaves.sql, chaves.params);
+            while (q.next())
+                lidas.push_back(q.value(0).toLongLong());
+        } catch (const exq::db::DbError& e) {
+            FalhaDaLista(e.text());
+            return;
+        }
+        MostraChaves(std::move(lidas));
+    };
+    // Within a transaction the list holds rows no other connection sees yet: read on the
+    // program's own connection, as is a database no other connection reaches.
+    const std::optional<exq::db::ConnectionSettings> conexao = exq::frames::ConexaoEmSegundoPlano();
+    if (!conexao) {
+        leAqui();
+        return;
+    }
+    leitura_ =
+        std::make_unique<exq::db::BackgroundRows>(*conexao, QList<exq::db::RowsStatement>{{chaves.sql, chaves.params}});
+    auto* leitura = leitura_.get();
+    // The reading ends within its own signal: it is let go on the next turn.
+    const auto solta = [this] { std::exchange(leitura_, {}).release()->deleteLater(); };
+    connect(leitura, &exq::db::BackgroundRows::read, this, [this, leitura, solta] {
+        std::vector<exq::db::StatementRows> lidas = leitura->takeRows();
+        solta();
+        std::vector<qlonglong> chavesLidas;
+        if (!lidas.empty()) {
+            chavesLidas.reserve(lidas.front().rows.size());
+            for (const QVector<QVariant>& linha : lidas.front().rows)
+                chavesLidas.push_back(linha.value(0).toLongLong());
+            lidas.clear();
+        }
+        MostraChaves(std::move(chavesLidas));
+    });
+    connect(leitura, &exq::db::BackgroundRows::failed, this, [this, leitura, solta, leAqui] {
+        const bool semConexao = leitura->connectionFailed();
+        QString mensagem;
+        try {
+            leitura->rethrow();
+        } catch (const exq::db::DbError& e) {
+            mensagem = e.text();
+        } catch (const std::exception& e) {
+            mensagem = QString::fromUtf8(e.what());
+        }
+        solta();
+        // A further connection the deployment refuses: the list reads as before, here.
+        if (semConexao)
+            leAqui();
+        else
+            FalhaDaLista(mensagem);
+    });
+}
+
+void TfrmSolicitacaoPosServico::FalhaDaLista(const QString& mensagem)
+{
+    chaves_.clear();
+    quantidade_ = 0;
+    completa_ = true;
+    modelo_->clear();
+    lblQuantidade->setText(QStringLiteral("Quantidade: 0"));
+    Local->MSG_OK(mensagem, true);
+}
+
+void TfrmSolicitacaoPosServico::MostraChaves(std::vector<qlonglong> chaves)
+{
+    chaves_ = std::move(chaves);
+    quantidade_ = int(chaves_.size());
+    paginasLidas_ = 1;
+    const Consulta primeira = Pagina(0);
     try {
-        quantidade_ =
-            BancoSolicitacao().scalar(QStringLiteral("SELECT COUNT(*) ") + condicoes_.sql, condicoes_.params).toInt();
         modelo_->setSql(BancoSolicitacao(), primeira.sql, primeira.params);
         while (modelo_->canFetchMore())
             modelo_->fetchMore();
     } catch (const exq::db::DbError& e) {
-        modelo_->clear();
-        quantidade_ = 0;
-        Local->MSG_OK(e.text(), true);
+        FalhaDaLista(e.text());
+        return;
     }
-    completa_ = modelo_->rowCount() >= quantidade_ || modelo_->rowCount() < kLinhasDaPagina;
+    completa_ = quantidade_ <= kLinhasDaPagina;
     for (int i = 0; i < kTitulos.size(); ++i)
         modelo_->setHeaderData(i, Qt::Horizontal, kTitulos[i]);
     for (int coluna = kColunasVisiveis.size(); coluna < modelo_->columnCount(); ++coluna)
@@ -441,11 +542,15 @@ QString TfrmSolicitacaoPosServico::SemRegional()
 
 bool TfrmSolicitacaoPosServico::LerProximaPagina()
 {
-    const int linhas = modelo_->rowCount();
-    if (completa_ || linhas == 0)
+    // Pages follow the keys read, not the rows shown: an order gone meanwhile leaves a page short.
+    if (completa_ || Lendo())
         return false;
-    const Consulta proxima =
-        Pagina(modelo_->value(linhas - 1, QStringLiteral("cdOS")), modelo_->value(linhas - 1, QStringLiteral("idOS")));
+    const int primeira = int(std::min<size_t>(chaves_.size(), size_t(paginasLidas_) * kLinhasDaPagina));
+    if (primeira >= quantidade_) {
+        completa_ = true;
+        return false;
+    }
+    const Consulta proxima = Pagina(primeira);
     int lidas = 0;
     try {
         lidas = modelo_->appendSql(BancoSolicitacao(), proxima.sql, proxima.params);
@@ -454,7 +559,8 @@ bool TfrmSolicitacaoPosServico::LerProximaPagina()
         Local->MSG_OK(e.text(), true);
         return false;
     }
-    completa_ = lidas < kLinhasDaPagina || modelo_->rowCount() >= quantidade_;
+    ++paginasLidas_;
+    completa_ = size_t(paginasLidas_) * kLinhasDaPagina >= chaves_.size();
     return lidas > 0;
 }
 

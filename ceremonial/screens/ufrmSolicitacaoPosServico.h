@@ -5,6 +5,9 @@
 
 #include <QVariant>
 
+#include <memory>
+#include <vector>
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -17,17 +20,19 @@ namespace exq {
 class MaskedEdit;
 }
 namespace exq::db {
+class BackgroundRows;
 class SqlGridModel;
-}
+} // namespace exq::db
 
 // "Solicitação Pós-Serviço": the orders of a period to call after the funeral, with the state of
 // their call. A double click opens the call; the popup menu reopens a call in edit mode or
-// prints a concluded one. The list reads a page at a time as it is scrolled, its count from the
-// server.
+// prints a concluded one. The list's keys, in its order, are read off the window's thread (their
+// number is the list's count); its rows are then read a page of keys at a time as it is scrolled.
 class TfrmSolicitacaoPosServico : public TfrmSimples {
     Q_OBJECT
 public:
     explicit TfrmSolicitacaoPosServico(QWidget* parent = nullptr);
+    ~TfrmSolicitacaoPosServico() override;
 
     // The codes of the popup menu, and of reopening a concluded call.
     static constexpr qint64 kDireitoAlterar = 113052232;
@@ -62,7 +67,12 @@ public:
     void LSVDblClick();
     void AlterarSolicitao1Click();
     void ImprimirAtendimento1Click();
+    // Reads the list anew as the filters stand: its keys on a connection of its own, off the
+    // window's thread (on the program's connection within a transaction, or over a database no
+    // other connection reaches), then its first page. The list and its count are empty meanwhile.
     void MontaLista();
+    // The list's keys are still being read: its rows and count come when they are.
+    bool Lendo() const { return leitura_ != nullptr; }
     // An empty list's reason when active branches have no regional (the list reaches orders
     // through it), as the count's label says it; empty otherwise.
     QString SemRegional();
@@ -74,7 +84,7 @@ public:
     // flAtendimento, nmStatus, dsConstaOS...).
     int Linhas() const;
     QVariant Valor(int linha, const QString& coluna) const;
-    // The number of rows of the list, counted by the server.
+    // The number of rows of the list: its keys read.
     int Quantidade() const { return quantidade_; }
     // The image of a call's status in the list and its legend: 0 "Não Atendida", 1 "Atendida",
     // 2 "Pendente", 3 the unanswered and rejected calls; other statuses keep image 0.
@@ -93,8 +103,13 @@ private:
     };
     // The list's conditions as the controls stand (bound), after "WHERE 1 = 1".
     Consulta Condicoes() const;
-    // The rows after the given (cdOS, idOS) in the list's order, a page at most.
-    Consulta Pagina(const QVariant& depoisDoCd, const QVariant& depoisDoId) const;
+    // Every key (idOS) of the list, in its order.
+    Consulta Chaves() const;
+    // The rows of the list's keys from `primeira` on, a page at most, in the list's order.
+    Consulta Pagina(int primeira) const;
+    // The keys read: the count, then the first page.
+    void MostraChaves(std::vector<qlonglong> chaves);
+    void FalhaDaLista(const QString& mensagem);
     void MontaRegional();
     void MontaFilial();
     int LinhaSelecionada() const;
@@ -103,6 +118,9 @@ private:
 
     exq::db::SqlGridModel* modelo_ = nullptr;
     Consulta condicoes_;
+    std::unique_ptr<exq::db::BackgroundRows> leitura_;
+    std::vector<qlonglong> chaves_;
+    int paginasLidas_ = 0;
     int quantidade_ = 0;
     bool completa_ = true;
 };

@@ -9,6 +9,7 @@
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/report/ReportTestSupport.h"
+#include "tests/support/EsperaAte.h"
 #include "tests/support/Usuarios.h"
 
 #include <QAbstractItemModel>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 
 using exq::test::dialogs;
@@ -37,7 +39,19 @@ protected:
     {
         tela = std::make_unique<TfrmSolicitacaoPosServico>();
         tela->show();
+        espera();
         return tela.get();
+    }
+    // The list's keys come from a thread of their own: the window's events run until they have.
+    void espera()
+    {
+        exq::test::EsperaAte([this] { return !tela->Lendo(); }, QStringLiteral("the after-service list's keys"),
+                             std::chrono::minutes(1));
+    }
+    void atualiza()
+    {
+        tela->btnAtualizarClick();
+        espera();
     }
     QList<int> codigos() const
     {
@@ -67,7 +81,7 @@ protected:
         tela->cbbRegional->setCurrentIndex(tela->cbbRegional->findData(regionalEscolhida));
         tela->cbbRegionalChange();
         tela->cbbFilial->setCurrentIndex(tela->cbbFilial->findData(filialEscolhida));
-        tela->btnAtualizarClick();
+        atualiza();
     }
 
     std::unique_ptr<TfrmSolicitacaoPosServico> tela;
@@ -139,17 +153,17 @@ TEST_P(SolicitacaoPosServico, EachFilterAndPeriodListsItsOrders)
     tela->cbbRegional->setCurrentIndex(0);
     tela->cbbRegionalChange();
     tela->edtOS->setValor(6);
-    tela->btnAtualizarClick();
+    atualiza();
     EXPECT_EQ(codigos(), QList<int>{6});
     tela->edtOS->setValor(999);
-    tela->btnAtualizarClick();
+    atualiza();
     EXPECT_TRUE(codigos().isEmpty());
     // The first set-up's branch has no regional: the empty list says so.
     EXPECT_EQ(tela->lblQuantidade->text(),
               QStringLiteral("Quantidade: 0   A filial MATRIZ não tem Regional: as suas OS não aparecem nesta lista "
                              "(informe a Regional no cadastro de filiais)."));
     db().exec(QStringLiteral("UPDATE tbgFilial SET idRegional = :r WHERE nmFilial = 'MATRIZ'"), {{":r", sul}});
-    tela->btnAtualizarClick();
+    atualiza();
     EXPECT_EQ(tela->lblQuantidade->text(), QStringLiteral("Quantidade: 0")) << "every branch has its regional";
     tela->cbbFiltrarPor->setCurrentIndex(Filtro::Todas);
     EXPECT_EQ(tela->lblFiltro->text(), QStringLiteral("Data da OS (Reagendamento)"));
@@ -244,6 +258,46 @@ TEST_P(SolicitacaoPosServico, ALongListIsReadAPageAtATime)
     EXPECT_EQ(codigos(), esperados);
 }
 
+// On a database another connection reaches, the list's keys are read off the window's thread:
+// the list and its count stay empty until they come, and a search made meanwhile drops the one
+// before it, whose rows never show.
+class SolicitacaoPosServicoEmDisco : public SolicitacaoPosServico {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(SolicitacaoPosServicoEmDisco, TheKeysAreReadOffTheWindowsThreadAndTheLastSearchWins)
+{
+    for (int cd = 1; cd <= 60; ++cd)
+        ordem({.cdOS = cd, .dia = hoje});
+    ordem({.cdOS = 500, .dia = hoje.addDays(-3)});
+    tela = std::make_unique<TfrmSolicitacaoPosServico>();
+    tela->show();
+    EXPECT_TRUE(tela->Lendo()) << "the keys are read on a connection of their own";
+    EXPECT_EQ(tela->Linhas(), 0);
+    EXPECT_TRUE(tela->lblQuantidade->text().isEmpty());
+    EXPECT_FALSE(tela->LerProximaPagina());
+    tela->edtDtInicio->setValor(hoje.addDays(-3));
+    tela->edtDtFim->setValor(hoje.addDays(-3));
+    atualiza();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(codigos(), QList<int>{500});
+    EXPECT_EQ(tela->lblQuantidade->text(), QStringLiteral("Quantidade: 1"));
+
+    tela->edtDtInicio->setValor(hoje);
+    tela->edtDtFim->setValor(hoje);
+    atualiza();
+    EXPECT_EQ(tela->Quantidade(), 60);
+    EXPECT_EQ(tela->Linhas(), TfrmSolicitacaoPosServico::kLinhasDaPagina);
+    EXPECT_TRUE(tela->LerProximaPagina());
+    EXPECT_FALSE(tela->LerProximaPagina());
+    QList<int> esperados;
+    for (int cd = 1; cd <= 60; ++cd)
+        esperados << cd;
+    EXPECT_EQ(codigos(), esperados);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
 TEST_P(SolicitacaoPosServico, TwoWorkstationsOpeningOneOrderShareOneCall)
 {
     const int os = ordem({.cdOS = 1, .dia = hoje});
@@ -261,6 +315,7 @@ TEST_P(SolicitacaoPosServico, TwoWorkstationsOpeningOneOrderShareOneCall)
         t->Close();
     });
     tela->LSVDblClick();
+    espera();
     EXPECT_TRUE(primeira.abriu);
     EXPECT_EQ(chamadas, 1);
     // Back in the list, refreshed: the call is there, paused.
@@ -354,5 +409,6 @@ TEST_P(SolicitacaoPosServico, TheConcludedCallPrintsItsAnswers)
 }
 
 EXQ_INSTANTIATE_DB_TEST(SolicitacaoPosServico);
+EXQ_INSTANTIATE_DB_TEST(SolicitacaoPosServicoEmDisco);
 
 } // namespace

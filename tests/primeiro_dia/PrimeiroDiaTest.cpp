@@ -45,6 +45,7 @@
 #include "tests/report/ReportTestSupport.h"
 #include "tests/service_orders/OSFixture.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/EsperaAte.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SenhaGuardada.h"
@@ -597,6 +598,9 @@ TEST_P(PrimeiroDia, EveryReportRunsOnTheDemonstrationBaseWithoutAMissingSetting)
     posServico->show();
     const auto* quantidade = posServico->findChild<QLabel*>(QStringLiteral("lblQuantidade"));
     ASSERT_NE(quantidade, nullptr);
+    // The list's keys, and so its count, come from a thread of their own.
+    exq::test::EsperaAte([&] { return !quantidade->text().isEmpty(); }, QStringLiteral("the after-service count"),
+                         std::chrono::minutes(1));
     EXPECT_FALSE(quantidade->text().contains(falta)) << quantidade->text().toStdString();
     EXPECT_TRUE(dialogs().messages().isEmpty()) << mensagens().toStdString();
 }
