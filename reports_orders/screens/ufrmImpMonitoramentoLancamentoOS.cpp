@@ -1,18 +1,15 @@
 #include "reports_orders/screens/ufrmImpMonitoramentoLancamentoOS.h"
 
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
 #include "service_orders/Public.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpMonitoramentoLancamentoOS)
 
@@ -21,39 +18,16 @@ TfrmImpMonitoramentoLancamentoOS::TfrmImpMonitoramentoLancamentoOS(QWidget* pare
     setObjectName(QStringLiteral("frmImpMonitoramentoLancamentoOS"));
     setWindowTitle(QStringLiteral("Monitoramento de Lançamento"));
 
-    medtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
-    medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
-    cbbRegiao = exq::QueryCombo::DeFiltro("cbbRegiao", QStringLiteral("-- TODAS --"), 260, this);
-    cbbFilialAdm = exq::QueryCombo::DeFiltro("cbbFilialAdm", QStringLiteral("-- TODAS --"), 260, this);
-    CmbFilialPrestadora = exq::QueryCombo::DeFiltro("CmbFilialPrestadora", QStringLiteral("-- TODAS --"), 260, this);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Data Inicial:"), this), 0, 0);
-    campos->addWidget(medtDtIni, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Data Final:"), this), 0, 2);
-    campos->addWidget(medtDtFim, 0, 3);
-    const std::pair<const char*, exq::QueryCombo*> rotulos[] = {
-        {"Região:", cbbRegiao}, {"Filial Administrativa", cbbFilialAdm}, {"Filial Recebedora:", CmbFilialPrestadora}};
-    int linha = 1;
-    for (const auto& [rotulo, combo] : rotulos) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(combo, linha, 1, 1, 3);
-        ++linha;
-    }
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodo(medtDtIni, "medtDtIni", QStringLiteral("Data Inicial:"), medtDtFim, "medtDtFim",
+                 QStringLiteral("Data Final:"))
+        .lista(cbbRegiao, "cbbRegiao", QStringLiteral("Região:"), QStringLiteral("-- TODAS --"), 260)
+        .lista(cbbFilialAdm, "cbbFilialAdm", QStringLiteral("Filial Administrativa"), QStringLiteral("-- TODAS --"),
+               260)
+        .lista(CmbFilialPrestadora, "CmbFilialPrestadora", QStringLiteral("Filial Recebedora:"),
+               QStringLiteral("-- TODAS --"), 260)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     DefineDatas(medtDtIni, medtDtFim, {exq::reports::LinhaDeDatas::B});
     // A region puts the administrative branch back on its first item and refills the branches;

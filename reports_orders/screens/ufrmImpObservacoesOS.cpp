@@ -1,6 +1,7 @@
 #include "reports_orders/screens/ufrmImpObservacoesOS.h"
 
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
@@ -8,11 +9,7 @@
 #include "reports_orders/Public.h"
 #include "service_orders/Public.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmObservacoesOS)
 
@@ -21,43 +18,16 @@ TfrmObservacoesOS::TfrmObservacoesOS(QWidget* parent) : ReportScreen(parent)
     setObjectName(QStringLiteral("frmObservacoesOS"));
     setWindowTitle(QStringLiteral("Observações OS"));
 
-    edtInicio = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtInicio->setObjectName(QStringLiteral("edtInicio"));
-    edtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtFim->setObjectName(QStringLiteral("edtFim"));
-    cbbEmpresa = exq::QueryCombo::DeFiltro("cbbEmpresa", "-- TODAS AS EMPRESAS --", 280, this);
-    cbbCoordenador = exq::QueryCombo::DeFiltro("cbbCoordenador", "-- TODOS OS COORDENADORES --", 280, this);
-    cbbFilialAdministrativa =
-        exq::QueryCombo::DeFiltro("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM. --", 280, this);
-    cbbFilial = exq::QueryCombo::DeFiltro("cbbFilial", "-- TODAS AS FILIAIS --", 280, this);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Início"), this), 0, 0);
-    campos->addWidget(edtInicio, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Fim"), this), 0, 2);
-    campos->addWidget(edtFim, 0, 3);
-    const std::pair<const char*, exq::QueryCombo*> rotulos[] = {{"Empresa", cbbEmpresa},
-                                                                {"Coordenador", cbbCoordenador},
-                                                                {"Filial Administrativa", cbbFilialAdministrativa},
-                                                                {"Filial", cbbFilial}};
-    int linha = 1;
-    for (const auto& [rotulo, combo] : rotulos) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(combo, linha, 1, 1, 3);
-        ++linha;
-    }
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodo(edtInicio, "edtInicio", QStringLiteral("Início"), edtFim, "edtFim", QStringLiteral("Fim"))
+        .lista(cbbEmpresa, "cbbEmpresa", QStringLiteral("Empresa"), QStringLiteral("-- TODAS AS EMPRESAS --"), 280)
+        .lista(cbbCoordenador, "cbbCoordenador", QStringLiteral("Coordenador"),
+               QStringLiteral("-- TODOS OS COORDENADORES --"), 280)
+        .lista(cbbFilialAdministrativa, "cbbFilialAdministrativa", QStringLiteral("Filial Administrativa"),
+               QStringLiteral("-- TODAS AS FILIAIS ADM. --"), 280)
+        .lista(cbbFilial, "cbbFilial", QStringLiteral("Filial"), QStringLiteral("-- TODAS AS FILIAIS --"), 280)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     // Both dates are needed: an empty one is refused like a wrong one.
     DefineDatas(edtInicio, edtFim, {exq::reports::LinhaDeDatas::L, false, true});
