@@ -70,6 +70,22 @@ void pontuaDocumentos(const QStringList& campos, std::vector<exq::report::Row>& 
     }
 }
 
+// The one value `coluna` holds on every row; empty when the rows hold several, or none.
+QString valorComum(const QStringList& campos, const std::vector<exq::report::Row>& linhas, const QString& coluna)
+{
+    qsizetype posicao = -1;
+    for (qsizetype i = 0; i < campos.size() && !coluna.isEmpty(); ++i)
+        if (campos[i].compare(coluna, Qt::CaseInsensitive) == 0)
+            posicao = i;
+    if (posicao < 0 || linhas.empty())
+        return {};
+    const QString primeiro = linhas.front().at(posicao).toString().trimmed();
+    for (const exq::report::Row& linha : linhas)
+        if (linha.at(posicao).toString().trimmed() != primeiro)
+            return {};
+    return primeiro;
+}
+
 } // namespace
 
 QString CondicaoDosBoletos(const QList<BoletoDaParcela>& boletos, exq::db::SqlParams& params)
@@ -156,6 +172,7 @@ void ImprimeBoletos(const QList<ParcelaMarcada>& marcadas, QWidget* lista, QWidg
                 MarcarBoletoImpresso(l.at(banco).toInt(), l.at(boleto).toInt());
             tx.commit();
         }
+        relatorio.setRecordNumber(valorComum(campos, linhas, consulta.colunaDoNumero));
         pontuaDocumentos(campos, linhas);
         relatorio.bindRows(QStringLiteral("BoletosBradesco"), campos, std::move(linhas));
         exq::reports::ReportScreen::DefineVariaveisComuns(relatorio);

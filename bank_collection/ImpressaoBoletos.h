@@ -34,6 +34,9 @@ struct BoletoDaParcela {
 struct ConsultaBoletos {
     QString sql;
     exq::db::SqlParams params;
+    // The column holding the number of the instalments' owner (an order's, a sale's): when every
+    // boleto printed is of one owner, its number names the exported file.
+    QString colunaDoNumero;
 };
 
 // The condition over B naming exactly these boletos (never true for none); its parameters are

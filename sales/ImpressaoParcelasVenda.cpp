@@ -1,12 +1,21 @@
 #include "sales/ImpressaoParcelasVenda.h"
 
 #include "core/services/LinhaDeEndereco.h"
+#include "platform/db/Connection.h"
 
 namespace exq::sales {
+
+QString NumeroDaVenda(exq::db::Connection& db, qint64 idVenda)
+{
+    return db
+        .scalar(QStringLiteral("SELECT cdVenda FROM funVenda WHERE idVenda = :v"), {{QStringLiteral(":v"), idVenda}})
+        .toString();
+}
 
 exq::boleto::ConsultaBoletos MontaBoletosAImprimir(const QList<exq::boleto::BoletoDaParcela>& boletos)
 {
     exq::boleto::ConsultaBoletos c;
+    c.colunaDoNumero = QStringLiteral("cdVenda");
     const QString quais = exq::boleto::CondicaoDosBoletos(boletos, c.params);
     c.sql = QStringLiteral("SELECT B.*, ") + exq::boleto::ColunasDaFilial() +
             // The template's date of the order's boletos is the sale's.

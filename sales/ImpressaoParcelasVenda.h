@@ -8,6 +8,10 @@
 
 #include <QString>
 
+namespace exq::db {
+class Connection;
+}
+
 namespace exq::sales {
 
 // The client of a sale V as the sale's prints show it (nmCliente, dsTelefoneCliente,
@@ -30,6 +34,10 @@ QString SqlUnidadeDoUsuario();
 // the sale (cdVenda, dtVenda, cdReferencia, cdContrato and dsServicos naming the sale) and the
 // selling branch with its company.
 exq::boleto::ConsultaBoletos MontaBoletosAImprimir(const QList<exq::boleto::BoletoDaParcela>& boletos);
+
+// The sale's number (cdVenda) as its printed documents' file names carry it; empty for a key
+// that names no sale.
+QString NumeroDaVenda(exq::db::Connection& db, qint64 idVenda);
 
 inline constexpr const char* kModeloReciboVenda = "ReciboDePagamentoComponentes.fr3";
 

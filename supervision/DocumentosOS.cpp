@@ -448,6 +448,16 @@ QString AnexaDocumentoSinistro(HostDocumentosOS& host, const QString& arquivoLoc
     return {};
 }
 
+namespace {
+
+// The order's number, which names a document's exported file.
+QString NumeroDaOS(int idOS)
+{
+    return db().scalar(QStringLiteral("SELECT cdOS FROM funOS WHERE idOS = :os"), {{":os", idOS}}).toString();
+}
+
+} // namespace
+
 void ChecklistSinistro(HostDocumentosOS& host)
 {
     QString sql;
@@ -455,6 +465,7 @@ void ChecklistSinistro(HostDocumentosOS& host)
     ObterDocumentos(host, sql, params);
     exq::report::Report relatorio;
     relatorio.load(QStringLiteral("ChecklistSinistro.fr3"), exq::report::MissingTemplate::Error);
+    relatorio.setRecordNumber(NumeroDaOS(host.idOS()));
     relatorio.bindQuery(QStringLiteral("DocumentosSinistro"), db(), sql, params);
     relatorio.showPreview(host.Tela());
 }
@@ -569,6 +580,7 @@ void ImprimeListaDocumentosTrasladoAereo(HostDocumentosOS& host)
 {
     exq::report::Report relatorio;
     relatorio.load(QStringLiteral("ListaDeDocumentosParaTrasladoAereo.fr3"), exq::report::MissingTemplate::Error);
+    relatorio.setRecordNumber(NumeroDaOS(host.idOS()));
     relatorio.bindQuery(QStringLiteral("DocTrasladoAereo"), db(), MontaListaDocumentosTrasladoAereo(),
                         {{":os", host.idOS()}});
     const QString titulo = QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Exequorio")

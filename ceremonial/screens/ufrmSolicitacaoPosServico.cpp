@@ -664,6 +664,8 @@ void TfrmSolicitacaoPosServico::MontaAtendimentoImpressao(int idOS)
     exq::report::Report relatorio;
     try {
         relatorio.load(QStringLiteral("AtendimentoPosOSImpressao.fr3"), exq::report::MissingTemplate::Error);
+        relatorio.setRecordNumber(
+            BancoSolicitacao().scalar(QStringLiteral("SELECT cdOS FROM funOS WHERE idOS = :os"), params).toString());
         relatorio.bindQuery(QStringLiteral("Atendimento"), BancoSolicitacao(), sql, params);
         exq::reports::ReportScreen::DefineVariaveisComuns(relatorio);
     } catch (const exq::report::ReportError& erro) {

@@ -5,6 +5,7 @@
 #include "core/services/LinhaDeEndereco.h"
 #include "core/uDM.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
 
@@ -58,10 +59,23 @@ void TfrmBaixaParcelas::MontaQryRecibos(const QString& idFaturas)
     }
 }
 
+QString TfrmBaixaParcelas::NumeroDasOrdens() const
+{
+    exq::db::Query q(DM->ADOConnection1,
+                     QStringLiteral("SELECT DISTINCT OS.cdOS FROM funOS OS JOIN funFaturaOS FOS ON FOS.idOS = OS.idOS "
+                                    "WHERE FOS.idFatura IN (:idFaturas)"),
+                     {{QStringLiteral(":idFaturas"), QVariant::fromValue(exq::db::SqlList::of(idFaturas_))}});
+    if (!q.next())
+        return {};
+    const QString numero = q.text(QStringLiteral("cdOS")).trimmed();
+    return q.next() ? QString() : numero;
+}
+
 void TfrmBaixaParcelas::VisualizaRecibo()
 {
     exq::report::Report relatorio;
     relatorio.load(QStringLiteral("ReciboDePagamentoOS.fr3"), exq::report::MissingTemplate::Error);
+    relatorio.setRecordNumber(NumeroDasOrdens());
     relatorio.bindQuery(QStringLiteral("frxRecibo"), DM->ADOConnection1, SqlRecibos(),
                         {{QStringLiteral(":idFaturas"), QVariant::fromValue(exq::db::SqlList::of(idFaturas_))},
                          {QStringLiteral(":nmAtendente"), Local->Nome}});

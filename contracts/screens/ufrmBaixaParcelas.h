@@ -24,5 +24,7 @@ public:
     static QString SqlRecibos();
 
 private:
+    // The number of the order whose instalments these are; empty when they are of several.
+    QString NumeroDasOrdens() const;
     QList<qlonglong> idFaturas_;
 };

@@ -59,6 +59,7 @@ Report::~Report() = default;
 bool Report::load(const QString& name, MissingTemplate whenMissing)
 {
     xml_.reset();
+    recordNumber_.clear();
     objectChanges_.clear();
     name_ = QFileInfo(name).completeBaseName();
     const QString path = TemplateLoader::pathFor(name);
@@ -70,6 +71,23 @@ bool Report::load(const QString& name, MissingTemplate whenMissing)
     loadFile(path);
     name_ = QFileInfo(name).completeBaseName();
     return true;
+}
+
+void Report::setRecordNumber(const QString& number)
+{
+    recordNumber_ = number.trimmed();
+}
+
+QString Report::exportBaseName() const
+{
+    QString base = recordNumber_.isEmpty() ? name_ : name_ + QLatin1Char('-') + recordNumber_;
+    // A number such as "12/2024" or a name from a template must not make a folder of the path.
+    for (QChar& c : base)
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('-');
+    base = base.trimmed();
+    return base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..") ? QStringLiteral("relatorio")
+                                                                                       : base;
 }
 
 void Report::loadFile(const QString& path)
@@ -88,6 +106,7 @@ void Report::loadXml(const QByteArray& xml, const QString& baseDir)
     // layout keeps its totals in the parsed template.
     const ReportTemplate t = TemplateLoader::fromXml(xml, baseDir);
     name_ = t.name;
+    recordNumber_.clear();
     objectChanges_.clear();
     xml_ = std::make_shared<const QByteArray>(xml);
     baseDir_ = baseDir;

@@ -70,6 +70,14 @@ public:
     bool isEmpty() const;
     QString name() const { return name_; }
 
+    // The number of the record this document prints (an order's, a sale's): the preview then
+    // suggests "<template>-<number>" as the exported file's name, so that the documents of two
+    // orders never take the same name. Loading another template forgets it.
+    void setRecordNumber(const QString& number);
+    // The file name (without suffix) the preview suggests: the template's name, followed by the
+    // record's number when there is one; characters no file name may hold become '-'.
+    QString exportBaseName() const;
+
     // Datasets by the name the template reads them under (a second bind replaces the first).
     void bindDataset(const QString& name, std::shared_ptr<Dataset> dataset);
     void bindQuery(const QString& name, exq::db::Connection& connection, const QString& sql,
@@ -115,6 +123,7 @@ public:
 private:
     void layOut(PageSink& pages, const std::optional<PageSetup>& setup) const;
     QString name_;
+    QString recordNumber_;
     std::shared_ptr<const QByteArray> xml_;
     QString baseDir_;
     std::vector<std::pair<QString, std::shared_ptr<Dataset>>> datasets_;

@@ -271,7 +271,7 @@ bool ReportPreview::findNext(const QString& text)
 
 bool ReportPreview::exportAs(ExportFormat format)
 {
-    const QString suggested = QDir::home().filePath(report_.name() + QLatin1Char('.') + exportSuffix(format));
+    const QString suggested = QDir::home().filePath(report_.exportBaseName() + QLatin1Char('.') + exportSuffix(format));
     QString path = PreviewHooks::current().saveFileName(this, suggested, exportFilterText(format));
     if (path.isEmpty())
         return false;

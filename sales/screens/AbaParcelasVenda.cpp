@@ -364,6 +364,7 @@ void AbaParcelasVenda::ImprimirRecibo1Click()
     Local->SalvaTextoSQL(exq::sales::SqlReciboVenda(), QStringLiteral("Venda_Recibo.sql"), QString(), recibo);
     Report relatorio;
     relatorio.load(QString::fromLatin1(exq::sales::kModeloReciboVenda), exq::report::MissingTemplate::Error);
+    relatorio.setRecordNumber(exq::sales::NumeroDaVenda(DM->ADOConnection1, host_.ChaveDaVenda()));
     relatorio.bindQuery(QStringLiteral("Recibo"), DM->ADOConnection1, exq::sales::SqlReciboVenda(), recibo);
     relatorio.bindQuery(QStringLiteral("Unidade"), DM->ADOConnection1, exq::sales::SqlUnidadeDoUsuario(), unidade);
     relatorio.setVariable(QStringLiteral("nmAtendente"), Report::quoted(Local->Nome));

@@ -9,6 +9,7 @@
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
 #include "sales/ChavesVenda.h"
+#include "sales/ImpressaoParcelasVenda.h"
 #include "sales/screens/ControlesVenda.h"
 
 #include <QComboBox>
@@ -356,6 +357,7 @@ void TfrmBaixaParcelasVenda::BtnImprimirClick()
     try {
         exq::report::Report relatorio;
         relatorio.load(QString::fromLatin1(exq::sales::kModeloReciboBaixa), exq::report::MissingTemplate::Error);
+        relatorio.setRecordNumber(exq::sales::NumeroDaVenda(DM->ADOConnection1, IDVENDA));
         const exq::db::SqlParams params{
             {QStringLiteral(":idFaturas"), QVariant::fromValue(exq::db::SqlList::of(faturas))},
             {QStringLiteral(":nmAtendente"), Local->Nome}};

@@ -7,6 +7,7 @@
 #include "core/uDM.h"
 #include "platform/report/Report.h"
 #include "sales/FichaDeVenda.h"
+#include "sales/ImpressaoParcelasVenda.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -74,6 +75,7 @@ exq::sales::ListaVendasMontada TfrmImpFichaDeVenda::MontaBusca()
 void TfrmImpFichaDeVenda::MontaQryPrincipal(qint64 idVenda)
 {
     principal_ = {{QStringLiteral(":idVenda"), idVenda}};
+    cdVenda_ = exq::sales::NumeroDaVenda(DM->ADOConnection1, idVenda);
 }
 
 void TfrmImpFichaDeVenda::MontaQryParcelas(qint64 idVenda)
@@ -86,6 +88,7 @@ void TfrmImpFichaDeVenda::Visualizar()
     try {
         exq::report::Report relatorio;
         relatorio.load(QString::fromLatin1(exq::sales::kModeloFichaDeVenda), exq::report::MissingTemplate::Error);
+        relatorio.setRecordNumber(cdVenda_);
         relatorio.bindQuery(QStringLiteral("Principal"), DM->ADOConnection1, exq::sales::SqlFichaPrincipal(),
                             principal_);
         relatorio.bindQuery(QStringLiteral("Parcelas"), DM->ADOConnection1, exq::sales::SqlFichaParcelas(), parcelas_);

@@ -26,5 +26,6 @@ public:
 
 private:
     exq::db::SqlParams principal_;
+    QString cdVenda_; // the sale's number, which names the exported file
     exq::db::SqlParams parcelas_;
 };

@@ -327,6 +327,9 @@ bool TfrmSolicitacoesUsuario::MontaRecibo(int idOS)
     exq::report::Report relatorio;
     try {
         relatorio.load(ModeloRecibo(), exq::report::MissingTemplate::Error);
+        relatorio.setRecordNumber(
+            DM->ADOConnection1.scalar(QStringLiteral("SELECT cdOS FROM funOS WHERE idOS = :os"), {{":os", idOS}})
+                .toString());
         // The row is read here: the history line below stands for a receipt that was built.
         exq::report::QueryDataset qryUltimosDesejos(
             DM->ADOConnection1, SqlRecibo(DM->ADOConnection1.dialect()),

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -102,6 +103,39 @@ TEST_F(Preview, ExportAsWritesTheChosenFileWithItsSuffix)
     EXPECT_FALSE(preview.exportAs(ExportFormat::Pdf));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains(QStringLiteral("Não foi possível gravar"))) << errors.first().toStdString();
+}
+
+// A document of one record is offered under the record's number, so that two orders' sheets
+// never take the same name; a number that holds a separator makes no folder of the path, and
+// loading another template forgets the number.
+TEST_F(Preview, TheSuggestedFileNameCarriesTheRecordsNumber)
+{
+    QStringList suggested;
+    PreviewHooks::current().saveFileName = [&](QWidget*, const QString& s, const QString&) {
+        suggested << QFileInfo(s).fileName();
+        return QString();
+    };
+    const struct {
+        const char* number;
+        const char* fileName;
+    } cases[] = {
+        {"", "lista.pdf"},
+        {"4321", "lista-4321.pdf"},
+        {" 77 ", "lista-77.pdf"},
+        {"12/2024", "lista-12-2024.pdf"},
+        {"..\\a:b", "lista-..-a-b.pdf"},
+    };
+    for (const auto& c : cases) {
+        report.setRecordNumber(QString::fromUtf8(c.number));
+        EXPECT_EQ(report.exportBaseName() + QStringLiteral(".pdf"), QString::fromUtf8(c.fileName)) << c.number;
+        ReportPreview preview(report);
+        suggested.clear();
+        EXPECT_FALSE(preview.exportAs(ExportFormat::Pdf));
+        EXPECT_EQ(suggested, QStringList{QString::fromUtf8(c.fileName)}) << c.number;
+    }
+    report.setRecordNumber(QStringLiteral("9"));
+    report.loadFile(fixture(QStringLiteral("lista.xml")));
+    EXPECT_EQ(report.exportBaseName(), QStringLiteral("lista"));
 }
 
 TEST_F(Preview, ShowPreviewIsModalAndReportsFaultsInstead)

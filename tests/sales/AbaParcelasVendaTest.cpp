@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -296,9 +297,15 @@ TEST_P(AbaParcelas, TheReceiptOfTickedPaidInstalmentsListsEachWithTheSaleCompone
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("recibo.pdf"));
     dialogs().paths.enqueue(pdf);
+    dialogs().shown.clear();
     exq::test::FechaPrevias previas([](exq::report::ReportPreview& p) { p.exportAs(exq::report::ExportFormat::Pdf); });
     tela->ImprimirRecibo1Click();
     ASSERT_EQ(previas.abertas, 1);
+    // The receipt is offered under the sale's number.
+    ASSERT_FALSE(dialogs().shown.isEmpty());
+    EXPECT_EQ(QFileInfo(dialogs().shown.last().text).fileName(),
+              QStringLiteral("ReciboDePagamentoComponentes-%1.pdf")
+                  .arg(valor(QStringLiteral("SELECT cdVenda FROM funVenda WHERE idVenda = :v"), {{":v", idVenda}})));
     const QString texto = exq::test::report::pdfText(pdf).simplified();
     // Two instalments times two components, and the total of the two instalments (1.200,00 in
     // three).
@@ -474,6 +481,12 @@ TEST_P(AbaParcelas, BoletoBancarioPrintsTheTickedBoletosWithTheSaleAndItsBranchA
     const QStringList paginas = exq::test::report::pdfText(pdf).split(QLatin1Char('\f'));
     const QString c =
         QString::number(valor(QStringLiteral("SELECT cdVenda FROM funVenda WHERE idVenda = :v"), {{":v", idVenda}}));
+    // The file is offered under the sale's number.
+    QStringList oferecidos;
+    for (const auto& s : dialogs().shown)
+        if (s.kind == u"save")
+            oferecidos << QFileInfo(s.text).fileName();
+    EXPECT_EQ(oferecidos, QStringList{QStringLiteral("BoletoUnificado-%1.pdf").arg(c)});
     exq::db::Query b(db(), QStringLiteral("SELECT dsLinhaDigitavel FROM braBoleto ORDER BY dtVencimento"));
     const QStringList referencias = {QStringLiteral("002"), QStringLiteral("003")};
     const QStringList vencimentos = {QStringLiteral("10/03/2025"), QStringLiteral("10/04/2025")};

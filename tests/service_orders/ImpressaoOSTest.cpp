@@ -17,6 +17,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -221,6 +222,33 @@ TEST_P(ImpressaoOS, TheOrderSheetPrintsTheOrderWithItsValues)
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     // The company's logo.
     EXPECT_EQ(exq::test::report::pdfImageSizes(ultimoPdf_), QStringList{QStringLiteral("40 20")});
+}
+
+// The sheets of an order are offered for export under the order's number, so that two orders'
+// files never take one name.
+TEST_P(ImpressaoOS, TheSheetsAreOfferedUnderTheOrdersNumber)
+{
+    QStringList oferecidos;
+    exq::test::FechaPrevias previas([&oferecidos](exq::report::ReportPreview& p) {
+        dialogs().shown.clear();
+        p.exportAs(exq::report::ExportFormat::Pdf); // no path answered: the user gives up
+        for (const auto& s : dialogs().shown)
+            if (s.kind == u"save")
+                oferecidos << QFileInfo(s.text).fileName();
+    });
+    impressao::ImprimeOrdemDeServico(os_, false, nullptr);
+    impressao::ImprimeOrdemDeServico(os_, true, nullptr);
+    impressao::ImprimeFichaDeAtendimento(os_, QString(), nullptr);
+    impressao::ImprimeFichaDeAtendimentoUnificada(os_, nullptr);
+    EXPECT_EQ(previas.abertas, 4);
+    EXPECT_EQ(oferecidos, (QStringList{QStringLiteral("OS-4321.pdf"), QStringLiteral("OS-4321.pdf"),
+                                       QStringLiteral("FichaDeAtendimento-4321.pdf"),
+                                       QStringLiteral("FichaDeAtendimentoPersonalizado-4321.pdf")}));
+
+    db().exec(QStringLiteral("UPDATE funOS SET cdOS = 98765 WHERE idOS = :os"), {{":os", os_}});
+    oferecidos.clear();
+    impressao::ImprimeOrdemDeServico(os_, false, nullptr);
+    EXPECT_EQ(oferecidos, QStringList{QStringLiteral("OS-98765.pdf")});
 }
 
 TEST_P(ImpressaoOS, WithoutValuesTheSheetHidesEveryAmount)

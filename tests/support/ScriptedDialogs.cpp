@@ -41,9 +41,10 @@ QStringList ScriptedDialogs::pickOpenFiles(const QString& caption, const QString
     return fileLists.isEmpty() ? QStringList() : fileLists.dequeue();
 }
 
-QString ScriptedDialogs::pickSaveFile(const QString& caption, const QString&, const QString&)
+QString ScriptedDialogs::pickSaveFile(const QString& caption, const QString& suggestedPath, const QString&)
 {
-    shown.append({QStringLiteral("save"), caption, {}, Icon::Question});
+    // The path offered is kept as the entry's text.
+    shown.append({QStringLiteral("save"), caption, suggestedPath, Icon::Question});
     return paths.isEmpty() ? QString() : paths.dequeue();
 }
 

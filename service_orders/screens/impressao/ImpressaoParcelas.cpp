@@ -50,6 +50,7 @@ namespace {
 ConsultaBoletos boletosDaOS(const QList<BoletoDaParcela>& boletos, const QString& servicos)
 {
     ConsultaBoletos c;
+    c.colunaDoNumero = QStringLiteral("cdOS");
     c.params.add(QStringLiteral(":servicos"), servicos);
     const QString quais = exq::boleto::CondicaoDosBoletos(boletos, c.params);
     c.sql = QStringLiteral("SELECT B.*, ") + exq::boleto::ColunasDaFilial() +

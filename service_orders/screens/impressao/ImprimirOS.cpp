@@ -88,6 +88,8 @@ void ImprimirOS::Imprime(const QString& modelo, const QString& conjunto, const Q
     exq::report::Report relatorio;
     try {
         relatorio.load(modelo, exq::report::MissingTemplate::Error);
+        // Every document of this menu is of the listed order: its number names the file.
+        relatorio.setRecordNumber(Campo("cdOS").toString());
         relatorio.bindQuery(conjunto, db(), sql, params);
         if (variaveis)
             variaveis(relatorio);

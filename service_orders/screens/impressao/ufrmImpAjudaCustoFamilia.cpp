@@ -135,6 +135,9 @@ void TfrmImpAjudaCustoFamilia::btnVisualizarClick()
     try {
         exq::report::Report relatorio;
         relatorio.load(QStringLiteral("AjudaCustoFamilia.fr3"), exq::report::MissingTemplate::Error);
+        relatorio.setRecordNumber(
+            DM->ADOConnection1.scalar(QStringLiteral("SELECT cdOS FROM funOS WHERE idOS = :os"), {{":os", idOS}})
+                .toString());
         relatorio.bindQuery(QStringLiteral("Recebo"), DM->ADOConnection1, MontaRecibo(),
                             {{":tipo", cmbTipoAjudaDeCusto->currentText()},
                              {":recebedor", edtRecebedor->text().trimmed()},

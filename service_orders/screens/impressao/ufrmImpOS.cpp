@@ -46,13 +46,6 @@ void liga(Report& relatorio, const QString& dataset, const exq::reports::Comando
     relatorio.bindQuery(dataset, DM->ADOConnection1, comando.sql, comando.params);
 }
 
-// The first row's column of a statement (Null without rows).
-QVariant primeiro(const exq::reports::ComandoSql& comando, const QString& coluna)
-{
-    exq::db::Query q(DM->ADOConnection1, comando.sql, comando.params);
-    return q.next() ? q.value(coluna) : QVariant();
-}
-
 bool algum(const exq::reports::ComandoSql& comando)
 {
     return DM->ADOConnection1.scalar(comando.sql, comando.params).toInt() > 0;
@@ -85,7 +78,10 @@ TfrmImpOS::~TfrmImpOS() = default;
 void TfrmImpOS::MontaQryPrincipal(int idOS)
 {
     qryPrincipal = impressao::PrincipalOS(idOS);
-    foraAtuacao_ = exq::db::asBool(primeiro(qryPrincipal, QStringLiteral("flOsForaAtuacao")));
+    exq::db::Query q(DM->ADOConnection1, qryPrincipal.sql, qryPrincipal.params);
+    const bool linha = q.next();
+    foraAtuacao_ = linha && exq::db::asBool(q.value(QStringLiteral("flOsForaAtuacao")));
+    cdOS_ = linha ? q.text(QStringLiteral("cdOS")).trimmed() : QString();
 }
 
 void TfrmImpOS::MontaQryComponentes(int idOS)
@@ -123,6 +119,7 @@ void TfrmImpOS::Visualizar()
     auto relatorio = std::make_unique<Report>();
     relatorio->load(foraAtuacao_ ? QStringLiteral("OSForaAtuacao.fr3") : QStringLiteral("OS.fr3"),
                     exq::report::MissingTemplate::Error);
+    relatorio->setRecordNumber(cdOS_);
     liga(*relatorio, QStringLiteral("Principal"), qryPrincipal);
     liga(*relatorio, QStringLiteral("Componentes"), qryComponentes);
     liga(*relatorio, QStringLiteral("Procedimentos"), qryProcedimentos);
@@ -184,6 +181,7 @@ void TfrmImpFichaDeAtendimento::MontaQryPrincipal(int idOS, const QString& compo
     const bool linha = q.next();
     MensagemCovid = linha && q.text(QStringLiteral("sgEstadoFilial")).trimmed() == QStringLiteral("CE");
     foraAtuacao_ = linha && exq::db::asBool(q.value(QStringLiteral("flOsForaAtuacao")));
+    cdOS_ = linha ? q.text(QStringLiteral("cdOS")).trimmed() : QString();
 }
 
 void TfrmImpFichaDeAtendimento::MontaQryParcelas(int idOS)
@@ -221,6 +219,7 @@ void TfrmImpFichaDeAtendimento::Visualizar()
         modelo = QStringLiteral("FichaDeAtendimentoPersonalizado.fr3");
     auto relatorio = std::make_unique<Report>();
     relatorio->load(modelo, exq::report::MissingTemplate::Error);
+    relatorio->setRecordNumber(cdOS_);
     // A dataset this run did not fill reads as empty (the statement of an order that does not
     // exist, with the columns the template knows).
     const auto ou = [](const std::optional<exq::reports::ComandoSql>& c, const exq::reports::ComandoSql& vazio) {

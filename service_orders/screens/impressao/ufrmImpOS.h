@@ -51,6 +51,7 @@ private:
     exq::reports::ComandoSql qryPrincipal, qryComponentes, qryProcedimentos, qryObs;
     int idOS_ = 0; // the order being printed, for its instalments
     bool foraAtuacao_ = false;
+    QString cdOS_; // its number, which names the exported file
     std::unique_ptr<exq::report::Report> relatorio_;
 };
 
@@ -91,5 +92,6 @@ private:
         qryComponentesOS;
     int idOS_ = 0;
     bool foraAtuacao_ = false;
+    QString cdOS_; // the order's number, which names the exported file
     std::unique_ptr<exq::report::Report> relatorio_;
 };

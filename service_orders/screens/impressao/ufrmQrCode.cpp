@@ -2,7 +2,9 @@
 
 #include "core/Local.h"
 #include "core/NumericEdits.h"
+#include "core/uDM.h"
 #include "platform/app/DeploymentSettings.h"
+#include "platform/db/Connection.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "service_orders/AreaDoCliente.h"
@@ -88,6 +90,9 @@ bool TfrmQrCode::MontaCartao(exq::report::Report& relatorio)
         return false;
     }
     relatorio.load(QStringLiteral("QRCodeVelorio.fr3"), exq::report::MissingTemplate::Error);
+    relatorio.setRecordNumber(
+        DM->ADOConnection1.scalar(QStringLiteral("SELECT cdOS FROM funOS WHERE idOS = :os"), {{":os", idOS}})
+            .toString());
     const double lado = LadoEmMilimetros(edtLargura->Valor());
     relatorio.object(QStringLiteral("brURL")).setLeft(0).setTop(0).setWidth(lado).setHeight(lado);
     for (const char* memo : {"lblFalecido", "lblData", "lblHorario", "lblLocal"}) {
