@@ -21,6 +21,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/Usuarios.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -159,6 +160,42 @@ TEST_P(BaixaRetroativa, ListsOpenInstalmentsOldestFirstWithTheAgreementsAndStart
     frm->cmbTipo->setCurrentIndex(1);
     EXPECT_EQ(frm->lblOsVenda->text(), QStringLiteral("Código da Venda:"));
     EXPECT_EQ(frm->lblCliente->text(), QStringLiteral("Solicitante da Venda:"));
+}
+
+// Tab out of the code loads it as Enter does; going through the code again without changing it
+// keeps the list and its ticks; another code left for another field by a click loads that one.
+TEST_P(BaixaRetroativa, LeavingTheCodeForAnotherFieldLoadsItAsEnterDoes)
+{
+    parcelas({10000, 5000});
+    abre();
+    frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+    frm->EdtCdOs->setFocus(Qt::TabFocusReason);
+    frm->EdtCdOs->setValor(501);
+    QTest::keyClick(frm->EdtCdOs, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(linhas(),
+              (QStringList{QStringLiteral("001 R$ 100,00 10/01/2025"), QStringLiteral("002 R$ 50,00 10/02/2025")}));
+    EXPECT_EQ(frm->LblAssociado->text(), QStringLiteral("João Solicitante"));
+    EXPECT_TRUE(frm->btnBaixar->isEnabled());
+    EXPECT_NE(QApplication::focusWidget(), frm->EdtCdOs);
+
+    marca({0});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), frm->EdtCdOs);
+    QTest::keyClick(frm->EdtCdOs, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(linhas().size(), 2);
+    EXPECT_EQ(frm->LsvFaturas->topLevelItem(0)->checkState(0), Qt::Checked) << "the same code keeps the ticks";
+
+    frm->EdtCdOs->setFocus(Qt::MouseFocusReason);
+    frm->EdtCdOs->setValor(999);
+    frm->EdtDtBaixa->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(linhas().isEmpty());
+    EXPECT_TRUE(frm->LblAssociado->text().isEmpty());
+    EXPECT_FALSE(frm->btnBaixar->isEnabled());
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().lastMessage().toStdString();
 }
 
 TEST_P(BaixaRetroativa, ALaterInstalmentAloneIsRefusedAndTheOldestAreSettledOnTheChosenDayByTheChosenUser)

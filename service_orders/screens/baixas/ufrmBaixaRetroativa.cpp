@@ -7,6 +7,7 @@
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
+#include "core/widgets/SaidaDoCampo.h"
 #include "platform/app/BrazilianFormat.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
@@ -82,6 +83,10 @@ TfrmBaixaRetroativa::TfrmBaixaRetroativa(QWidget* parent) : TfrmSimples(parent)
     resize(620, 480);
     connect(cmbTipo, &QComboBox::currentIndexChanged, this, [this] { cmbTipoChange(); });
     connect(btnBaixar, &QPushButton::clicked, this, [this] { btnBaixarClick(); });
+    new exq::ChecaAoSairDoCampo(EdtCdOs, [this] {
+        if (listado_ != std::pair<bool, qint64>(Venda(), EdtCdOs->Valor()))
+            EdtCdOsEnter();
+    });
 }
 
 void TfrmBaixaRetroativa::FormShow()
@@ -146,6 +151,7 @@ void TfrmBaixaRetroativa::MontaFaturas()
     LsvFaturas->clear();
     faturas_.clear();
     LblAssociado->clear();
+    listado_ = std::pair<bool, qint64>(Venda(), EdtCdOs->Valor());
     // An order's invoices with those of its agreements; a sale's through its links.
     const QString origem =
         Venda() ? QStringLiteral("cntFatura F JOIN funFaturaVenda FV ON FV.idFatura = F.idFatura "

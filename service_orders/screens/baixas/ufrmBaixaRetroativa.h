@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -50,7 +51,8 @@ public:
     QPushButton* btnBaixar = nullptr;
 
     void cmbTipoChange();
-    // Enter in the code: the open instalments of the order or sale.
+    // Enter in the code, or leaving it for another field with a code the list does not show
+    // yet (Tab, a click): the open instalments of the order or sale.
     void EdtCdOsEnter();
     void btnBaixarClick();
     bool FormKeyDown(QKeyEvent* event) override;
@@ -86,4 +88,7 @@ private:
 
     QList<Fatura> faturas_;
     QList<Usuario> usuarios_;
+    // What the list was read for: a sale's code or an order's. Leaving the code unchanged keeps
+    // the list and its ticks.
+    std::optional<std::pair<bool, qint64>> listado_;
 };
