@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -70,6 +72,48 @@ protected:
     }
     int comBoleto_ = 0, semBoleto_ = 0, paga_ = 0, outroBoleto_ = 0;
 };
+
+// A settlement made elsewhere (another screen, another desk) shows when the tab is shown again,
+// and when the order's screen becomes the active one again among the main window's; the
+// ticked instalments stay ticked.
+TEST_P(ParcelasDaTela, TheListShowsASettlementMadeElsewhereWhenShownAgain)
+{
+    QTreeWidget* lista = frm->Parcelas->LsvParcelas;
+    const auto pagamento = [lista](int linha) { return lista->topLevelItem(linha)->text(7).trimmed(); };
+    const auto paga = [this](int idFatura, const QDate& dia) {
+        db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = :d, vlPago = vlFatura WHERE idFatura = :f"),
+                  {{":d", QDateTime(dia, QTime(10, 0))}, {":f", idFatura}});
+    };
+    ASSERT_TRUE(pagamento(0).isEmpty());
+    marca({1});
+    paga(comBoleto_, QDate(2024, 6, 11));
+    EXPECT_TRUE(pagamento(0).isEmpty()) << "nothing reads it while the tab stays on view";
+    frm->pgcDados->setCurrentWidget(frm->tbsSolicitante);
+    frm->pgcDados->setCurrentWidget(frm->tbsParcelas);
+    ASSERT_EQ(lista->topLevelItemCount(), 4);
+    EXPECT_EQ(pagamento(0), QStringLiteral("11/06/2024"));
+    EXPECT_EQ(lista->topLevelItem(1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(lista->topLevelItem(0)->checkState(0), Qt::Unchecked);
+
+    // Among the main window's screens: another one made active, then the order's again.
+    QMdiArea area;
+    QWidget outra;
+    QMdiSubWindow* daOrdem = area.addSubWindow(frm.get());
+    QMdiSubWindow* daOutra = area.addSubWindow(&outra);
+    area.show();
+    daOrdem->show();
+    daOutra->show();
+    area.setActiveSubWindow(daOutra);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(lista->isVisible());
+    paga(semBoleto_, QDate(2024, 7, 12));
+    area.setActiveSubWindow(daOrdem);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pagamento(1), QStringLiteral("12/07/2024"));
+    EXPECT_EQ(lista->topLevelItem(1)->checkState(0), Qt::Checked);
+    area.removeSubWindow(&outra);
+    area.removeSubWindow(frm.get());
+}
 
 TEST_P(ParcelasDaTela, TheTickedInstalmentsPrint)
 {

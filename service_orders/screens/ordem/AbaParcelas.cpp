@@ -29,6 +29,8 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QSet>
 #include <QSqlRecord>
 #include <QTabWidget>
 
@@ -146,15 +148,38 @@ AbaParcelas::AbaParcelas(QWidget* pagina, HostOS& host, const TEstadoOS& estado)
 
 bool AbaParcelas::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == Pagina() && evento->type() == QEvent::Show)
+    if (objeto == Pagina() && evento->type() == QEvent::Show) {
         tbsParcelasShow();
+        // Coming back to the screen from another of the main window shows nothing again: the
+        // frame's activation reads the list as well.
+        if (!janela_)
+            for (QWidget* w = Pagina()->parentWidget(); w && !janela_; w = w->parentWidget())
+                if (auto* janela = qobject_cast<QMdiSubWindow*>(w)) {
+                    janela_ = janela;
+                    connect(janela, &QMdiSubWindow::aboutToActivate, this, [this] {
+                        if (Pagina()->isVisible())
+                            tbsParcelasShow();
+                    });
+                }
+    }
     return AbaOS::eventFilter(objeto, evento);
 }
 
 void AbaParcelas::tbsParcelasShow()
 {
-    if (Host.Linha().Active())
-        MontaParcelas();
+    if (!Host.Linha().Active())
+        return;
+    QSet<int> marcadas;
+    for (const TParcelaOS& p : ParcelasMarcadas())
+        marcadas.insert(p.idFatura);
+    MontaParcelas();
+    if (marcadas.isEmpty())
+        return;
+    for (int i = 0; i < LsvParcelas->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = LsvParcelas->topLevelItem(i);
+        if (marcadas.contains(Parcela(item).idFatura))
+            item->setCheckState(colReferencia, Qt::Checked);
+    }
 }
 
 void AbaParcelas::Monta()

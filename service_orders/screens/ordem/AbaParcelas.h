@@ -8,9 +8,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 class QCheckBox;
+class QMdiSubWindow;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -100,6 +102,9 @@ public:
     bool ValidaDadosCobranca();
 
 public Q_SLOTS:
+    // The tab shown again, or its screen made the active one again among the main window's:
+    // the list read again, for what was settled or changed elsewhere meanwhile; the ticked
+    // instalments stay ticked.
     void tbsParcelasShow();
     void chbMarcarDesmarcarTodasClick();
     // "Gerar Parcelas": the instalments of a payment plan, on an order that has none.
@@ -136,6 +141,8 @@ private:
     void FocaLista();
 
     QList<TParcelaOS> parcelas_;
+    // The main window's frame of the screen, once the tab was first shown inside one.
+    QPointer<QMdiSubWindow> janela_;
 };
 
 } // namespace exq::service_orders
