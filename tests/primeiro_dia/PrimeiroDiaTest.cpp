@@ -51,6 +51,7 @@
 #include "tests/support/SenhaGuardada.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -60,6 +61,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -67,6 +69,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
@@ -603,6 +607,71 @@ TEST_P(PrimeiroDia, EveryReportRunsOnTheDemonstrationBaseWithoutAMissingSetting)
                          std::chrono::minutes(1));
     EXPECT_FALSE(quantidade->text().contains(falta)) << quantidade->text().toStdString();
     EXPECT_TRUE(dialogs().messages().isEmpty()) << mensagens().toStdString();
+}
+
+// Every registry screen of the program on the demonstration base, as its first administrator
+// uses it: its list on the first row, every enabled button of its toolbar pressed from rest (an
+// insert or an edit it starts is cancelled, a deletion it asks about is answered No, a dialog
+// it opens is closed). Nothing fails, nothing is refused and no setting or row is missing.
+TEST_P(PrimeiroDia, EveryRegistryToolbarButtonWorksOnTheDemonstrationBase)
+{
+    exq::test::FechaPrevias previas;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [] {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+        else if (auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                 dialogo && !qobject_cast<exq::report::ReportPreview*>(dialogo))
+            dialogo->reject();
+    });
+    vigia.start(10);
+    static const QRegularExpression falha(
+        QStringLiteral("ACONTECEU UM ERRO|Sem permissão|não tem valor|Implantacao\\.ini|^Erro|Erro ao|SQL|"
+                       "no such|does not exist|syntax|constraint"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList falhas;
+    int cadastros = 0;
+    for (const QString& classe : ScreenRegistry::classNames()) {
+        std::unique_ptr<TfrmSimples> tela(ScreenRegistry::create(classe));
+        if (!tela || !tela->findChild<QToolButton*>(QStringLiteral("tbtInclui")))
+            continue;
+        ++cadastros;
+        SCOPED_TRACE(classe.toStdString());
+        exq::test::resetDialogs();
+        tela->show();
+        QCoreApplication::processEvents();
+        for (QAbstractItemView* lista : tela->findChildren<QAbstractItemView*>())
+            if (lista->isVisible() && lista->model() && lista->model()->rowCount() > 0 &&
+                !lista->currentIndex().isValid())
+                lista->setCurrentIndex(lista->model()->index(0, 0));
+        QList<QToolButton*> botoes;
+        for (QToolBar* barra : tela->findChildren<QToolBar*>())
+            for (QToolButton* botao : barra->findChildren<QToolButton*>())
+                botoes << botao;
+        for (const QPointer<QToolButton> botao : botoes) {
+            if (!tela->isVisible())
+                break;
+            if (!botao || !botao->isVisible() || !botao->isEnabled())
+                continue;
+            const QString nome = botao->objectName().isEmpty() ? botao->toolTip() : botao->objectName();
+            const qsizetype antes = dialogs().messages().size();
+            botao->click();
+            QCoreApplication::processEvents();
+            if (auto* cancela = tela->findChild<QToolButton*>(QStringLiteral("tbtCancela"));
+                cancela && cancela->isVisible() && cancela->isEnabled()) {
+                dialogs().answers.enqueue(mrYes); // "cancel the changes?"
+                cancela->click();
+                dialogs().answers.clear();
+            }
+            const QStringList mensagens = dialogs().messages();
+            for (qsizetype i = antes; i < mensagens.size(); ++i)
+                if (mensagens[i].contains(falha))
+                    falhas << classe + QStringLiteral(" ") + nome + QStringLiteral(": ") + mensagens[i];
+        }
+        tela->hide();
+    }
+    EXPECT_GT(cadastros, 30);
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
 }
 
 EXQ_INSTANTIATE_DB_TEST(PrimeiroDia);
