@@ -9,7 +9,7 @@ packages=(
   # the formatter the format test pins (tests/format, scripts/format.sh)
   clang-format-14
   # program
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev libgl1-mesa-dev
+  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libpq-dev libgl1-mesa-dev
   libcurl4-openssl-dev libssl-dev libzint-dev libxlsxwriter-dev
   # tests
   libgtest-dev libgmock-dev postgresql

@@ -83,9 +83,11 @@ dependencias=$(campo Depends)
 echo "Depends: $dependencias"
 # What the linker sees (dpkg-shlibdeps) and the plug-ins Qt loads, never a development package.
 for pacote in libqt6core6 libqt6widgets6 libqt6sql6 libsqlite3-0 libpq5 libc6 \
-              libqt6sql6-sqlite libqt6sql6-psql libqt6svg6; do
+              libqt6sql6-sqlite libqt6svg6; do
   grep -Eq "(^|, )$pacote( |,|$)" <<<"$dependencias" || falha "Depends sem $pacote"
 done
+# PostgreSQL is reached through libpq by the program's own driver: Qt's plug-in is not needed.
+grep -Eq "(^|, )libqt6sql6-psql( |,|$)" <<<"$dependencias" && falha "Depends com o plug-in PostgreSQL do Qt"
 grep -Eq -- '-dev( |,|$)' <<<"$dependencias" && falha "Depends com um pacote de desenvolvimento"
 
 # Every file of the package is one a desk needs: the program, its data, the menu entry, the
