@@ -8,6 +8,7 @@
 #include "platform/db/RecusaDaRegra.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SchemaStamp.h"
+#include "platform/db/SqliteSnapshotFile.h"
 #include "platform/db/SqliteUsage.h"
 
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@
 #include <bitset>
 #include <optional>
 #include <sqlite3.h>
+#include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -693,46 +695,6 @@ sqlite3* Connection::sqliteHandle() const
     return *static_cast<sqlite3* const*>(handle.data());
 }
 
-namespace {
-
-// Copies one file of the database through SQLite's own handle of it into a new owner-only file.
-void copyThroughSqlite(sqlite3_file* source, const QString& target)
-{
-    sqlite3_int64 size = 0;
-    if (source->pMethods->xFileSize(source, &size) != SQLITE_OK)
-        throw DbError(QStringLiteral("Não foi possível ler o tamanho de um arquivo do banco de dados."));
-    const QByteArray path = QFile::encodeName(target);
-    const int out = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0)
-        throw DbError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                          .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
-    auto closeOut = qScopeGuard([out] { ::close(out); });
-    constexpr int kChunk = 4 * 1024 * 1024;
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    for (sqlite3_int64 offset = 0; offset < size;) {
-        const int amount = static_cast<int>(std::min<sqlite3_int64>(kChunk, size - offset));
-        const int read = source->pMethods->xRead(source, buffer.data(), amount, offset);
-        if (read != SQLITE_OK)
-            throw DbError(
-                QStringLiteral("Não foi possível ler o banco de dados para a cópia (erro %1 do SQLite).").arg(read));
-        for (int written = 0; written < amount;) {
-            const ssize_t n = ::write(out, buffer.constData() + written, amount - written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                throw DbError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                  .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
-            written += static_cast<int>(n);
-        }
-        offset += amount;
-    }
-    if (::fsync(out) != 0)
-        throw DbError(QStringLiteral("Não foi possível gravar o arquivo %1 no disco: %2")
-                          .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
-}
-
-} // namespace
-
 void Connection::snapshotSqlite(const QString& targetMainFile)
 {
     if (!open_ || engine_ != Engine::Sqlite || database().databaseName() == u":memory:")
@@ -750,7 +712,21 @@ void Connection::snapshotSqlite(const QString& targetMainFile)
     };
     QStringList schemas{QStringLiteral("main")};
     schemas << catalogs();
-    const QStringList targets = sqliteFiles(targetMainFile);
+    std::vector<sqlite3_file*> files;
+    for (const QString& schema : schemas) {
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(handle, schema.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+            !file || !file->pMethods)
+            throw DbError(QStringLiteral("O SQLite não expôs o arquivo do catálogo %1.").arg(schema));
+        files.push_back(file);
+    }
+    // Each file copied first with no lock; under the locks only what changed since is copied
+    // again (see SqliteSnapshotFile).
+    std::vector<std::unique_ptr<SqliteSnapshotFile>> targets;
+    for (const QString& target : sqliteFiles(targetMainFile))
+        targets.push_back(std::make_unique<SqliteSnapshotFile>(target));
+    for (std::size_t i = 0; i < files.size(); ++i)
+        targets[i]->copy(files[i]);
     const auto release = [handle] {
         if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
             sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -789,15 +765,14 @@ void Connection::snapshotSqlite(const QString& targetMainFile)
     }
     restoreTimeout.dismiss();
     sqlite3_busy_timeout(handle, kSqliteBusyTimeoutMs);
-    auto end = qScopeGuard(release);
-    for (qsizetype i = 0; i < schemas.size(); ++i) {
-        sqlite3_file* file = nullptr;
-        if (sqlite3_file_control(handle, schemas[i].toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &file) !=
-                SQLITE_OK ||
-            !file || !file->pMethods)
-            throw DbError(QStringLiteral("O SQLite não expôs o arquivo do catálogo %1.").arg(schemas[i]));
-        copyThroughSqlite(file, targets[i]);
+    {
+        // The read locks are held while the copy is brought to their instant, no longer.
+        auto end = qScopeGuard(release);
+        for (std::size_t i = 0; i < files.size(); ++i)
+            targets[i]->bringToInstant(files[i]);
     }
+    for (const auto& target : targets)
+        target->finish();
 }
 
 void Connection::registerSqliteFunctions()
