@@ -237,7 +237,7 @@ bool TGeral::Conecta(QString& Erro, bool comoDono)
             exq::db::upgradeSchema(DM->ADOConnection1);
         else
             exq::db::checkSchema(DM->ADOConnection1);
-        exq::direitos::SincronizaOperacoes(DM->ADOConnection1);
+        // Both ran the synchronisers, the rights' operation codes among them.
         return true;
     } catch (const std::exception& e) {
         Erro = QString::fromStdString(e.what());

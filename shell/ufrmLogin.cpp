@@ -1,7 +1,10 @@
 #include "shell/ufrmLogin.h"
 
 #include "core/Local.h"
+#include "core/services/LoginDoDialogo.h"
+#include "core/services/LoginServices.h"
 #include "core/services/PrimeiroAcesso.h"
+#include "core/services/TextServices.h"
 #include "core/uDM.h"
 #include "platform/app/Secrets.h"
 #include "shell/TeclasDeEntrada.h"
@@ -18,6 +21,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -393,13 +397,16 @@ void TfrmLogin::cmbConexaoChange(int index)
 
 void TfrmLogin::PreencheFiliais(const QString& login, int filialDesejada)
 {
-    Local->MontaCbb(QStringLiteral("-- Selecione sua filial --"), QStringLiteral("idFilial"),
-                    QStringLiteral("nmFilial"), cmbFilial, exq::SqlFiliaisDoLogin(), exq::ParametrosDoLogin(login));
-    const int idPessoa = exq::UsuarioDoLogin(DM->ADOConnection1, login);
-    const int idFilialAtual = Local
-                                  ->Volte(QStringLiteral("SELECT idFilial FROM segUsuario WHERE idPessoa = :id"),
-                                          QStringLiteral("idFilial"), 0, {{":id", idPessoa}})
-                                  .toInt();
+    // The branches and the one stored for the user in one reading.
+    const exq::FiliaisDoLogin lidas = exq::FiliaisVisiveis(DM->ADOConnection1, login);
+    {
+        const QSignalBlocker quieto(cmbFilial);
+        cmbFilial->clear();
+        cmbFilial->addItem(QStringLiteral("-- Selecione sua filial --"), 0);
+        for (const exq::FilialVisivel& f : lidas.filiais)
+            cmbFilial->addItem(exq::trimBlanks(f.nmFilial), f.idFilial);
+    }
+    const int idFilialAtual = lidas.idFilialAtual;
     int index = -1;
     if (filialDesejada > 0)
         index = cmbFilial->findData(filialDesejada, exq::KeyRole);
@@ -434,12 +441,9 @@ void TfrmLogin::lblEntrarClick()
 
     bool ok = false;
     try {
-        if (exq::UsuarioDoLogin(DM->ADOConnection1, login) <= 0) {
-            Local->MSG_OK(QStringLiteral("Login ínválido!"), true);
-        } else {
-            // The chosen branch is stored by the login itself, once every check has passed.
-            ok = Local->Fazer_Login(login, senha, cmbFilial->currentData(exq::KeyRole).toInt());
-        }
+        // The chosen branch is stored by the login itself, once every check has passed.
+        ok = exq::login::Fazer_Login(*Local, login, senha, cmbFilial->currentData(exq::KeyRole).toInt(),
+                                     QStringLiteral("Login ínválido!"));
     } catch (const std::exception& e) {
         Local->MSG_OK(QStringLiteral("Erro: ") + QString::fromUtf8(e.what()), true);
     }

@@ -2,12 +2,14 @@
 // forced password change.
 #include "core/services/LoginServices.h"
 #include "core/services/GeraMD5Bytes.h"
+#include "core/services/LoginDoDialogo.h"
 #include "core/services/Senhas.h"
 
 #include "core/Geral.h"
 #include "core/uDM.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
 
 #include <QRegularExpression>
 #include <openssl/evp.h>
@@ -142,8 +144,9 @@ using exq::db::Query;
 
 const QString kMsgInvalido = QStringLiteral("Login ou senha inválido!");
 
-// What the login reads of one user.
+// What the login reads of one user, with the server's time and an ended holiday: one reading.
 struct DadosDoUsuario {
+    QDateTime agora; // the server's
     int idPessoa = 0;
     QString nmPessoa;
     QDateTime dtInativo;
@@ -158,6 +161,8 @@ struct DadosDoUsuario {
     bool flExigeHorario = false;
     bool temHorario = false;
     bool flExigeFuncionario = false;
+    std::optional<int> idFerias; // the user's last holiday still marked active
+    QDate dtFimFerias;
 };
 
 std::optional<DadosDoUsuario> leUsuario(exq::db::Connection& conn, const QString& login, int idFilial)
@@ -169,7 +174,12 @@ std::optional<DadosDoUsuario> leUsuario(exq::db::Connection& conn, const QString
                 "F.idFilial, U.nmLogin, U.dsSenha, U.flBurlaLimiteHorarioExpediente, U.idDepartamento, F.nmFilial, "
                 "COALESCE(formatarCPF(PF.cdCPF), '') AS cdCPF, FL.idFuncionario, FL.idCargo, FL.idCargoNivel, "
                 "FL.flExigeHorarioExpediente, FL.idHorarioDeTrabalho, "
-                "(SELECT PA.vlBoolean FROM cntParametro PA WHERE PA.idParametro = 8915) AS flExigeFuncionario "
+                "(SELECT PA.vlBoolean FROM cntParametro PA WHERE PA.idParametro = 8915) AS flExigeFuncionario, "
+                "fnDataServidor() AS dtAgora, "
+                "(SELECT VF.idFerias FROM vwUsuarioDesativadoFerias VF WHERE VF.flInativo = 0 "
+                " AND VF.idPessoa = U.idPessoa ORDER BY VF.idFerias DESC LIMIT 1) AS idFerias, "
+                "(SELECT VF.dtFimFerias FROM vwUsuarioDesativadoFerias VF WHERE VF.flInativo = 0 "
+                " AND VF.idPessoa = U.idPessoa ORDER BY VF.idFerias DESC LIMIT 1) AS dtFimFerias "
                 "FROM segUsuario U "
                 // The kernel's own person tables: the person views belong to the registries.
                 "JOIN tbgPessoa P ON P.idPessoa = U.idPessoa "
@@ -186,6 +196,7 @@ std::optional<DadosDoUsuario> leUsuario(exq::db::Connection& conn, const QString
     if (!q.next())
         return std::nullopt;
     DadosDoUsuario u;
+    u.agora = exq::db::asDateTime(q.value(QStringLiteral("dtAgora")));
     u.idPessoa = int(q.integer("idPessoa"));
     u.nmPessoa = q.text("nmPessoa");
     u.dtInativo = q.dateTime("dtInativo");
@@ -200,22 +211,18 @@ std::optional<DadosDoUsuario> leUsuario(exq::db::Connection& conn, const QString
     u.flExigeHorario = q.flag("flExigeHorarioExpediente");
     u.temHorario = !q.isNull("idHorarioDeTrabalho");
     u.flExigeFuncionario = q.flag("flExigeFuncionario");
+    if (!q.isNull("idFerias"))
+        u.idFerias = int(q.integer("idFerias"));
+    u.dtFimFerias = q.date("dtFimFerias");
     return u;
 }
 
 // A holiday that has ended brings its user back: the reactivation is written with the login.
-std::optional<int> feriasEncerradas(exq::db::Connection& conn, int idPessoa, const QDate& hoje)
+std::optional<int> feriasEncerradas(const DadosDoUsuario& u)
 {
-    Query q(conn,
-            QStringLiteral("SELECT idFerias, dtFimFerias FROM vwUsuarioDesativadoFerias "
-                           "WHERE flInativo = 0 AND idPessoa = :idPessoa ORDER BY idFerias DESC LIMIT 1"),
-            {{":idPessoa", idPessoa}});
-    if (!q.next())
+    if (!u.idFerias || !u.dtFimFerias.isValid() || u.agora.date() < u.dtFimFerias)
         return std::nullopt;
-    const QDate fim = q.date("dtFimFerias");
-    if (!fim.isValid() || hoje < fim)
-        return std::nullopt;
-    return int(q.integer("idFerias"));
+    return u.idFerias;
 }
 
 std::optional<exq::HorarioSemanal> leHorario(exq::db::Connection& conn, int idFuncionario)
@@ -272,20 +279,26 @@ bool alteraSenhaDe(int idPessoa, const QString& login, const QString& nome, QStr
 
 bool exq::login::Fazer_Login(TGeral& g, const QString& Login, const QString& Senha, int idFilial)
 {
+    return Fazer_Login(g, Login, Senha, idFilial, QString());
+}
+
+bool exq::login::Fazer_Login(TGeral& g, const QString& Login, const QString& Senha, int idFilial,
+                             const QString& semUsuario)
+{
     g.Logado = false;
     g.dsSenha.clear(); // the session keeps no plain password
     try {
         exq::db::Connection& conn = DM->ADOConnection1;
-        const QDateTime agora = g.DataServidor();
         if (Login.isEmpty() || Senha.isEmpty())
             return false;
 
         const std::optional<DadosDoUsuario> found = leUsuario(conn, Login, idFilial);
         if (!found) {
-            g.MSG_OK(kMsgInvalido, true);
+            g.MSG_OK(semUsuario.isEmpty() ? kMsgInvalido : semUsuario, true);
             return false;
         }
         const DadosDoUsuario& u = *found;
+        const QDateTime& agora = u.agora;
         const exq::senhas::Verificacao senha = exq::senhas::Verifica(Senha, u.dsSenha);
         if (!senha.confere) {
             registraTentativa(conn, u.idPessoa, agora);
@@ -293,7 +306,7 @@ bool exq::login::Fazer_Login(TGeral& g, const QString& Login, const QString& Sen
             return false;
         }
 
-        const std::optional<int> ferias = feriasEncerradas(conn, u.idPessoa, agora.date());
+        const std::optional<int> ferias = feriasEncerradas(u);
         const QDateTime dtInativo = ferias ? QDateTime() : u.dtInativo;
         if (dtInativo.isValid() && dtInativo <= agora) {
             registraTentativa(conn, u.idPessoa, agora);
@@ -339,7 +352,8 @@ bool exq::login::Fazer_Login(TGeral& g, const QString& Login, const QString& Sen
         // Read before anything is written, so that a bad schedule refuses the login cleanly.
         const std::optional<exq::HorarioSemanal> horario =
             u.temFuncionario ? leHorario(conn, u.idFuncionario) : std::nullopt;
-        const QDateTime agoraHorario = g.DataServidor();
+        // The server's time again only after the forced change's window, which may stay open long.
+        const QDateTime agoraHorario = senhaTrocada ? g.DataServidor() : agora;
         const exq::ExpedienteDoDia expediente = exq::CalculaExpediente(horario, u.flBurla, agoraHorario);
 
         // Every check has passed: the login's own writes, all or none.

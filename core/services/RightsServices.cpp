@@ -74,19 +74,27 @@ void SincronizaOperacoes(db::Connection& connection)
         QStringLiteral("FROM segGrupo G CROSS JOIN segOperacao O "
                        "WHERE G.flTodasOperacoes = 1 AND NOT EXISTS (SELECT 1 FROM segOperacaoGrupo OG "
                        "WHERE OG.idGrupo = G.idGrupo AND OG.idOperacao = O.idOperacao)");
+    // The codes stored and, in a last row, whether a group of every operation lacks one: one
+    // reading at every start.
+    bool grupoIncompleto = false;
     const auto faltantes = [&] {
         QSet<qint64> existentes;
-        db::Query q(connection, QStringLiteral("SELECT cdOperacao FROM segOperacao"));
-        while (q.next())
-            existentes.insert(q.integer("cdOperacao"));
+        db::Query q(connection, QStringLiteral("SELECT cdOperacao, 0 AS flGrupoIncompleto FROM segOperacao UNION ALL "
+                                               "SELECT NULL, 1 FROM (SELECT 1 AS um ") +
+                                    gruposSemOperacao + QStringLiteral(" LIMIT 1) I"));
+        while (q.next()) {
+            if (q.integer("flGrupoIncompleto") == 1)
+                grupoIncompleto = true;
+            else
+                existentes.insert(q.integer("cdOperacao"));
+        }
         std::vector<std::pair<qint64, QString>> novas;
         for (const auto& [codigo, descricao] : operacoes())
             if (!existentes.contains(codigo))
                 novas.emplace_back(codigo, descricao);
         return novas;
     };
-    if (faltantes().empty() &&
-        db::isNull(connection.scalar(QStringLiteral("SELECT 1 ") + gruposSemOperacao + QStringLiteral(" LIMIT 1"))))
+    if (faltantes().empty() && !grupoIncompleto)
         return;
     // Idempotent, so that programs starting together never collide on a code.
     db::Transaction tx(connection);

@@ -367,8 +367,21 @@ constexpr qint64 kUpgradeLock = 7213000;
 
 void waitForUpgradeLock(Connection& connection)
 {
-    const QVariant lockTimeout = connection.scalar(QStringLiteral("SELECT current_setting('lock_timeout')"));
-    const QVariant statementTimeout = connection.scalar(QStringLiteral("SELECT current_setting('statement_timeout')"));
+    // Nobody else upgrading, as almost always: the lock at once, in one round trip.
+    QVariant lockTimeout, statementTimeout;
+    {
+        Connection::Lease lease =
+            connection.run(QStringLiteral("SELECT pg_try_advisory_lock(:k), current_setting('lock_timeout'), "
+                                          "current_setting('statement_timeout')"),
+                           {{":k", kUpgradeLock}});
+        QSqlQuery& q = lease.query();
+        if (!q.next())
+            throw DbError(QStringLiteral("O servidor não respondeu ao pedido de trava da atualização."));
+        if (q.value(0).toBool())
+            return;
+        lockTimeout = q.value(1);
+        statementTimeout = q.value(2);
+    }
     const auto setTimeouts = [&connection](const QVariant& lock, const QVariant& statement) {
         connection.scalar(QStringLiteral("SELECT set_config('lock_timeout', :l, false), "
                                          "set_config('statement_timeout', :s, false)"),
