@@ -10,17 +10,6 @@ namespace {
 
 using exq::db::ProcedureCall;
 
-bool existe(ProcedureCall& call, const QString& sql, const QVariant& chave)
-{
-    return !exq::db::isNull(chave) && !exq::db::isNull(call.scalar(sql, {{QStringLiteral(":id"), chave}}));
-}
-
-bool formaExiste(ProcedureCall& call, const QVariant& idFormaPagamento)
-{
-    return existe(call, QStringLiteral("SELECT 1 FROM tbgFormaPagamento WHERE idFormaPagamento = :id"),
-                  idFormaPagamento);
-}
-
 // A document number is digits only (Null when the method numbers none).
 bool documentoValido(const QVariant& nnDocumento)
 {
@@ -37,7 +26,8 @@ bool documentoValido(const QVariant& nnDocumento)
 
 // Links an invoice not removed to an order with its payment method; -1 when the invoice, the
 // order or the method is not there, the invoice is linked already or the document number is
-// not digits. The invoice key is given back beside the link's.
+// not digits. The invoice key is given back beside the link's. The statement that writes the
+// link checks the rows it names: one round trip.
 void insereLink(ProcedureCall& call)
 {
     const QVariant idFatura = call.in(QStringLiteral("@idFatura"), QVariant());
@@ -49,15 +39,17 @@ void insereLink(ProcedureCall& call)
     else if (!exq::db::isNull(nnDocumento))
         nnDocumento = nnDocumento.toString().trimmed();
     call.out(QStringLiteral("idFatura"), idFatura);
-    if (!existe(call, QStringLiteral("SELECT 1 FROM cntFatura WHERE idFatura = :id AND flExcluida = 0"), idFatura) ||
-        !existe(call, QStringLiteral("SELECT 1 FROM funOS WHERE idOS = :id"), idOS) ||
-        !formaExiste(call, idFormaPagamento) || !documentoValido(nnDocumento) ||
-        existe(call, QStringLiteral("SELECT 1 FROM funFaturaOS WHERE idFatura = :id"), idFatura)) {
+    if (!documentoValido(nnDocumento)) {
         call.setRetorno(-1);
         return;
     }
     const QVariant id = call.scalar(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, idFormaPagamento, "
-                                                   "nnDocumento) VALUES (:f, :o, :fp, :doc) RETURNING idFaturaOS"),
+                                                   "nnDocumento) SELECT F.idFatura, O.idOS, FP.idFormaPagamento, :doc "
+                                                   "FROM cntFatura F JOIN funOS O ON O.idOS = :o "
+                                                   "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = :fp "
+                                                   "WHERE F.idFatura = :f AND F.flExcluida = 0 AND NOT EXISTS "
+                                                   "(SELECT 1 FROM funFaturaOS X WHERE X.idFatura = :f) "
+                                                   "RETURNING idFaturaOS"),
                                     {{QStringLiteral(":f"), idFatura},
                                      {QStringLiteral(":o"), idOS},
                                      {QStringLiteral(":fp"), idFormaPagamento},
@@ -66,15 +58,13 @@ void insereLink(ProcedureCall& call)
     call.setRetorno(exq::db::isNull(id) ? -1 : 1);
 }
 
-// The payment method of one link; -1 when the link or the method is not there.
+// The payment method of one link; -1 when the link or the method is not there (one statement).
 void alteraFormaDePagamento(ProcedureCall& call)
 {
     const QVariant idFormaPagamento = call.in(QStringLiteral("@idFormaPagamento"), QVariant());
-    if (!formaExiste(call, idFormaPagamento)) {
-        call.setRetorno(-1);
-        return;
-    }
-    const int linhas = call.exec(QStringLiteral("UPDATE funFaturaOS SET idFormaPagamento = :fp WHERE idFaturaOS = :id"),
+    const int linhas = call.exec(QStringLiteral("UPDATE funFaturaOS SET idFormaPagamento = :fp WHERE idFaturaOS = :id "
+                                                "AND EXISTS (SELECT 1 FROM tbgFormaPagamento FP "
+                                                "WHERE FP.idFormaPagamento = :fp)"),
                                  {{QStringLiteral(":fp"), idFormaPagamento},
                                   {QStringLiteral(":id"), call.in(QStringLiteral("@idFaturaOS"), QVariant())}});
     call.setRetorno(linhas > 0 ? 1 : -1);

@@ -8,6 +8,7 @@
 #include "tests/service_orders/ParcelasFixture.h"
 #include "tests/support/DuasEstacoes.h"
 #include "tests/support/FaturasReabertas.h"
+#include "tests/support/RelayedDatabase.h"
 #include "tests/support/Usuarios.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <atomic>
+#include <iostream>
 #include <memory>
 
 #include "core/services/MaskedEdit.h"
@@ -158,6 +160,31 @@ protected:
         while (q.next())
             l << q.text(QStringLiteral("nmFormaPagamento"));
         return l;
+    }
+    // The user's branch issues its boletos at Bradesco, with the bank's settings.
+    void bradescoNaFilial()
+    {
+        Local->Implantacao->setValue(QStringLiteral("Boleto/CEPPadrao"), QStringLiteral("60000-000"));
+        const QString p = QStringLiteral("BOLETO ADM BRADESCO - ");
+        const std::pair<const char*, const char*> textos[] = {{"Local de Pagamento", "Pagável em qualquer banco"},
+                                                              {"Cedente", "Funerária Exemplo Ltda"},
+                                                              {"CNPJ do Cedente", "11.222.333/0001-81"},
+                                                              {"Endereço Cedente", "Rua das Flores, 100"},
+                                                              {"Espécie Doc.", "DM"},
+                                                              {"Aceite", "N"},
+                                                              {"Cód. Agência", "1234-5"},
+                                                              {"Conta do Cedente", "0012345-6"},
+                                                              {"Carteira", "09"}};
+        for (const auto& [nome, valor] : textos)
+            db().exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlTexto) VALUES (:n, :v)"),
+                      {{":n", p + QString::fromUtf8(nome)}, {":v", QString::fromUtf8(valor)}});
+        db().exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlReal) VALUES (:n, 2)"),
+                  {{":n", p + QStringLiteral("Num. Espécie Doc.")}});
+        for (int i = 1; i <= 6; ++i)
+            db().exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlTexto) VALUES (:n, 'Instrução')"),
+                      {{":n", p + QStringLiteral("Instrucoes%1").arg(i)}});
+        db().exec(QStringLiteral("UPDATE tbgFilial SET idBanco = 2 WHERE idFilial = :f"),
+                  {{":f", Local->idFilialUsuario}});
     }
     int cartao_ = 0, boleto_ = 0;
 };
@@ -544,26 +571,7 @@ TEST(MensagemBoletosNaoGerados, NamesTheInstalmentsAndTheirReasons)
 TEST_P(AcoesDasParcelas, ABoletoInstalmentGetsItsBoletoAtTheBranchsBankOrItsOwnAccountAndLosesItOnDeletion)
 {
     total(1000000);
-    Local->Implantacao->setValue(QStringLiteral("Boleto/CEPPadrao"), QStringLiteral("60000-000"));
-    const QString p = QStringLiteral("BOLETO ADM BRADESCO - ");
-    const std::pair<const char*, const char*> textos[] = {{"Local de Pagamento", "Pagável em qualquer banco"},
-                                                          {"Cedente", "Funerária Exemplo Ltda"},
-                                                          {"CNPJ do Cedente", "11.222.333/0001-81"},
-                                                          {"Endereço Cedente", "Rua das Flores, 100"},
-                                                          {"Espécie Doc.", "DM"},
-                                                          {"Aceite", "N"},
-                                                          {"Cód. Agência", "1234-5"},
-                                                          {"Conta do Cedente", "0012345-6"},
-                                                          {"Carteira", "09"}};
-    for (const auto& [nome, valor] : textos)
-        db().exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlTexto) VALUES (:n, :v)"),
-                  {{":n", p + QString::fromUtf8(nome)}, {":v", QString::fromUtf8(valor)}});
-    db().exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlReal) VALUES (:n, 2)"),
-              {{":n", p + QStringLiteral("Num. Espécie Doc.")}});
-    for (int i = 1; i <= 6; ++i)
-        db().exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlTexto) VALUES (:n, 'Instrução')"),
-                  {{":n", p + QStringLiteral("Instrucoes%1").arg(i)}});
-    db().exec(QStringLiteral("UPDATE tbgFilial SET idBanco = 2 WHERE idFilial = :f"), {{":f", Local->idFilialUsuario}});
+    bradescoNaFilial();
     abreParcelas();
 
     exq::test::resetDialogs();
@@ -815,6 +823,42 @@ TEST_P(AcoesDasParcelas, TheMethodChangeRefusesPaidAndLongOverdueRowsAndIsAllOrN
     EXPECT_EQ(historico(),
               QStringList{QStringLiteral("ALTERAÇÃO DE FORMA DE PAGAMENTO PARCELA(S) NA OS: %1").arg(os_)});
     Q_UNUSED(a);
+}
+
+// --- from a distant desk ---
+
+// A plan of three instalments by boleto, launched from a desk whose every round trip to
+// PostgreSQL costs the network's round-trip time (a relay in front of the server counts them):
+// the instalments, their links and the boletos within a budget of round trips.
+TEST_P(AcoesDasParcelas, APlanWithBoletosFromADistantDeskKeepsToItsRoundTrips)
+{
+    if (engine() != exq::db::Engine::Postgres)
+        GTEST_SKIP() << "round trips to a server";
+    total(90000);
+    bradescoNaFilial();
+    const auto relay = exq::test::reopenThroughRelay(db(), testDatabase());
+    if (!relay)
+        GTEST_SKIP() << "the test cluster has no TLS port: run the tests through scripts/test.sh";
+    const int ms = qEnvironmentVariableIntValue("EXQ_RELAY_RTT_MS");
+    relay->setRoundTrip(std::chrono::milliseconds(ms > 0 ? ms : 2));
+    db().pinClock(kHoje);
+    abreParcelas();
+    exq::test::resetDialogs();
+    exq::test::RoundTripMeter meter(*relay);
+    ASSERT_TRUE(gera(QStringLiteral("Boleto Bancário"), 3));
+    const std::int64_t idasEVoltas = meter.roundTrips();
+    std::cout << "[ round trips ] generate 3 instalments with boletos: " << idasEVoltas << " ("
+              << meter.elapsed().count() << " ms)\n";
+    EXPECT_TRUE(dialogs().shown.isEmpty()) << dialogs().lastMessage().toStdString();
+    EXPECT_EQ(guardadas(),
+              (QStringList{QStringLiteral("001=300.00"), QStringLiteral("002=300.00"), QStringLiteral("003=300.00")}));
+    for (const exq::service_orders::TParcelaOS& p : aba()->Parcelas())
+        EXPECT_GT(p.idBoleto, 0) << p.cdReferencia.toStdString();
+    // The order taken and checked, each invoice with its copy in a savepoint and its link in one
+    // statement, a history line each, and the boletos of one bank in one batch.
+    EXPECT_LE(idasEVoltas, 58);
+    frm.reset();
+    db().close();
 }
 
 EXQ_INSTANTIATE_DB_TEST(AcoesDasParcelas);
