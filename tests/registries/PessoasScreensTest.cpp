@@ -17,6 +17,7 @@
 #include "tests/registries/PessoasFixture.h"
 #include "tests/support/EsperaContagens.h"
 #include "tests/support/PlanoSqlite.h"
+#include "tests/support/RelayedDatabase.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 using exq::test::dialogs;
@@ -851,6 +853,56 @@ TEST_P(PessoasScreens, DoctorsAndExecutorsAreListedByNameWithoutWalkingEveryPers
     confere(*medicos);
     auto executantes = abre<TfrmCadExecutante>();
     confere(*executantes);
+}
+
+// The list opened and a common surname searched from a desk whose every round trip to PostgreSQL
+// costs the network's round-trip time (a relay in front of the server counts them, the count's
+// own connection among them), each within its budget.
+TEST_P(PessoasScreens, OpeningAndSearchingFromADistantDeskKeepToTheirRoundTrips)
+{
+    if (engine() != exq::db::Engine::Postgres)
+        GTEST_SKIP() << "round trips to a server";
+    for (int i = 0; i < 60; ++i)
+        pessoaFisica(
+            QStringLiteral("%1 Silva %2").arg(i % 2 ? QStringLiteral("Maria") : QStringLiteral("José")).arg(i));
+    pessoaFisica(QStringLiteral("Bruno Costa"));
+    const auto relay = exq::test::reopenThroughRelay(db(), testDatabase());
+    if (!relay)
+        GTEST_SKIP() << "the test cluster has no TLS port: run the tests through scripts/test.sh";
+    const int ms = qEnvironmentVariableIntValue("EXQ_RELAY_RTT_MS");
+    relay->setRoundTrip(std::chrono::milliseconds(ms > 0 ? ms : 2));
+    const auto idasEVoltas = [&](const char* acao, const std::function<void()>& action) {
+        exq::test::RoundTripMeter meter(*relay);
+        action();
+        const std::int64_t trips = meter.roundTrips();
+        std::cout << "[ round trips ] " << acao << ": " << trips << " (" << meter.elapsed().count() << " ms)\n";
+        return trips;
+    };
+    std::unique_ptr<TfrmCadPessoaFisica> tela;
+    const auto abertura = idasEVoltas("persons: open the list", [&] {
+        tela = abre<TfrmCadPessoaFisica>();
+        ASSERT_TRUE(exq::test::EsperaContagens());
+    });
+    const auto busca = idasEVoltas("persons: search \"silva\"", [&] {
+        localiza(*tela, QStringLiteral("silva"));
+        ASSERT_TRUE(exq::test::EsperaContagens());
+    });
+    const auto outra = idasEVoltas("persons: search \"costa\"", [&] {
+        localiza(*tela, QStringLiteral("costa"));
+        ASSERT_TRUE(exq::test::EsperaContagens());
+    });
+    EXPECT_EQ(tela->QRY->RecordCount(), 1);
+    localiza(*tela, QStringLiteral("silva"));
+    ASSERT_TRUE(exq::test::EsperaContagens());
+    EXPECT_EQ(tela->QRY->RecordCount(), 60);
+    EXPECT_EQ(tela->lblQtdResultado->text(), QStringLiteral("Qtd.: 60"));
+    // The screen's lists and the first page; the search's page, its rest and its count on a
+    // connection of its own, opened once; a search of a few rows reads them at once.
+    EXPECT_LE(abertura, 7);
+    EXPECT_LE(busca, 8);
+    EXPECT_LE(outra, 1);
+    tela.reset();
+    db().close();
 }
 
 EXQ_INSTANTIATE_DB_TEST(PessoasScreens);
