@@ -706,7 +706,7 @@ void TfrmPrincipalPai::closeEvent(QCloseEvent* event)
     }
     event->accept();
     CopiaDoBancoAoFechar();
-    QCoreApplication::exit(0);
+    exq::mainwindow::EncerraPrograma();
 }
 
 void TfrmPrincipalPai::CopiaDoBancoAoFechar()

@@ -4,7 +4,10 @@
 
 #include "core/ChecagensIniciais.h"
 #include "core/Local.h"
+#include "core/services/CopiasDoBanco.h"
 #include "core/uClasses.h"
+#include "core/ufrmCarregando.h"
+#include "platform/app/DeploymentSettings.h"
 #include "shell/mainwindow/Encerramento.h"
 #include "shell/messages/ufrmExibirMensagem.h"
 #include "shell/ufrmLogin.h"
@@ -12,12 +15,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCryptographicHash>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -469,6 +478,7 @@ TEST_P(MainWindowFlowTest, ClosingRules)
     QCloseEvent aceito;
     j.closeEvent(&aceito);
     EXPECT_TRUE(aceito.isAccepted());
+    EXPECT_EQ(encerramentos, 1) << "an accepted close ends the program";
 
     // A rule that ends the program closes without asking.
     const qsizetype perguntas = dialogs().shown.size();
@@ -478,6 +488,151 @@ TEST_P(MainWindowFlowTest, ClosingRules)
     EXPECT_TRUE(regra.isAccepted());
     EXPECT_EQ(dialogs().shown.size(), perguntas);
 }
+
+// Notes each busy window as it shows: its text and how many whole copies the folder of the
+// copies held at that moment.
+class NotaCarregando : public QObject {
+public:
+    explicit NotaCarregando(QString pastaDasCopias) : pasta_(std::move(pastaDasCopias))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~NotaCarregando() override { qApp->removeEventFilter(this); }
+    QStringList notas;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Show)
+            if (auto* janela = qobject_cast<TfrmCarregando*>(objeto))
+                notas << janela->Mensagem() + u'|' + QString::number(copias::CopiasInteiras(pasta_).size());
+        return false;
+    }
+
+private:
+    QString pasta_;
+};
+
+// The main window closed on an embedded database kept on disk, as a desk runs it. On
+// PostgreSQL the close copies nothing: the server is copied by its own tools.
+class MainWindowCloseCopyTest : public MainWindowFlowTest {
+protected:
+    TestDatabase::Sqlite sqliteStorage() const override { return TestDatabase::Sqlite::OnDisk; }
+    // Closes the window as the user does, answering yes to the question.
+    static bool fecha(JanelaDeTeste& j)
+    {
+        dialogs().answers.enqueue(mrYes);
+        QCloseEvent evento;
+        j.closeEvent(&evento);
+        return evento.isAccepted();
+    }
+    static QString pastaDasCopias() { return copias::PastaDasCopias(*Local->Implantacao, Local->PastaTemporaria); }
+    // The bytes of every file of the test's database.
+    QByteArray resumoDosArquivos()
+    {
+        QCryptographicHash resumo(QCryptographicHash::Sha256);
+        for (const QString& arquivo : db::Connection::sqliteFiles(db().database().databaseName())) {
+            QFile f(arquivo);
+            if (f.open(QIODevice::ReadOnly))
+                resumo.addData(&f);
+        }
+        return resumo.result();
+    }
+    // A count read from the main file of a copy, opened read-only.
+    static qlonglong contaNaCopia(const QString& pastaDaCopia, const QString& arquivo, const QString& sql)
+    {
+        qlonglong valor = -1;
+        {
+            QSqlDatabase copia = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("exq_copia"));
+            copia.setDatabaseName(QDir(pastaDaCopia).filePath(arquivo));
+            copia.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            QSqlQuery q(copia);
+            if (copia.open() && q.exec(sql) && q.next())
+                valor = q.value(0).toLongLong();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("exq_copia"));
+        return valor;
+    }
+};
+
+// The close takes the day's copy under a busy window shown before the copy is there and gone
+// after it, then ends the program; the next run's close the same day copies nothing.
+TEST_P(MainWindowCloseCopyTest, ClosingTakesTheDaysCopyUnderABusyWindowAndEnds)
+{
+    db().exec(QStringLiteral("INSERT INTO tbgFilial (nmFilial, flDesativada) VALUES ('NA COPIA', 0)"));
+    JanelaDeTeste& j = abre();
+    ASSERT_TRUE(j.Iniciado());
+    const QString pasta = pastaDasCopias();
+    NotaCarregando carregando(pasta);
+    const qsizetype antes = dialogs().shown.size();
+    EXPECT_TRUE(fecha(j));
+    EXPECT_EQ(encerramentos, 1) << "the copy does not hold the close";
+    ASSERT_EQ(dialogs().shown.size(), antes + 1) << "only the question: " << dialogs().lastMessage().toStdString();
+    EXPECT_EQ(dialogs().shown.last().kind, QStringLiteral("question"));
+    EXPECT_TRUE(Local->LCarregando.isNull()) << "the busy window is closed";
+    if (engine() == db::Engine::Postgres) {
+        EXPECT_TRUE(carregando.notas.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(pasta));
+        return;
+    }
+    EXPECT_EQ(carregando.notas, QStringList{QStringLiteral("Copiando o banco de dados...|0")});
+    const QStringList feitas = copias::CopiasInteiras(pasta);
+    ASSERT_EQ(feitas.size(), 1);
+    EXPECT_EQ(contaNaCopia(QDir(pasta).filePath(feitas.first()), QFileInfo(db().database().databaseName()).fileName(),
+                           QStringLiteral("SELECT COUNT(*) FROM tbgFilial WHERE nmFilial = 'NA COPIA'")),
+              1);
+
+    // The program's next run, closed the same day: no copy, no busy window.
+    janela.reset();
+    exq::mainwindow::DefineSaida([this] { ++encerramentos; });
+    JanelaDeTeste& outra = abre();
+    ASSERT_TRUE(outra.Iniciado());
+    EXPECT_TRUE(fecha(outra));
+    EXPECT_EQ(encerramentos, 2);
+    EXPECT_EQ(carregando.notas.size(), 1);
+    EXPECT_EQ(copias::CopiasInteiras(pasta), feitas);
+}
+
+// A copy that cannot be made (a file where the folder of the copies should be) is said with
+// its reason after the busy window closed; the database is untouched and the program ends.
+TEST_P(MainWindowCloseCopyTest, AFailingCopySaysWhyAndTheProgramStillEnds)
+{
+    JanelaDeTeste& j = abre();
+    ASSERT_TRUE(j.Iniciado());
+    const QString arquivo = QDir(Local->PastaTemporaria).filePath(QStringLiteral("copias-num-arquivo"));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("não é uma pasta");
+    }
+    Local->Implantacao->setValue(copias::kPasta, arquivo);
+    const QByteArray antesDoFechamento = engine() == db::Engine::Sqlite ? resumoDosArquivos() : QByteArray();
+    NotaCarregando carregando(arquivo);
+    const qsizetype antes = dialogs().shown.size();
+    EXPECT_TRUE(fecha(j));
+    EXPECT_EQ(encerramentos, 1) << "the failed copy does not hold the close";
+    EXPECT_TRUE(Local->LCarregando.isNull()) << "the busy window is closed";
+    EXPECT_TRUE(QFileInfo(arquivo).isFile());
+    if (engine() == db::Engine::Postgres) {
+        EXPECT_EQ(dialogs().shown.size(), antes + 1) << "only the question";
+        EXPECT_TRUE(carregando.notas.isEmpty());
+        return;
+    }
+    EXPECT_EQ(carregando.notas, QStringList{QStringLiteral("Copiando o banco de dados...|0")});
+    ASSERT_EQ(dialogs().shown.size(), antes + 2);
+    const ScriptedDialogs::Shown& aviso = dialogs().shown.last();
+    EXPECT_EQ(aviso.kind, QStringLiteral("message"));
+    EXPECT_EQ(aviso.icon, exq::DialogService::Icon::Error);
+    EXPECT_EQ(aviso.text,
+              QStringLiteral("Não foi possível copiar o banco de dados ao fechar: Não foi possível criar a pasta das "
+                             "cópias %1.\n\nO banco de dados não foi alterado e o programa será fechado assim mesmo. "
+                             "Rode exequorio --copiar-banco para tentar de novo.")
+                  .arg(arquivo));
+    EXPECT_EQ(resumoDosArquivos(), antesDoFechamento) << "the database's files are as they were";
+    EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+EXQ_INSTANTIATE_DB_TEST(MainWindowCloseCopyTest);
 
 TEST_P(MainWindowFlowTest, RestartPassesLoginAndBranchButNeverThePassword)
 {
