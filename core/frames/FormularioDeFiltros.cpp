@@ -3,6 +3,7 @@
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
 #include <QGridLayout>
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -17,16 +19,59 @@ namespace exq::reports {
 
 namespace {
 
-exq::MaskedEdit* dataNomeada(const char* nome, QWidget* tela)
+template <typename Campo> Campo* nomeado(Campo* campo, const char* nome)
 {
-    auto* campo = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, tela);
     campo->setObjectName(QLatin1String(nome));
     return campo;
+}
+
+exq::MaskedEdit* dataNomeada(const char* nome, QWidget* tela)
+{
+    return nomeado(new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, tela), nome);
+}
+
+exq::MaskedEdit* horaNomeada(const char* nome, QWidget* tela)
+{
+    return nomeado(new exq::MaskedEdit(QStringLiteral("!90:00;1;_"), tela), nome);
+}
+
+// "<legenda> [inicio] <entre> [fim]" in a row of its own, packed to the left when `junto`.
+QHBoxLayout* periodoEmFila(const QString& legenda, QWidget* inicio, const QString& entre, QWidget* fim, bool junto,
+                           QWidget* pai)
+{
+    auto* datas = new QHBoxLayout;
+    if (!legenda.isEmpty())
+        datas->addWidget(new QLabel(legenda, pai));
+    datas->addWidget(inicio);
+    datas->addWidget(new QLabel(entre, pai));
+    datas->addWidget(fim);
+    if (junto)
+        datas->addStretch();
+    return datas;
 }
 
 } // namespace
 
 FormularioDeFiltros::FormularioDeFiltros(QWidget* tela) : tela_(tela) {}
+
+FormularioDeFiltros& FormularioDeFiltros::poeLinha(Linha::Tipo tipo, const QString& legenda, QWidget* campo)
+{
+    Linha l;
+    l.tipo = tipo;
+    l.legenda = legenda;
+    l.campo = campo;
+    linhas_ << l;
+    return *this;
+}
+
+FormularioDeFiltros& FormularioDeFiltros::periodoDe(Linha::Tipo tipo, exq::MaskedEdit* inicio, const QString& legenda,
+                                                    exq::MaskedEdit* fim, const QString& entre)
+{
+    poeLinha(tipo, legenda, inicio);
+    linhas_.last().entre = entre;
+    linhas_.last().fim = fim;
+    return *this;
+}
 
 FormularioDeFiltros& FormularioDeFiltros::periodo(exq::MaskedEdit*& inicio, const char* nomeInicio,
                                                   const QString& legenda, exq::MaskedEdit*& fim, const char* nomeFim,
@@ -34,8 +79,16 @@ FormularioDeFiltros& FormularioDeFiltros::periodo(exq::MaskedEdit*& inicio, cons
 {
     inicio = dataNomeada(nomeInicio, tela_);
     fim = dataNomeada(nomeFim, tela_);
-    linhas_ << Linha{Linha::Tipo::PeriodoEmColunas, legenda, inicio, entre, fim, QString(), false};
-    return *this;
+    return periodoDe(Linha::Tipo::PeriodoEmColunas, inicio, legenda, fim, entre);
+}
+
+FormularioDeFiltros& FormularioDeFiltros::horas(exq::MaskedEdit*& inicio, const char* nomeInicio,
+                                                const QString& legenda, exq::MaskedEdit*& fim, const char* nomeFim,
+                                                const QString& entre)
+{
+    inicio = horaNomeada(nomeInicio, tela_);
+    fim = horaNomeada(nomeFim, tela_);
+    return periodoDe(Linha::Tipo::PeriodoEmColunas, inicio, legenda, fim, entre);
 }
 
 FormularioDeFiltros& FormularioDeFiltros::periodoJunto(exq::MaskedEdit*& inicio, const char* nomeInicio,
@@ -44,8 +97,7 @@ FormularioDeFiltros& FormularioDeFiltros::periodoJunto(exq::MaskedEdit*& inicio,
 {
     inicio = dataNomeada(nomeInicio, tela_);
     fim = dataNomeada(nomeFim, tela_);
-    linhas_ << Linha{Linha::Tipo::PeriodoJunto, legenda, inicio, entre, fim, QString(), false};
-    return *this;
+    return periodoDe(Linha::Tipo::PeriodoJunto, inicio, legenda, fim, entre);
 }
 
 FormularioDeFiltros& FormularioDeFiltros::periodoEmGrupo(const QString& grupo, exq::MaskedEdit*& inicio,
@@ -55,109 +107,180 @@ FormularioDeFiltros& FormularioDeFiltros::periodoEmGrupo(const QString& grupo, e
 {
     inicio = dataNomeada(nomeInicio, tela_);
     fim = dataNomeada(nomeFim, tela_);
-    linhas_ << Linha{Linha::Tipo::PeriodoEmGrupo, legenda, inicio, entre, fim, grupo, junto};
+    periodoDe(Linha::Tipo::PeriodoEmGrupo, inicio, legenda, fim, entre);
+    linhas_.last().grupo = grupo;
+    linhas_.last().junto = junto;
     return *this;
+}
+
+FormularioDeFiltros& FormularioDeFiltros::data(exq::MaskedEdit*& data, const char* nome, const QString& legenda)
+{
+    data = dataNomeada(nome, tela_);
+    return campo(legenda, data);
 }
 
 FormularioDeFiltros& FormularioDeFiltros::lista(exq::QueryCombo*& lista, const char* nome, const QString& legenda,
                                                 const QString& todos, int largura)
 {
-    lista = exq::QueryCombo::DeFiltro(QLatin1String(nome), todos, largura, tela_);
+    if (todos.isNull()) {
+        lista = nomeado(new exq::QueryCombo(tela_), nome);
+        if (largura > 0)
+            lista->setMinimumWidth(largura);
+    } else {
+        lista = exq::QueryCombo::DeFiltro(QLatin1String(nome), todos, largura, tela_);
+    }
     return campo(legenda, lista);
 }
 
 FormularioDeFiltros& FormularioDeFiltros::escolha(QComboBox*& lista, const char* nome, const QString& legenda,
                                                   int largura)
 {
-    lista = new QComboBox(tela_);
-    lista->setObjectName(QLatin1String(nome));
+    lista = nomeado(new QComboBox(tela_), nome);
     if (largura > 0)
         lista->setMinimumWidth(largura);
     return campo(legenda, lista);
 }
 
+FormularioDeFiltros& FormularioDeFiltros::marcavel(exq::CheckList*& lista, const char* nome, const QString& legenda,
+                                                   QSize tamanho)
+{
+    lista = nomeado(new exq::CheckList(tela_), nome);
+    if (!tamanho.isEmpty())
+        lista->setMinimumSize(tamanho);
+    return campo(legenda, lista);
+}
+
+FormularioDeFiltros& FormularioDeFiltros::marcaTodos(QCheckBox*& caixa, const char* nome, const QString& texto,
+                                                     QWidget* sob, bool marcada)
+{
+    caixa = nomeado(new QCheckBox(texto, tela_), nome);
+    if (marcada)
+        caixa->setChecked(true);
+    for (Linha& l : linhas_)
+        if (l.campo == sob)
+            l.caixa = caixa;
+    return *this;
+}
+
 FormularioDeFiltros& FormularioDeFiltros::campo(const QString& legenda, QWidget* campo)
 {
-    linhas_ << Linha{Linha::Tipo::Campo, legenda, campo, QString(), nullptr, QString(), false};
-    return *this;
+    return poeLinha(Linha::Tipo::Campo, legenda, campo);
+}
+
+FormularioDeFiltros& FormularioDeFiltros::opcoes(exq::RadioGroup*& grupo, const char* nome, const QString& titulo,
+                                                 const exq::RadioGroup::Itens& itens, int escolhida)
+{
+    grupo = nomeado(new exq::RadioGroup(titulo, itens, tela_), nome);
+    grupo->setItemIndex(escolhida);
+    return inteiro(grupo);
+}
+
+FormularioDeFiltros& FormularioDeFiltros::marca(QCheckBox*& caixa, const char* nome, const QString& texto, bool marcada,
+                                                bool sobOsCampos)
+{
+    caixa = nomeado(new QCheckBox(texto, tela_), nome);
+    if (marcada)
+        caixa->setChecked(true);
+    return poeLinha(sobOsCampos ? Linha::Tipo::SobOsCampos : Linha::Tipo::Inteiro, QString(), caixa);
+}
+
+FormularioDeFiltros& FormularioDeFiltros::opcao(QRadioButton*& botao, const char* nome, const QString& texto,
+                                                bool marcada)
+{
+    botao = nomeado(new QRadioButton(texto, tela_), nome);
+    if (marcada)
+        botao->setChecked(true);
+    return inteiro(botao);
 }
 
 FormularioDeFiltros& FormularioDeFiltros::titulo(const QString& texto)
 {
-    linhas_ << Linha{Linha::Tipo::Titulo, texto, nullptr, QString(), nullptr, QString(), false};
-    return *this;
-}
-
-FormularioDeFiltros& FormularioDeFiltros::cabecalho(const QString& texto)
-{
-    linhas_ << Linha{Linha::Tipo::Cabecalho, texto, nullptr, QString(), nullptr, QString(), false};
-    return *this;
+    return poeLinha(Linha::Tipo::Titulo, texto);
 }
 
 FormularioDeFiltros& FormularioDeFiltros::inteiro(QWidget* controle)
 {
-    linhas_ << Linha{Linha::Tipo::Inteiro, QString(), controle, QString(), nullptr, QString(), false};
+    return poeLinha(Linha::Tipo::Inteiro, QString(), controle);
+}
+
+FormularioDeFiltros& FormularioDeFiltros::cabecalho(const QString& texto)
+{
+    return poeLinha(Linha::Tipo::Cabecalho, texto);
+}
+
+FormularioDeFiltros& FormularioDeFiltros::grade()
+{
+    return poeLinha(Linha::Tipo::Grade);
+}
+
+FormularioDeFiltros& FormularioDeFiltros::quadros(int porLinha, bool emGrupo)
+{
+    poeLinha(Linha::Tipo::Quadros);
+    linhas_.last().porLinha = porLinha;
+    linhas_.last().emGrupo = emGrupo;
+    return *this;
+}
+
+FormularioDeFiltros& FormularioDeFiltros::aoLado()
+{
+    return poeLinha(Linha::Tipo::AoLado);
+}
+
+FormularioDeFiltros& FormularioDeFiltros::botoesAoLado(bool embaixo)
+{
+    botoesAoLado_ = true;
+    botoesEmbaixo_ = embaixo;
     return *this;
 }
 
 FormularioDeFiltros& FormularioDeFiltros::botao(QPushButton*& botao, const char* nome, const QString& legenda)
 {
-    botao = new QPushButton(legenda, tela_);
-    botao->setObjectName(QLatin1String(nome));
+    botao = nomeado(new QPushButton(legenda, tela_), nome);
     botao->setAutoDefault(false);
     botoes_ << botao;
     return *this;
 }
 
-bool FormularioDeFiltros::NaGrade(const Linha& linha)
+FormularioDeFiltros& FormularioDeFiltros::botaoAEsquerda(QPushButton*& botao, const char* nome, const QString& legenda)
 {
-    return linha.tipo != Linha::Tipo::PeriodoEmGrupo && linha.tipo != Linha::Tipo::Cabecalho;
+    this->botao(botao, nome, legenda);
+    botoes_.move(botoes_.size() - 1, 0);
+    return *this;
 }
 
-void FormularioDeFiltros::Monta()
+bool FormularioDeFiltros::DoCampo(const Linha& l)
 {
-    // The window's column, top to bottom: grids, headings and framed periods.
-    QList<std::pair<QWidget*, QLayout*>> itens;
-    QGridLayout* grade = nullptr;
+    switch (l.tipo) {
+    case Linha::Tipo::Campo:
+    case Linha::Tipo::PeriodoEmColunas:
+    case Linha::Tipo::PeriodoJunto:
+    case Linha::Tipo::Titulo:
+    case Linha::Tipo::Inteiro:
+    case Linha::Tipo::SobOsCampos:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The grid that starts at `i`: each caption in the first column and its field across the others,
+// a box under its field; `i` ends past its last row.
+QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i) const
+{
+    // A period in columns takes four; every other row's field spans the columns after its
+    // caption, a whole row all of them.
     int colunas = 2;
+    for (qsizetype j = i; j < linhas_.size() && DoCampo(linhas_[j]); ++j)
+        if (linhas_[j].tipo == Linha::Tipo::PeriodoEmColunas)
+            colunas = 4;
+    auto* grade = new QGridLayout;
     int linha = 0;
-    for (qsizetype i = 0; i < linhas_.size(); ++i) {
+    for (; i < linhas_.size() && DoCampo(linhas_[i]); ++i) {
         const Linha& l = linhas_[i];
-        if (!NaGrade(l)) {
-            grade = nullptr;
-            if (l.tipo == Linha::Tipo::Cabecalho) {
-                auto* cabecalho = new QLabel(l.legenda, tela_);
-                QFont fonte = cabecalho->font();
-                fonte.setBold(true);
-                cabecalho->setFont(fonte);
-                itens.append({cabecalho, nullptr});
-            } else {
-                auto* grupo = new QGroupBox(l.grupo, tela_);
-                auto* datas = new QHBoxLayout(grupo);
-                datas->addWidget(new QLabel(l.legenda, grupo));
-                datas->addWidget(l.campo);
-                datas->addWidget(new QLabel(l.entre, grupo));
-                datas->addWidget(l.fim);
-                if (l.junto)
-                    datas->addStretch();
-                itens.append({grupo, nullptr});
-            }
-            continue;
-        }
-        if (!grade) {
-            // A period in columns takes four; every other row's field spans the columns after
-            // its caption, a whole row all of them.
-            grade = new QGridLayout;
-            itens.append({nullptr, grade});
-            linha = 0;
-            colunas = 2;
-            for (qsizetype j = i; j < linhas_.size() && NaGrade(linhas_[j]); ++j)
-                if (linhas_[j].tipo == Linha::Tipo::PeriodoEmColunas)
-                    colunas = 4;
-        }
         switch (l.tipo) {
         case Linha::Tipo::Campo:
-            grade->addWidget(new QLabel(l.legenda, tela_), linha, 0);
+            if (!l.legenda.isEmpty())
+                grade->addWidget(new QLabel(l.legenda, tela_), linha, 0);
             grade->addWidget(l.campo, linha, 1, 1, colunas - 1);
             break;
         case Linha::Tipo::PeriodoEmColunas:
@@ -166,42 +289,187 @@ void FormularioDeFiltros::Monta()
             grade->addWidget(new QLabel(l.entre, tela_), linha, 2);
             grade->addWidget(l.fim, linha, 3);
             break;
-        case Linha::Tipo::PeriodoJunto: {
+        case Linha::Tipo::PeriodoJunto:
             grade->addWidget(new QLabel(l.legenda, tela_), linha, 0);
-            auto* periodo = new QHBoxLayout;
-            periodo->addWidget(l.campo);
-            periodo->addWidget(new QLabel(l.entre, tela_));
-            periodo->addWidget(l.fim);
-            periodo->addStretch();
-            grade->addLayout(periodo, linha, 1, 1, colunas - 1);
+            grade->addLayout(periodoEmFila(QString(), l.campo, l.entre, l.fim, true, tela_), linha, 1, 1, colunas - 1);
             break;
-        }
         case Linha::Tipo::Titulo:
             grade->addWidget(new QLabel(l.legenda, tela_), linha, 0, 1, colunas);
             break;
         case Linha::Tipo::Inteiro:
             grade->addWidget(l.campo, linha, 0, 1, colunas);
             break;
-        case Linha::Tipo::PeriodoEmGrupo:
-        case Linha::Tipo::Cabecalho:
+        case Linha::Tipo::SobOsCampos:
+            grade->addWidget(l.campo, linha, 1, 1, colunas - 1);
+            break;
+        default:
             break;
         }
         ++linha;
+        if (l.caixa)
+            grade->addWidget(l.caixa, linha++, 1, 1, colunas - 1);
     }
+    return grade;
+}
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    for (QPushButton* botao : botoes_)
-        botoes->addWidget(botao);
+// The row of panels stated after the mark at `i`: each in a column of its own, its caption over
+// it and its box under it, wrapping after `porLinha`; `i` ends past its last panel. Panels with
+// no caption and no box, in one row, stand side by side in a plain row.
+QLayout* FormularioDeFiltros::MontaQuadros(qsizetype& i) const
+{
+    const Linha& marca = linhas_[i++];
+    const qsizetype primeiro = i;
+    bool simples = marca.porLinha == 0 && !marca.emGrupo;
+    for (; i < linhas_.size() && DoCampo(linhas_[i]); ++i) {
+        const Linha& l = linhas_[i];
+        if (l.caixa || l.tipo == Linha::Tipo::Titulo || (l.tipo == Linha::Tipo::Campo && !l.legenda.isEmpty()))
+            simples = false;
+    }
+    if (simples) {
+        auto* fila = new QHBoxLayout;
+        for (qsizetype j = primeiro; j < i; ++j) {
+            const Linha& l = linhas_[j];
+            if (l.tipo == Linha::Tipo::PeriodoEmColunas || l.tipo == Linha::Tipo::PeriodoJunto) {
+                fila->addWidget(new QLabel(l.legenda, tela_));
+                fila->addWidget(l.campo);
+                fila->addWidget(new QLabel(l.entre, tela_));
+                fila->addWidget(l.fim);
+                if (l.tipo == Linha::Tipo::PeriodoJunto)
+                    fila->addStretch();
+            } else {
+                fila->addWidget(l.campo);
+            }
+        }
+        return fila;
+    }
+    auto* grade = new QGridLayout;
+    for (qsizetype j = primeiro, k = 0; j < i; ++j, ++k) {
+        const Linha& l = linhas_[j];
+        const int coluna = int(marca.porLinha > 0 ? k % marca.porLinha : k);
+        const int base = int(marca.porLinha > 0 ? (k / marca.porLinha) * 3 : 0);
+        if (l.tipo == Linha::Tipo::Titulo) {
+            grade->addWidget(new QLabel(l.legenda, tela_), base, coluna);
+            continue;
+        }
+        if (marca.emGrupo) {
+            auto* grupo = new QGroupBox(l.legenda, tela_);
+            auto* dentro = new QVBoxLayout(grupo);
+            dentro->addWidget(l.campo);
+            if (l.caixa)
+                dentro->addWidget(l.caixa);
+            grade->addWidget(grupo, base + 1, coluna);
+            continue;
+        }
+        const bool periodo = l.tipo == Linha::Tipo::PeriodoEmColunas || l.tipo == Linha::Tipo::PeriodoJunto;
+        if (!l.legenda.isEmpty() && !periodo)
+            grade->addWidget(new QLabel(l.legenda, tela_), base, coluna);
+        if (periodo)
+            grade->addLayout(
+                periodoEmFila(l.legenda, l.campo, l.entre, l.fim, l.tipo == Linha::Tipo::PeriodoJunto, tela_), base + 1,
+                coluna);
+        else
+            grade->addWidget(l.campo, base + 1, coluna);
+        if (l.caixa)
+            grade->addWidget(l.caixa, base + 2, coluna);
+    }
+    return grade;
+}
+
+// A heading in bold, or the period framed in its group.
+QWidget* FormularioDeFiltros::MontaSozinho(const Linha& l) const
+{
+    if (l.tipo == Linha::Tipo::Cabecalho) {
+        auto* cabecalho = new QLabel(l.legenda, tela_);
+        QFont fonte = cabecalho->font();
+        fonte.setBold(true);
+        cabecalho->setFont(fonte);
+        return cabecalho;
+    }
+    auto* grupo = new QGroupBox(l.grupo, tela_);
+    auto* datas = new QHBoxLayout(grupo);
+    datas->addWidget(new QLabel(l.legenda, grupo));
+    datas->addWidget(l.campo);
+    datas->addWidget(new QLabel(l.entre, grupo));
+    datas->addWidget(l.fim);
+    if (l.junto)
+        datas->addStretch();
+    return grupo;
+}
+
+void FormularioDeFiltros::Monta()
+{
+    // The window's column, top to bottom: rows of sections side by side (most hold one).
+    QList<QList<std::pair<QWidget*, QLayout*>>> filas;
+    bool aoLado = false;
+    const auto poe = [&filas, &aoLado](QWidget* widget, QLayout* layout) {
+        if (aoLado && !filas.isEmpty())
+            filas.last().append({widget, layout});
+        else
+            filas.append({{widget, layout}});
+        aoLado = false;
+    };
+    for (qsizetype i = 0; i < linhas_.size();) {
+        const Linha& l = linhas_[i];
+        switch (l.tipo) {
+        case Linha::Tipo::AoLado:
+            aoLado = true;
+            ++i;
+            break;
+        case Linha::Tipo::Grade:
+            ++i;
+            break;
+        case Linha::Tipo::Cabecalho:
+        case Linha::Tipo::PeriodoEmGrupo:
+            poe(MontaSozinho(l), nullptr);
+            ++i;
+            break;
+        case Linha::Tipo::Quadros:
+            poe(nullptr, MontaQuadros(i));
+            break;
+        default:
+            poe(nullptr, MontaGrade(i));
+            break;
+        }
+    }
 
     auto* tela = new QVBoxLayout(tela_);
-    for (const auto& [widget, layout] : itens) {
-        if (widget)
-            tela->addWidget(widget);
-        else
-            tela->addLayout(layout);
+    // A plain row of panels shares the row it stands in: its fields go into it one by one.
+    const auto acrescenta = [](QBoxLayout* caixa, const std::pair<QWidget*, QLayout*>& secao) {
+        if (secao.first) {
+            caixa->addWidget(secao.first);
+        } else if (auto* fila = qobject_cast<QHBoxLayout*>(secao.second)) {
+            while (QLayoutItem* item = fila->takeAt(0))
+                caixa->addItem(item);
+            delete fila;
+        } else {
+            caixa->addLayout(secao.second);
+        }
+    };
+    QBoxLayout* botoes = nullptr;
+    for (qsizetype f = 0; f < filas.size(); ++f) {
+        const bool comBotoes = botoesAoLado_ && f == filas.size() - 1;
+        if (filas[f].size() == 1 && !comBotoes) {
+            const auto& [widget, layout] = filas[f].first();
+            if (widget)
+                tela->addWidget(widget);
+            else
+                tela->addLayout(layout);
+            continue;
+        }
+        auto* fila = new QHBoxLayout;
+        for (const auto& secao : filas[f])
+            acrescenta(fila, secao);
+        tela->addLayout(fila);
+        if (comBotoes)
+            botoes = fila;
     }
-    tela->addLayout(botoes);
+    if (!botoes) {
+        botoes = new QHBoxLayout;
+        tela->addLayout(botoes);
+    }
+    botoes->addStretch();
+    for (QPushButton* botao : botoes_)
+        botoes->addWidget(botao, 0, botoesEmbaixo_ ? Qt::AlignBottom : Qt::Alignment());
     tela->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/widgets/BoundChoices.h"
+
 #include <QList>
+#include <QSize>
 #include <QString>
 
+class QCheckBox;
 class QComboBox;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace exq {
@@ -15,12 +20,11 @@ class QueryCombo;
 namespace exq::reports {
 
 // The filter form of a report screen, stated row by row in the order the user tabs through it:
-// a heading, the period, the captioned lists and fields, whole-row captions and controls, and
-// the buttons of the bottom row. Each field a statement names is made there and then (named, on the
-// screen), so the tab order is the order of the statements. Monta lays consecutive rows out in
-// a grid, each caption in the first column and its field across the others (a heading or a
-// framed period stands alone between grids), over the buttons at the right, and fixes the
-// window to the form's size:
+// a heading, the period, the captioned lists and fields, check lists, options, whole-row
+// captions and controls, and the buttons of the bottom row. Each field a statement names is
+// made there and then (named, on the screen), so the tab order is the order of the statements.
+// Monta lays the form out in a column of sections, each below the one before (or beside it,
+// after `aoLado`), over the buttons at the right, and fixes the window to the form's size:
 //
 //     FormularioDeFiltros(this)
 //         .periodo(medtDtIni, "medtDtIni", QStringLiteral("OS's do dia:"), medtDtFim, "medtDtFim",
@@ -28,47 +32,104 @@ namespace exq::reports {
 //         .lista(cbbRegional, "cbbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS --"), 260)
 //         .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
 //         .Monta();
+//
+// Sections: a grid (the first one, and after `grade`) puts each caption in its first column and
+// its field across the others; a row of panels (after `quadros`) puts each field in a column of
+// its own under its caption, its "all" box under it; a heading or a framed period stands alone.
 class FormularioDeFiltros {
 public:
     explicit FormularioDeFiltros(QWidget* tela);
     FormularioDeFiltros(const FormularioDeFiltros&) = delete;
     FormularioDeFiltros& operator=(const FormularioDeFiltros&) = delete;
 
+    // --- what a grid row or a panel holds ---
     // The period in four columns of its row: "<legenda> [inicio] <entre> [fim]"; the other rows'
     // fields then span the three columns after their captions.
     FormularioDeFiltros& periodo(exq::MaskedEdit*& inicio, const char* nomeInicio, const QString& legenda,
                                  exq::MaskedEdit*& fim, const char* nomeFim, const QString& entre);
+    // Two hour fields ("__:__") in four columns of their row, as `periodo`.
+    FormularioDeFiltros& horas(exq::MaskedEdit*& inicio, const char* nomeInicio, const QString& legenda,
+                               exq::MaskedEdit*& fim, const char* nomeFim, const QString& entre);
     // The period beside its caption: "[inicio] <entre> [fim]" packed to the left of one column.
     FormularioDeFiltros& periodoJunto(exq::MaskedEdit*& inicio, const char* nomeInicio, const QString& legenda,
                                       exq::MaskedEdit*& fim, const char* nomeFim, const QString& entre);
-    // The period in a framed group of its own above the grid, titled `grupo`:
-    // "<legenda> [inicio] <entre> [fim]", packed to the left when `junto`.
+    // The period in a framed group of its own, titled `grupo`: "<legenda> [inicio] <entre> [fim]",
+    // packed to the left when `junto`.
     FormularioDeFiltros& periodoEmGrupo(const QString& grupo, exq::MaskedEdit*& inicio, const char* nomeInicio,
                                         const QString& legenda, exq::MaskedEdit*& fim, const char* nomeFim,
                                         const QString& entre, bool junto);
-    // A list filled from a query, its "all" entry (`todos`) first, at least `largura` wide.
+    // One date field under its caption.
+    FormularioDeFiltros& data(exq::MaskedEdit*& data, const char* nome, const QString& legenda);
+    // A list filled from a query, its "all" entry (`todos`) first (none when null), at least
+    // `largura` wide (0: as wide as its items).
     FormularioDeFiltros& lista(exq::QueryCombo*& lista, const char* nome, const QString& legenda, const QString& todos,
                                int largura);
     // A plain list the screen fills itself, at least `largura` wide (0: as wide as its items).
     FormularioDeFiltros& escolha(QComboBox*& lista, const char* nome, const QString& legenda, int largura = 0);
-    // A field the screen made itself, under its caption.
+    // A list of checkable items under its caption, at least `tamanho` big.
+    FormularioDeFiltros& marcavel(exq::CheckList*& lista, const char* nome, const QString& legenda, QSize tamanho = {});
+    // The box that ticks a field's whole list, placed under that field (stated before), ticked
+    // when `marcada`; the screen connects it.
+    FormularioDeFiltros& marcaTodos(QCheckBox*& caixa, const char* nome, const QString& texto, QWidget* sob,
+                                    bool marcada = false);
+    // A field the screen made itself, under its caption (none when empty).
     FormularioDeFiltros& campo(const QString& legenda, QWidget* campo);
+
+    // --- what stands across a grid row, or as a panel ---
+    // Options in a framed group titled `titulo`, `escolhida` chosen.
+    FormularioDeFiltros& opcoes(exq::RadioGroup*& grupo, const char* nome, const QString& titulo,
+                                const exq::RadioGroup::Itens& itens, int escolhida);
+    // A check box, ticked when `marcada`; in a grid across the row, or only across the fields'
+    // columns when `sobOsCampos`.
+    FormularioDeFiltros& marca(QCheckBox*& caixa, const char* nome, const QString& texto, bool marcada = false,
+                               bool sobOsCampos = false);
+    // A loose option button, chosen when `marcada` (its siblings are the screen's other loose
+    // buttons).
+    FormularioDeFiltros& opcao(QRadioButton*& botao, const char* nome, const QString& texto, bool marcada = false);
     // A caption across the whole row.
     FormularioDeFiltros& titulo(const QString& texto);
+    // A control the screen made itself, across the whole row.
+    FormularioDeFiltros& inteiro(QWidget* controle);
+
+    // --- sections ---
     // The form's heading in bold, above everything stated after it.
     FormularioDeFiltros& cabecalho(const QString& texto);
-    // A control the screen made itself, across the whole row (a group of options).
-    FormularioDeFiltros& inteiro(QWidget* controle);
-    // A button of the bottom row, at the right; never the default button.
-    FormularioDeFiltros& botao(QPushButton*& botao, const char* nome, const QString& legenda);
+    // A new grid starts here.
+    FormularioDeFiltros& grade();
+    // A row of panels starts here, `porLinha` to a row (0: all in one row); each panel framed in
+    // a group titled with its caption when `emGrupo`.
+    FormularioDeFiltros& quadros(int porLinha = 0, bool emGrupo = false);
+    // The next section stands beside the one before instead of under it.
+    FormularioDeFiltros& aoLado();
+    // The buttons stand at the right of the last section's row instead of under it, at its
+    // bottom when `embaixo`.
+    FormularioDeFiltros& botoesAoLado(bool embaixo = false);
 
-    // Lays the rows and the buttons out on the screen.
+    // --- the bottom row ---
+    // A button at the right of those stated before; never the default button.
+    FormularioDeFiltros& botao(QPushButton*& botao, const char* nome, const QString& legenda);
+    // A button at the left of those stated before (tabbed to after them).
+    FormularioDeFiltros& botaoAEsquerda(QPushButton*& botao, const char* nome, const QString& legenda);
+
+    // Lays the sections and the buttons out on the screen.
     void Monta();
 
 private:
     struct Linha {
-        enum class Tipo { Campo, PeriodoEmColunas, PeriodoJunto, Titulo, Inteiro, PeriodoEmGrupo, Cabecalho };
-        Tipo tipo;
+        enum class Tipo {
+            Campo,
+            PeriodoEmColunas,
+            PeriodoJunto,
+            Titulo,
+            Inteiro,
+            SobOsCampos,
+            PeriodoEmGrupo,
+            Cabecalho,
+            Grade,
+            Quadros,
+            AoLado
+        };
+        Tipo tipo = Tipo::Campo;
         QString legenda;
         QWidget* campo = nullptr;
         // The period's second caption and end field.
@@ -77,13 +138,26 @@ private:
         // The group's title and whether its row is packed to the left.
         QString grupo;
         bool junto = false;
+        // The box under the field.
+        QWidget* caixa = nullptr;
+        // A row of panels: how many to a row, and framed.
+        int porLinha = 0;
+        bool emGrupo = false;
     };
-    // Rows of the grid; the others stand alone in the window's column.
-    static bool NaGrade(const Linha& linha);
+    FormularioDeFiltros& poeLinha(Linha::Tipo tipo, const QString& legenda = {}, QWidget* campo = nullptr);
+    FormularioDeFiltros& periodoDe(Linha::Tipo tipo, exq::MaskedEdit* inicio, const QString& legenda,
+                                   exq::MaskedEdit* fim, const QString& entre);
+    // Rows of a grid or panels of a row (not section marks, headings or framed periods).
+    static bool DoCampo(const Linha& l);
+    QLayout* MontaGrade(qsizetype& i) const;
+    QLayout* MontaQuadros(qsizetype& i) const;
+    QWidget* MontaSozinho(const Linha& l) const;
 
     QWidget* tela_;
     QList<Linha> linhas_;
     QList<QPushButton*> botoes_;
+    bool botoesAoLado_ = false;
+    bool botoesEmbaixo_ = false;
 };
 
 } // namespace exq::reports

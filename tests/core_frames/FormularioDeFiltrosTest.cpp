@@ -1,0 +1,234 @@
+// The filter form a report screen states: the fields made in the order stated (the tab order),
+// named, and laid out as the statements say, every caption beside or over its own field.
+#include "core/frames/FormularioDeFiltros.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/BoundChoices.h"
+#include "core/widgets/QueryCombo.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using exq::reports::FormularioDeFiltros;
+
+// Where a widget lies in the window.
+QRect naTela(const QWidget* w, const QWidget* tela)
+{
+    return {w->mapTo(tela, QPoint(0, 0)), w->size()};
+}
+
+// The label showing `texto`.
+const QLabel* legenda(const QWidget& tela, const QString& texto)
+{
+    for (const QLabel* l : tela.findChildren<QLabel*>())
+        if (l->text() == texto)
+            return l;
+    ADD_FAILURE() << "no caption " << texto.toStdString();
+    return nullptr;
+}
+
+// The names along the window's tab chain; an option group's buttons go by the group's name.
+QStringList cadeiaDeTab(const QWidget& tela)
+{
+    QStringList nomes;
+    for (QWidget* w = tela.nextInFocusChain(); w && w != &tela; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        const QString nome = w->objectName().isEmpty() ? w->parentWidget()->objectName() : w->objectName();
+        if (nomes.isEmpty() || nomes.last() != nome)
+            nomes << nome;
+    }
+    return nomes;
+}
+
+bool ladoALado(const QRect& esquerda, const QRect& direita)
+{
+    return esquerda.right() < direita.left() && esquerda.top() < direita.bottom() && direita.top() < esquerda.bottom();
+}
+
+bool acimaDe(const QRect& cima, const QRect& baixo)
+{
+    return cima.bottom() < baixo.top();
+}
+
+class Formulario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FormularioDeFiltros(&tela)
+            .cabecalho(QStringLiteral("Filtros"))
+            .periodo(dtIni, "dtIni", QStringLiteral("Do dia:"), dtFim, "dtFim", QStringLiteral("Até o dia:"))
+            .lista(regional, "cbbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS --"), 260)
+            .marcavel(tipos, "clbTipo", QStringLiteral("Tipo:"), QSize(200, 90))
+            .marcaTodos(todosTipos, "chkTipo", QStringLiteral("Todos"), tipos)
+            .marca(ativos, "chkAtivos", QStringLiteral("Somente ativos"), true, true)
+            .quadros(2)
+            .marcavel(prestadoras, "clbPrestadora", QStringLiteral("Prestadora"), QSize(150, 80))
+            .marcaTodos(todasPrestadoras, "chkPrestadora", QStringLiteral("Marcar todas"), prestadoras)
+            .marcavel(recebedoras, "clbRecebedora", QStringLiteral("Recebedora"), QSize(150, 80))
+            .marcavel(servicos, "clbServico", QStringLiteral("Serviço"), QSize(150, 80))
+            .aoLado()
+            .quadros()
+            .opcoes(ordem, "rgOrdem", QStringLiteral("Ordenar por"),
+                    {{QStringLiteral("Data"), 0}, {QStringLiteral("Filial"), 1}}, 1)
+            .grade()
+            .horas(hrIni, "hrIni", QStringLiteral("Hora Inicial"), hrFim, "hrFim", QStringLiteral("Hora Final"))
+            .quadros()
+            .opcao(analitico, "rbAnalitico", QStringLiteral("Analítico"), true)
+            .opcao(sintetico, "rbSintetico", QStringLiteral("Sintético"))
+            .botoesAoLado()
+            .botao(visualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+            .botaoAEsquerda(excel, "btnExcel", QStringLiteral("Excel"))
+            .Monta();
+        tela.layout()->activate();
+    }
+
+    QWidget tela;
+    exq::MaskedEdit* dtIni = nullptr;
+    exq::MaskedEdit* dtFim = nullptr;
+    exq::MaskedEdit* hrIni = nullptr;
+    exq::MaskedEdit* hrFim = nullptr;
+    exq::QueryCombo* regional = nullptr;
+    exq::CheckList* tipos = nullptr;
+    exq::CheckList* prestadoras = nullptr;
+    exq::CheckList* recebedoras = nullptr;
+    exq::CheckList* servicos = nullptr;
+    QCheckBox* todosTipos = nullptr;
+    QCheckBox* todasPrestadoras = nullptr;
+    QCheckBox* ativos = nullptr;
+    exq::RadioGroup* ordem = nullptr;
+    QRadioButton* analitico = nullptr;
+    QRadioButton* sintetico = nullptr;
+    QPushButton* visualizar = nullptr;
+    QPushButton* excel = nullptr;
+};
+
+TEST_F(Formulario, MakesEachFieldNamedInTheOrderStated)
+{
+    EXPECT_EQ(
+        cadeiaDeTab(tela),
+        (QStringList{QStringLiteral("dtIni"), QStringLiteral("dtFim"), QStringLiteral("cbbRegional"),
+                     QStringLiteral("clbTipo"), QStringLiteral("chkTipo"), QStringLiteral("chkAtivos"),
+                     QStringLiteral("clbPrestadora"), QStringLiteral("chkPrestadora"), QStringLiteral("clbRecebedora"),
+                     QStringLiteral("clbServico"), QStringLiteral("rgOrdem"), QStringLiteral("hrIni"),
+                     QStringLiteral("hrFim"), QStringLiteral("rbAnalitico"), QStringLiteral("rbSintetico"),
+                     QStringLiteral("btnVisualizar"), QStringLiteral("btnExcel")}));
+    EXPECT_EQ(tela.findChild<QWidget*>(QStringLiteral("clbServico")), servicos);
+    EXPECT_EQ(regional->minimumWidth(), 260);
+    EXPECT_EQ(tipos->minimumSize(), QSize(200, 90));
+    EXPECT_NE(hrIni->inputMask(), dtIni->inputMask());
+}
+
+TEST_F(Formulario, SetsTheDefaultsStated)
+{
+    EXPECT_TRUE(ativos->isChecked());
+    EXPECT_FALSE(todosTipos->isChecked());
+    EXPECT_EQ(ordem->ItemIndex(), 1);
+    EXPECT_EQ(ordem->title(), QStringLiteral("Ordenar por"));
+    EXPECT_TRUE(analitico->isChecked());
+    EXPECT_FALSE(sintetico->isChecked());
+    for (QPushButton* b : {visualizar, excel}) {
+        EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+    }
+}
+
+TEST_F(Formulario, LaysOutCaptionsBesideOrOverTheirFields)
+{
+    const QLabel* cabecalho = legenda(tela, QStringLiteral("Filtros"));
+    ASSERT_TRUE(cabecalho);
+    EXPECT_TRUE(cabecalho->font().bold());
+    EXPECT_TRUE(acimaDe(naTela(cabecalho, &tela), naTela(dtIni, &tela)));
+
+    // In the grid: caption, field; the period in four columns; the other fields across three.
+    EXPECT_TRUE(ladoALado(naTela(legenda(tela, QStringLiteral("Do dia:")), &tela), naTela(dtIni, &tela)));
+    EXPECT_TRUE(ladoALado(naTela(dtIni, &tela), naTela(legenda(tela, QStringLiteral("Até o dia:")), &tela)));
+    EXPECT_TRUE(ladoALado(naTela(legenda(tela, QStringLiteral("Regional:")), &tela), naTela(regional, &tela)));
+    EXPECT_EQ(naTela(regional, &tela).left(), naTela(dtIni, &tela).left());
+    EXPECT_EQ(naTela(regional, &tela).right(), naTela(dtFim, &tela).right());
+    EXPECT_TRUE(ladoALado(naTela(legenda(tela, QStringLiteral("Tipo:")), &tela), naTela(tipos, &tela)));
+    // The boxes under their fields, in the fields' columns.
+    EXPECT_TRUE(acimaDe(naTela(tipos, &tela), naTela(todosTipos, &tela)));
+    EXPECT_EQ(naTela(todosTipos, &tela).left(), naTela(tipos, &tela).left());
+    EXPECT_TRUE(acimaDe(naTela(todosTipos, &tela), naTela(ativos, &tela)));
+    EXPECT_EQ(naTela(ativos, &tela).left(), naTela(tipos, &tela).left());
+
+    // The panels: captions over their lists, two to a row, the box under its list.
+    const QRect prestadora = naTela(prestadoras, &tela);
+    const QRect recebedora = naTela(recebedoras, &tela);
+    const QRect servico = naTela(servicos, &tela);
+    EXPECT_TRUE(acimaDe(naTela(ativos, &tela), naTela(legenda(tela, QStringLiteral("Prestadora")), &tela)));
+    EXPECT_TRUE(acimaDe(naTela(legenda(tela, QStringLiteral("Prestadora")), &tela), prestadora));
+    EXPECT_TRUE(acimaDe(naTela(legenda(tela, QStringLiteral("Recebedora")), &tela), recebedora));
+    EXPECT_TRUE(ladoALado(prestadora, recebedora));
+    EXPECT_TRUE(acimaDe(prestadora, naTela(todasPrestadoras, &tela)));
+    EXPECT_TRUE(acimaDe(naTela(todasPrestadoras, &tela), servico));
+    EXPECT_EQ(servico.left(), prestadora.left());
+    // The options' row beside the panels.
+    EXPECT_TRUE(naTela(ordem, &tela).left() > recebedora.right());
+
+    // Under them the hour fields, then the loose options with the buttons at their right, the
+    // one stated at the left first.
+    EXPECT_TRUE(acimaDe(servico, naTela(hrIni, &tela)));
+    EXPECT_TRUE(ladoALado(naTela(hrIni, &tela), naTela(hrFim, &tela)));
+    EXPECT_TRUE(acimaDe(naTela(hrIni, &tela), naTela(analitico, &tela)));
+    EXPECT_TRUE(ladoALado(naTela(analitico, &tela), naTela(sintetico, &tela)));
+    EXPECT_TRUE(ladoALado(naTela(sintetico, &tela), naTela(excel, &tela)));
+    EXPECT_TRUE(ladoALado(naTela(excel, &tela), naTela(visualizar, &tela)));
+    EXPECT_EQ(naTela(visualizar, &tela).right(), tela.width() - 1 - tela.layout()->contentsMargins().right());
+}
+
+TEST_F(Formulario, FixesTheWindowToTheFormsSize)
+{
+    EXPECT_EQ(tela.minimumSize(), tela.maximumSize());
+    EXPECT_EQ(tela.size(), tela.layout()->sizeHint());
+}
+
+TEST(FormularioEmGrupos, FramesEachPanelInAGroupTitledWithItsCaption)
+{
+    QWidget tela;
+    exq::CheckList* regionais = nullptr;
+    exq::CheckList* filiais = nullptr;
+    QCheckBox* todas = nullptr;
+    QPushButton* visualizar = nullptr;
+    exq::MaskedEdit* ini = nullptr;
+    exq::MaskedEdit* fim = nullptr;
+    FormularioDeFiltros(&tela)
+        .quadros(0, true)
+        .marcavel(regionais, "clbRegional", QStringLiteral("REGIONAL"))
+        .marcaTodos(todas, "chkRegional", QStringLiteral("Marca todas"), regionais)
+        .marcavel(filiais, "clbFilial", QStringLiteral("FILIAL"))
+        .periodoEmGrupo(QStringLiteral("OS's:"), ini, "edtIni", QStringLiteral("Do Dia"), fim, "edtFim",
+                        QStringLiteral("Ao Dia"), false)
+        .botoesAoLado(true)
+        .botao(visualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
+    tela.layout()->activate();
+
+    const auto* grupo = qobject_cast<QGroupBox*>(regionais->parentWidget());
+    ASSERT_TRUE(grupo);
+    EXPECT_EQ(grupo->title(), QStringLiteral("REGIONAL"));
+    EXPECT_EQ(todas->parentWidget(), grupo);
+    ASSERT_TRUE(qobject_cast<QGroupBox*>(filiais->parentWidget()));
+    EXPECT_EQ(qobject_cast<QGroupBox*>(filiais->parentWidget())->title(), QStringLiteral("FILIAL"));
+    EXPECT_TRUE(ladoALado(naTela(regionais, &tela), naTela(filiais, &tela)));
+    // The framed period under the panels, the button at the bottom of its row.
+    const auto* periodo = qobject_cast<QGroupBox*>(ini->parentWidget());
+    ASSERT_TRUE(periodo);
+    EXPECT_TRUE(acimaDe(naTela(regionais, &tela), naTela(periodo, &tela)));
+    EXPECT_TRUE(ladoALado(naTela(periodo, &tela), naTela(visualizar, &tela)));
+    EXPECT_EQ(naTela(visualizar, &tela).bottom(), naTela(periodo, &tela).bottom());
+    EXPECT_EQ(cadeiaDeTab(tela),
+              (QStringList{QStringLiteral("clbRegional"), QStringLiteral("chkRegional"), QStringLiteral("clbFilial"),
+                           QStringLiteral("edtIni"), QStringLiteral("edtFim"), QStringLiteral("btnVisualizar")}));
+}
+
+} // namespace
