@@ -2,17 +2,14 @@
 
 #include "core/ScreenRegistry.h"
 #include "core/frames/CascataDeFiliais.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Report.h"
 #include "registries/Public.h"
 #include "service_orders/Public.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpDescontosConcedidos)
 
@@ -52,46 +49,15 @@ TfrmImpDescontosConcedidos::TfrmImpDescontosConcedidos(QWidget* parent) : Report
     setObjectName(QStringLiteral("frmImpDescontosConcedidos"));
     setWindowTitle(QStringLiteral("Relatório - Descontos Concedidos"));
 
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(300);
-        return c;
-    };
-    cbbEmpresa = combo("cbbEmpresa", "TODOS AS EMPRESAS");
-    cbbRegional = combo("cbbRegional", "TODOS AS REGIONAIS");
-    cbbFilialAdm = combo("cbbFilialAdm", "TODOS AS FILIAIS ADM");
-    cbbFilial = combo("cbbFilial", "TODOS AS FILIAIS");
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    const std::pair<const char*, QWidget*> listas[] = {{"Empresa:", cbbEmpresa},
-                                                       {"Regional:", cbbRegional},
-                                                       {"Filial Administrativa:", cbbFilialAdm},
-                                                       {"Filial Prestadora:", cbbFilial}};
-    int linha = 0;
-    for (const auto& [rotulo, lista] : listas) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(lista, linha++, 1, 1, 3);
-    }
-    campos->addWidget(new QLabel(QStringLiteral("OS do Dia:"), this), linha, 0);
-    campos->addWidget(edtDtIni, linha, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), linha, 2);
-    campos->addWidget(edtDtFim, linha, 3);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .lista(cbbEmpresa, "cbbEmpresa", QStringLiteral("Empresa:"), QStringLiteral("TODOS AS EMPRESAS"), 300)
+        .lista(cbbRegional, "cbbRegional", QStringLiteral("Regional:"), QStringLiteral("TODOS AS REGIONAIS"), 300)
+        .lista(cbbFilialAdm, "cbbFilialAdm", QStringLiteral("Filial Administrativa:"),
+               QStringLiteral("TODOS AS FILIAIS ADM"), 300)
+        .lista(cbbFilial, "cbbFilial", QStringLiteral("Filial Prestadora:"), QStringLiteral("TODOS AS FILIAIS"), 300)
+        .periodo(edtDtIni, "edtDtIni", QStringLiteral("OS do Dia:"), edtDtFim, "edtDtFim", QStringLiteral("Até o dia:"))
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     exq::reports::CascataDeFiliais::Listas cascata;
     cascata.empresas = cbbEmpresa;

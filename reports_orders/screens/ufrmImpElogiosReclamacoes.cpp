@@ -3,6 +3,7 @@
 #include "ceremonial/Public.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
@@ -12,13 +13,8 @@
 #include "platform/report/Report.h"
 #include "service_orders/Public.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpElogiosReclamacoes)
 
@@ -53,51 +49,21 @@ TfrmImpElogiosReclamacoes::TfrmImpElogiosReclamacoes(QWidget* parent) : ReportSc
     setObjectName(QStringLiteral("frmImpElogiosReclamacoes"));
     setWindowTitle(QStringLiteral("Elogios e Reclamações"));
 
-    medtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
-    medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
-    cbbRegional = exq::QueryCombo::DeFiltro("cbbRegional", "-- TODAS AS REGIONAIS --", 300, this);
-    cbbFilialAdministrativa =
-        exq::QueryCombo::DeFiltro("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM--", 300, this);
-    cbbFilial = exq::QueryCombo::DeFiltro("cbbFilial", "-- TODAS AS FILIAIS --", 300, this);
-    cbbTipo = exq::QueryCombo::DeFiltro("cbbTipo", "-- TODOS OS TIPOS --", 300, this);
-    cbbAssunto = exq::QueryCombo::DeFiltro("cbbAssunto", "-- TODOS OS ASSUNTOS --", 300, this);
-    rbAnalitico = new QRadioButton(QStringLiteral("Analítico"), this);
-    rbAnalitico->setObjectName(QStringLiteral("rbAnalitico"));
-    rbAnalitico->setChecked(true);
-    rbSintetico = new QRadioButton(QStringLiteral("Sintético"), this);
-    rbSintetico->setObjectName(QStringLiteral("rbSintetico"));
-    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Do dia:"), this), 0, 0);
-    campos->addWidget(medtDtIni, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
-    campos->addWidget(medtDtFim, 0, 3);
-    const std::pair<const char*, exq::QueryCombo*> rotulos[] = {{"Regional:", cbbRegional},
-                                                                {"Filial Administrativa:", cbbFilialAdministrativa},
-                                                                {"Filial:", cbbFilial},
-                                                                {"Tipo:", cbbTipo},
-                                                                {"Assunto:", cbbAssunto}};
-    int linha = 1;
-    for (const auto& [rotulo, combo] : rotulos) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(combo, linha, 1, 1, 3);
-        ++linha;
-    }
-    auto* modo = new QHBoxLayout;
-    modo->addWidget(rbAnalitico);
-    modo->addWidget(rbSintetico);
-    modo->addStretch();
-    modo->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(modo);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodo(medtDtIni, "medtDtIni", QStringLiteral("Do dia:"), medtDtFim, "medtDtFim",
+                 QStringLiteral("Até o dia:"))
+        .lista(cbbRegional, "cbbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS AS REGIONAIS --"), 300)
+        .lista(cbbFilialAdministrativa, "cbbFilialAdministrativa", QStringLiteral("Filial Administrativa:"),
+               QStringLiteral("-- TODAS AS FILIAIS ADM--"), 300)
+        .lista(cbbFilial, "cbbFilial", QStringLiteral("Filial:"), QStringLiteral("-- TODAS AS FILIAIS --"), 300)
+        .lista(cbbTipo, "cbbTipo", QStringLiteral("Tipo:"), QStringLiteral("-- TODOS OS TIPOS --"), 300)
+        .lista(cbbAssunto, "cbbAssunto", QStringLiteral("Assunto:"), QStringLiteral("-- TODOS OS ASSUNTOS --"), 300)
+        .quadros()
+        .opcao(rbAnalitico, "rbAnalitico", QStringLiteral("Analítico"), true)
+        .opcao(rbSintetico, "rbSintetico", QStringLiteral("Sintético"))
+        .botoesAoLado()
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("&Visualizar"))
+        .Monta();
 
     DefineDatas(medtDtIni, medtDtFim, {exq::reports::LinhaDeDatas::B});
     // A regional refills the administrative branches and then the branches; an administrative

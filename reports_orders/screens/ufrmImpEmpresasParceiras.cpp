@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
 #include "core/widgets/ComboCascade.h"
@@ -11,12 +12,8 @@
 #include "registries/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpEmpresasParceiras)
 
@@ -34,15 +31,6 @@ using exq::reports::ReportFilter;
 // The five memos of the template that show a partner's bank account.
 const char* const kMemosBancarios[] = {"mBanco", "mAgencia", "mOP", "mConta", "mDigito"};
 
-exq::QueryCombo* comboDeLugar(const char* nome, const QString& todos, QWidget* pai)
-{
-    auto* combo = new exq::QueryCombo(pai);
-    combo->setObjectName(QString::fromLatin1(nome));
-    combo->setEntradaNula(todos);
-    combo->setMinimumWidth(260);
-    return combo;
-}
-
 } // namespace
 
 TfrmImpEmpresasParceiras::TfrmImpEmpresasParceiras(QWidget* parent) : ReportScreen(parent)
@@ -50,37 +38,19 @@ TfrmImpEmpresasParceiras::TfrmImpEmpresasParceiras(QWidget* parent) : ReportScre
     setObjectName(QStringLiteral("frmImpEmpresasParceiras"));
     setWindowTitle(QStringLiteral("Impressão de Empresas Parceiras"));
 
-    cmbRegiao = comboDeLugar("cmbRegiao", QStringLiteral("-- TODAS AS REGIÕES"), this);
-    cmbEstado = comboDeLugar("cmbEstado", QStringLiteral("-- Todos os Estados --"), this);
-    cmbCidade = comboDeLugar("cmbCidade", QStringLiteral("-- Todas as Cidades --"), this);
+    exq::reports::FormularioDeFiltros formulario(this);
+    formulario
+        .lista(cmbRegiao, "cmbRegiao", QStringLiteral("Região do país"), QStringLiteral("-- TODAS AS REGIÕES"), 260)
+        .lista(cmbEstado, "cmbEstado", QStringLiteral("Estado"), QStringLiteral("-- Todos os Estados --"), 260)
+        .lista(cmbCidade, "cmbCidade", QStringLiteral("Cidade"), QStringLiteral("-- Todas as Cidades --"), 260);
     edtNmEmpresa = new QLineEdit(this);
     edtNmEmpresa->setObjectName(QStringLiteral("edtNmEmpresa"));
     edtNmEmpresa->setMaxLength(150);
-    chkdadosBancario = new QCheckBox(QStringLiteral("Exibir Dados bancário"), this);
-    chkdadosBancario->setObjectName(QStringLiteral("chkdadosBancario"));
+    formulario.campo(QStringLiteral("Nome da empresa parceira"), edtNmEmpresa)
+        .marca(chkdadosBancario, "chkdadosBancario", QStringLiteral("Exibir Dados bancário"), false, true)
+        .botao(btnVisualiza, "btnVisualiza", QStringLiteral("Visualizar"))
+        .Monta();
     chkdadosBancario->setEnabled(false);
-    btnVisualiza = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualiza->setObjectName(QStringLiteral("btnVisualiza"));
-    btnVisualiza->setAutoDefault(false);
-
-    auto* filtros = new QGridLayout;
-    const std::pair<const char*, QWidget*> linhas[] = {{"Região do país", cmbRegiao},
-                                                       {"Estado", cmbEstado},
-                                                       {"Cidade", cmbCidade},
-                                                       {"Nome da empresa parceira", edtNmEmpresa}};
-    int linha = 0;
-    for (const auto& [rotulo, campo] : linhas) {
-        filtros->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        filtros->addWidget(campo, linha++, 1);
-    }
-    filtros->addWidget(chkdadosBancario, linha, 1);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualiza);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(filtros);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
 
     // Region, state and city: each list narrowed by the choices above it, every one of them
     // listed while nothing is chosen above.

@@ -2,6 +2,7 @@
 
 #include "core/ScreenRegistry.h"
 #include "core/frames/CascataDeFiliais.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Report.h"
@@ -9,12 +10,7 @@
 #include "sales/Public.h"
 #include "service_orders/Public.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpMonitoramentoVendaServicos)
 
@@ -43,55 +39,24 @@ TfrmImpMonitoramentoVendaServicos::TfrmImpMonitoramentoVendaServicos(QWidget* pa
     setObjectName(QStringLiteral("frmImpMonitoramentoVendaServico"));
     setWindowTitle(QStringLiteral("Monitoramento de Venda de Serviço Exequorio"));
 
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(300);
-        return c;
-    };
-    cbbEmpresa = combo("cbbEmpresa", "-- TODAS AS EMPRESAS--");
-    cbbRegional = combo("cbbRegional", "-- TODAS AS REGIONAIS --");
-    cbbFilialAdm = combo("cbbFilialAdm", "-- TODAS AS FILIAIS ADM --");
-    cbbFilial = combo("cbbFilial", "-- TODAS AS FILIAIS --");
-    cbbUsuario = combo("cbbUsuario", "-- TODOS OS USUÁRIOS --");
-    cbbFilialPrestadora = combo("cbbFilialPrestadora", "-- TODAS AS FILIAIS PRESTADORA --");
-    cbbFilialRecebedora = combo("cbbFilialRecebedora", "-- TODAS AS FILIAIS RECEBEDORA --");
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* periodo = new QGroupBox(QStringLiteral("Informe o período:"), this);
-    auto* datas = new QHBoxLayout(periodo);
-    datas->addWidget(new QLabel(QStringLiteral("Do Dia"), periodo));
-    datas->addWidget(edtDtIni);
-    datas->addWidget(new QLabel(QStringLiteral("Ao Dia"), periodo));
-    datas->addWidget(edtDtFim);
-    auto* campos = new QGridLayout;
-    const std::pair<const char*, exq::QueryCombo*> listas[] = {{"Empresa Venda:", cbbEmpresa},
-                                                               {"Regional Venda:", cbbRegional},
-                                                               {"Filial Administrativa Venda:", cbbFilialAdm},
-                                                               {"Filial Venda:", cbbFilial},
-                                                               {"Usuário Venda:", cbbUsuario},
-                                                               {"Filial Prestadora:", cbbFilialPrestadora},
-                                                               {"Filial Recebedora:", cbbFilialRecebedora}};
-    int linha = 0;
-    for (const auto& [rotulo, lista] : listas) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(lista, linha++, 1);
-    }
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addWidget(periodo);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodoEmGrupo(QStringLiteral("Informe o período:"), edtDtIni, "edtDtIni", QStringLiteral("Do Dia"), edtDtFim,
+                        "edtDtFim", QStringLiteral("Ao Dia"), false)
+        .lista(cbbEmpresa, "cbbEmpresa", QStringLiteral("Empresa Venda:"), QStringLiteral("-- TODAS AS EMPRESAS--"),
+               300)
+        .lista(cbbRegional, "cbbRegional", QStringLiteral("Regional Venda:"),
+               QStringLiteral("-- TODAS AS REGIONAIS --"), 300)
+        .lista(cbbFilialAdm, "cbbFilialAdm", QStringLiteral("Filial Administrativa Venda:"),
+               QStringLiteral("-- TODAS AS FILIAIS ADM --"), 300)
+        .lista(cbbFilial, "cbbFilial", QStringLiteral("Filial Venda:"), QStringLiteral("-- TODAS AS FILIAIS --"), 300)
+        .lista(cbbUsuario, "cbbUsuario", QStringLiteral("Usuário Venda:"), QStringLiteral("-- TODOS OS USUÁRIOS --"),
+               300)
+        .lista(cbbFilialPrestadora, "cbbFilialPrestadora", QStringLiteral("Filial Prestadora:"),
+               QStringLiteral("-- TODAS AS FILIAIS PRESTADORA --"), 300)
+        .lista(cbbFilialRecebedora, "cbbFilialRecebedora", QStringLiteral("Filial Recebedora:"),
+               QStringLiteral("-- TODAS AS FILIAIS RECEBEDORA --"), 300)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     // The selling branch's company, regional and administrative branch narrow the branches.
     exq::reports::CascataDeFiliais::Listas cascata;

@@ -2,6 +2,7 @@
 
 #include "core/ScreenRegistry.h"
 #include "core/frames/CascataDeFiliais.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
@@ -9,11 +10,7 @@
 #include "registries/Public.h"
 #include "service_orders/Public.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpSalaVelorio)
 
@@ -34,54 +31,23 @@ TfrmImpSalaVelorio::TfrmImpSalaVelorio(QWidget* parent) : ReportScreen(parent)
     setObjectName(QStringLiteral("frmImpSalaVelorio"));
     setWindowTitle(QStringLiteral("Relatório de Salas de Velório"));
 
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(320);
-        return c;
-    };
-    CmbRegional = combo("CmbRegional", "-- TODAS AS REGIONAIS --");
-    cbbFilialAdm = combo("cbbFilialAdm", "-- EM FILTRO POR FILIAL ADM --");
-    cmbFilial = combo("cmbFilial", "-- SEM FILTRO POR FILIAL --");
-    cbbSala = combo("cbbSala", "-- TODAS AS SALAS DE VELÓRIO --");
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
     exq::RadioGroup::Itens tipos;
     for (const QString& tipo : kTiposDeOS)
         tipos.append({tipo, int(tipos.size())});
-    rgTipoOS = new exq::RadioGroup(QStringLiteral("Tipo de OS"), tipos, this);
-    rgTipoOS->setObjectName(QStringLiteral("rgTipoOS"));
-    rgTipoOS->setItemIndex(0);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    const std::pair<const char*, QWidget*> listas[] = {{"Regional:", CmbRegional},
-                                                       {"Filial Administrativa:", cbbFilialAdm},
-                                                       {"Filial:", cmbFilial},
-                                                       {"Sala de Velório", cbbSala}};
-    int linha = 0;
-    for (const auto& [rotulo, lista] : listas) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(lista, linha++, 1, 1, 3);
-    }
-    campos->addWidget(new QLabel(QStringLiteral("Informe o período:"), this), linha++, 0, 1, 4);
-    campos->addWidget(new QLabel(QStringLiteral("Do Dia"), this), linha, 0);
-    campos->addWidget(edtDtIni, linha, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Ao Dia"), this), linha, 2);
-    campos->addWidget(edtDtFim, linha, 3);
-    auto* botoes = new QHBoxLayout;
-    botoes->addWidget(rgTipoOS);
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .lista(CmbRegional, "CmbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS AS REGIONAIS --"), 320)
+        .lista(cbbFilialAdm, "cbbFilialAdm", QStringLiteral("Filial Administrativa:"),
+               QStringLiteral("-- EM FILTRO POR FILIAL ADM --"), 320)
+        .lista(cmbFilial, "cmbFilial", QStringLiteral("Filial:"), QStringLiteral("-- SEM FILTRO POR FILIAL --"), 320)
+        .lista(cbbSala, "cbbSala", QStringLiteral("Sala de Velório"), QStringLiteral("-- TODAS AS SALAS DE VELÓRIO --"),
+               320)
+        .titulo(QStringLiteral("Informe o período:"))
+        .periodo(edtDtIni, "edtDtIni", QStringLiteral("Do Dia"), edtDtFim, "edtDtFim", QStringLiteral("Ao Dia"))
+        .quadros()
+        .opcoes(rgTipoOS, "rgTipoOS", QStringLiteral("Tipo de OS"), tipos, 0)
+        .botoesAoLado()
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     exq::reports::CascataDeFiliais::Listas cascata;
     cascata.regionais = CmbRegional;

@@ -3,6 +3,7 @@
 #include "core/Application.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/ReportWorkbook.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
@@ -14,12 +15,8 @@
 #include "registries/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 #include <algorithm>
 
 EXQ_REGISTER_SCREEN(TfrmImpSubComponente)
@@ -41,54 +38,20 @@ TfrmImpSubComponente::TfrmImpSubComponente(QWidget* parent) : ReportScreen(paren
     setObjectName(QStringLiteral("frmImpSubComponente"));
     setWindowTitle(QStringLiteral("Relatório de Componentes/ Sub-Componentes"));
 
-    rgTipo = new exq::RadioGroup(QStringLiteral("Tipo Componente"),
-                                 {{QStringLiteral("Serviços"), kServicos}, {QStringLiteral("Itens"), kItens}}, this);
-    rgTipo->setObjectName(QStringLiteral("rgTipo"));
-    rgTipo->setItemIndex(kServicos);
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(320);
-        return c;
-    };
-    cbbTipo = combo("cbbTipo", "--TODOS OS TIPOS");
-    cbbGrupo = combo("cbbGrupo", "--TODOS OS GRUPOS");
-    cbbComponente = combo("cbbComponente", "--TODOS OS COMPONENTES");
-    chkAtivo = new QCheckBox(QStringLiteral("Somentes Componentes Ativos"), this);
-    chkAtivo->setObjectName(QStringLiteral("chkAtivo"));
-    chkAtivo->setChecked(true);
-    rgRelatorio = new exq::RadioGroup(
-        QStringLiteral("Tipo Relatório"),
-        {{QStringLiteral("Componentes"), kComponentes}, {QStringLiteral("Sub-Componentes"), kSubComponentes}}, this);
-    rgRelatorio->setObjectName(QStringLiteral("rgRelatorio"));
-    rgRelatorio->setItemIndex(kComponentes);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-    btnExcel = new QPushButton(QStringLiteral("Excel"), this);
-    btnExcel->setObjectName(QStringLiteral("btnExcel"));
-    btnExcel->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(rgTipo, 0, 0, 1, 2);
-    const std::pair<const char*, QWidget*> listas[] = {
-        {"Tipo", cbbTipo}, {"Grupo", cbbGrupo}, {"Componente:", cbbComponente}};
-    int linha = 1;
-    for (const auto& [rotulo, lista] : listas) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(lista, linha++, 1);
-    }
-    campos->addWidget(chkAtivo, linha++, 1);
-    campos->addWidget(rgRelatorio, linha, 0, 1, 2);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnExcel);
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .opcoes(rgTipo, "rgTipo", QStringLiteral("Tipo Componente"),
+                {{QStringLiteral("Serviços"), kServicos}, {QStringLiteral("Itens"), kItens}}, kServicos)
+        .lista(cbbTipo, "cbbTipo", QStringLiteral("Tipo"), QStringLiteral("--TODOS OS TIPOS"), 320)
+        .lista(cbbGrupo, "cbbGrupo", QStringLiteral("Grupo"), QStringLiteral("--TODOS OS GRUPOS"), 320)
+        .lista(cbbComponente, "cbbComponente", QStringLiteral("Componente:"), QStringLiteral("--TODOS OS COMPONENTES"),
+               320)
+        .marca(chkAtivo, "chkAtivo", QStringLiteral("Somentes Componentes Ativos"), true, true)
+        .opcoes(rgRelatorio, "rgRelatorio", QStringLiteral("Tipo Relatório"),
+                {{QStringLiteral("Componentes"), kComponentes}, {QStringLiteral("Sub-Componentes"), kSubComponentes}},
+                kComponentes)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .botaoAEsquerda(btnExcel, "btnExcel", QStringLiteral("Excel"))
+        .Monta();
 
     connect(rgTipo, &exq::RadioGroup::Alterado, this, [this] { rgTipoClick(); });
     connect(cbbTipo, &QComboBox::currentIndexChanged, this, [this] { MontaComponente(); });
