@@ -2,35 +2,19 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
-#include "core/widgets/BoundChoices.h"
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpFalecidoCerimonial)
 
 namespace {
 
-exq::CheckList* novaListaCerimonial(const char* nome, QWidget* pai)
-{
-    auto* lista = new exq::CheckList(pai);
-    lista->setObjectName(QString::fromLatin1(nome));
-    lista->setMinimumSize(220, 130);
-    return lista;
-}
-
-QCheckBox* novoMarcaTodosCerimonial(const char* nome, QWidget* pai)
-{
-    auto* caixa = new QCheckBox(QStringLiteral("Marcar / Desmacar Todos"), pai);
-    caixa->setObjectName(QString::fromLatin1(nome));
-    return caixa;
-}
+const QSize kTamanhoDasListas(220, 130);
+const QString kMarcaTodos = QStringLiteral("Marcar / Desmacar Todos");
 
 } // namespace
 
@@ -39,53 +23,21 @@ TfrmImpFalecidoCerimonial::TfrmImpFalecidoCerimonial(QWidget* parent) : ReportSc
     setObjectName(QStringLiteral("frmImpFalecidoCerimonial"));
     setWindowTitle(QStringLiteral("Lista Falecido"));
 
-    EdtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    EdtDtIni->setObjectName(QStringLiteral("EdtDtIni"));
-    EdtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    EdtDtFim->setObjectName(QStringLiteral("EdtDtFim"));
-    clbTipo = novaListaCerimonial("clbTipo", this);
-    clbReligiao = novaListaCerimonial("clbReligiao", this);
-    clbRegional = novaListaCerimonial("clbRegional", this);
-    clbFilial = novaListaCerimonial("clbFilial", this);
-    chkTipo = novoMarcaTodosCerimonial("chkTipo", this);
-    chkReligiao = novoMarcaTodosCerimonial("chkReligiao", this);
-    chkRegional = novoMarcaTodosCerimonial("chkRegional", this);
-    chkFilial = novoMarcaTodosCerimonial("chkFilial", this);
-    btnImprimir = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-    btnImprimir->setAutoDefault(false);
-
-    auto* periodo = new QHBoxLayout;
-    periodo->addWidget(new QLabel(QStringLiteral("Falecidos do dia:"), this));
-    periodo->addWidget(EdtDtIni);
-    periodo->addWidget(new QLabel(QStringLiteral("Até o dia:"), this));
-    periodo->addWidget(EdtDtFim);
-    periodo->addStretch();
-
-    auto* listas = new QGridLayout;
-    const std::tuple<const char*, exq::CheckList*, QCheckBox*> rotulos[] = {
-        {"Tipo de OS:", clbTipo, chkTipo},
-        {"Religião", clbReligiao, chkReligiao},
-        {"Regional", clbRegional, chkRegional},
-        {"Filial", clbFilial, chkFilial},
-    };
-    int coluna = 0;
-    for (const auto& [rotulo, lista, todos] : rotulos) {
-        listas->addWidget(new QLabel(QString::fromUtf8(rotulo), this), 0, coluna);
-        listas->addWidget(lista, 1, coluna);
-        listas->addWidget(todos, 2, coluna);
-        ++coluna;
-    }
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnImprimir);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(periodo);
-    tela->addLayout(listas);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .quadros()
+        .periodoJunto(EdtDtIni, "EdtDtIni", QStringLiteral("Falecidos do dia:"), EdtDtFim, "EdtDtFim",
+                      QStringLiteral("Até o dia:"))
+        .quadros()
+        .marcavel(clbTipo, "clbTipo", QStringLiteral("Tipo de OS:"), kTamanhoDasListas)
+        .marcavel(clbReligiao, "clbReligiao", QStringLiteral("Religião"), kTamanhoDasListas)
+        .marcavel(clbRegional, "clbRegional", QStringLiteral("Regional"), kTamanhoDasListas)
+        .marcavel(clbFilial, "clbFilial", QStringLiteral("Filial"), kTamanhoDasListas)
+        .marcaTodos(chkTipo, "chkTipo", kMarcaTodos, clbTipo)
+        .marcaTodos(chkReligiao, "chkReligiao", kMarcaTodos, clbReligiao)
+        .marcaTodos(chkRegional, "chkRegional", kMarcaTodos, clbRegional)
+        .marcaTodos(chkFilial, "chkFilial", kMarcaTodos, clbFilial)
+        .botao(btnImprimir, "btnImprimir", QStringLiteral("Visualizar"))
+        .Monta();
 
     DefineDatas(EdtDtIni, EdtDtFim, {exq::reports::LinhaDeDatas::I});
     connect(chkTipo, &QCheckBox::toggled, this, [this](bool ligado) { clbTipo->MarcaTodos(ligado); });

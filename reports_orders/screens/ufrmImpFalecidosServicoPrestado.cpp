@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/TextServices.h"
 #include "core/uDM.h"
@@ -13,11 +14,7 @@
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpFalecidosServicoPrestado)
 
@@ -37,21 +34,7 @@ const QList<Condicao> kMostrarOSServico = {
 // "Tipo": both parts, the orders' or the sales'.
 enum TipoDeParte { Todas = 0, SoOS = 1, SoVenda = 2 };
 
-exq::CheckList* novaListaServico(const char* nome, QWidget* pai)
-{
-    auto* lista = new exq::CheckList(pai);
-    lista->setObjectName(QString::fromLatin1(nome));
-    lista->setMinimumSize(220, 110);
-    lista->setMaximumHeight(130);
-    return lista;
-}
-
-exq::MaskedEdit* novaHoraServico(const char* nome, QWidget* pai)
-{
-    auto* campo = new exq::MaskedEdit(QStringLiteral("!90:00;1;_"), pai);
-    campo->setObjectName(QString::fromLatin1(nome));
-    return campo;
-}
+const QSize kTamanhoDasListas(220, 110);
 
 QTime horaServico(const exq::MaskedEdit* campo)
 {
@@ -75,90 +58,38 @@ TfrmImpFalecidosServicoPrestado::TfrmImpFalecidosServicoPrestado(QWidget* parent
     setObjectName(QStringLiteral("frmImpFalecidosServicoPrestado"));
     setWindowTitle(QStringLiteral("Relatório de Falecidos por Serviço Prestado"));
 
-    EdtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    EdtDtIni->setObjectName(QStringLiteral("EdtDtIni"));
-    EdtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    EdtDtFim->setObjectName(QStringLiteral("EdtDtFim"));
-    chbFiltrarPorHora = new QCheckBox(QStringLiteral("Filtrar por Hora (Do dia do Falecimento)"), this);
-    chbFiltrarPorHora->setObjectName(QStringLiteral("chbFiltrarPorHora"));
-    EdtHrInicio = novaHoraServico("EdtHrInicio", this);
-    EdtHrFim = novaHoraServico("EdtHrFim", this);
-    chkFiltrarPorHoraFalecimento = new QCheckBox(QStringLiteral("Filtrar Falecidos durante o Horário"), this);
-    chkFiltrarPorHoraFalecimento->setObjectName(QStringLiteral("chkFiltrarPorHoraFalecimento"));
-    EdtHrInicioFalecimento = novaHoraServico("EdtHrInicioFalecimento", this);
-    EdtHrFimFalecimento = novaHoraServico("EdtHrFimFalecimento", this);
-    cbbCmbCoordenador = exq::QueryCombo::DeFiltro("cbbCmbCoordenador", "--TODOS OS COORDENADORES", 240, this);
-    cbbCmbEmpresa = exq::QueryCombo::DeFiltro("cbbCmbEmpresa", "--TODAS AS EMPRESAS", 240, this);
-    CmbCausaDeMorte = exq::QueryCombo::DeFiltro("CmbCausaDeMorte", "--TODAS AS CAUSAS", 240, this);
-    chklstRegional = novaListaServico("chklstRegional", this);
-    lstPrestadora = novaListaServico("lstPrestadora", this);
-    lstRecebedora = novaListaServico("lstRecebedora", this);
-    lstServicoPrestado = novaListaServico("lstServicoPrestado", this);
-    rgMostrarOS = new exq::RadioGroup(
-        QStringLiteral("Mostrar OS"),
-        {{QStringLiteral("Todas"), 0}, {QStringLiteral("De Membro"), 1}, {QStringLiteral("Convencional"), 2}}, this);
-    rgMostrarOS->setObjectName(QStringLiteral("rgMostrarOS"));
-    rgMostrarOS->setItemIndex(0);
-    rgTipo = new exq::RadioGroup(
-        QStringLiteral("Tipo"),
-        {{QStringLiteral("Todas"), 0}, {QStringLiteral("OS"), 1}, {QStringLiteral("Venda Componente"), 2}}, this);
-    rgTipo->setObjectName(QStringLiteral("rgTipo"));
-    rgTipo->setItemIndex(0);
-    Button1 = new QPushButton(QStringLiteral("Visualizar"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
-
-    auto* periodo = new QGridLayout;
-    periodo->addWidget(new QLabel(QStringLiteral("Falecidos do dia:"), this), 0, 0);
-    periodo->addWidget(EdtDtIni, 0, 1);
-    periodo->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
-    periodo->addWidget(EdtDtFim, 0, 3);
-    periodo->addWidget(chbFiltrarPorHora, 1, 0, 1, 4);
-    periodo->addWidget(new QLabel(QStringLiteral("Hora Inicial"), this), 2, 0);
-    periodo->addWidget(EdtHrInicio, 2, 1);
-    periodo->addWidget(new QLabel(QStringLiteral("Hora Final"), this), 2, 2);
-    periodo->addWidget(EdtHrFim, 2, 3);
-    periodo->addWidget(chkFiltrarPorHoraFalecimento, 3, 0, 1, 4);
-    periodo->addWidget(new QLabel(QStringLiteral("Hora Inicial"), this), 4, 0);
-    periodo->addWidget(EdtHrInicioFalecimento, 4, 1);
-    periodo->addWidget(new QLabel(QStringLiteral("Hora Final"), this), 4, 2);
-    periodo->addWidget(EdtHrFimFalecimento, 4, 3);
-
-    auto* combos = new QGridLayout;
-    combos->addWidget(new QLabel(QStringLiteral("Coordenador:"), this), 0, 0);
-    combos->addWidget(cbbCmbCoordenador, 0, 1);
-    combos->addWidget(new QLabel(QStringLiteral("Empresa:"), this), 1, 0);
-    combos->addWidget(cbbCmbEmpresa, 1, 1);
-    combos->addWidget(new QLabel(QStringLiteral("Causa de Morte:"), this), 2, 0);
-    combos->addWidget(CmbCausaDeMorte, 2, 1);
-
-    auto* cabeca = new QHBoxLayout;
-    cabeca->addLayout(periodo);
-    cabeca->addLayout(combos);
-
-    auto* listas = new QGridLayout;
-    const std::pair<const char*, exq::CheckList*> rotulos[] = {{"Regional:", chklstRegional},
-                                                               {"Filial Prestadora:", lstPrestadora},
-                                                               {"Filial Recebedora:", lstRecebedora},
-                                                               {"Serviço Prestado:", lstServicoPrestado}};
-    int posicao = 0;
-    for (const auto& [rotulo, lista] : rotulos) {
-        listas->addWidget(new QLabel(QString::fromUtf8(rotulo), this), 0, posicao);
-        listas->addWidget(lista, 1, posicao);
-        ++posicao;
-    }
-
-    auto* opcoes = new QHBoxLayout;
-    opcoes->addWidget(rgMostrarOS);
-    opcoes->addWidget(rgTipo);
-    opcoes->addStretch();
-    opcoes->addWidget(Button1, 0, Qt::AlignBottom);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(cabeca);
-    tela->addLayout(listas);
-    tela->addLayout(opcoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodo(EdtDtIni, "EdtDtIni", QStringLiteral("Falecidos do dia:"), EdtDtFim, "EdtDtFim",
+                 QStringLiteral("Até o dia:"))
+        .marca(chbFiltrarPorHora, "chbFiltrarPorHora", QStringLiteral("Filtrar por Hora (Do dia do Falecimento)"))
+        .horas(EdtHrInicio, "EdtHrInicio", QStringLiteral("Hora Inicial"), EdtHrFim, "EdtHrFim",
+               QStringLiteral("Hora Final"))
+        .marca(chkFiltrarPorHoraFalecimento, "chkFiltrarPorHoraFalecimento",
+               QStringLiteral("Filtrar Falecidos durante o Horário"))
+        .horas(EdtHrInicioFalecimento, "EdtHrInicioFalecimento", QStringLiteral("Hora Inicial"), EdtHrFimFalecimento,
+               "EdtHrFimFalecimento", QStringLiteral("Hora Final"))
+        .aoLado()
+        .lista(cbbCmbCoordenador, "cbbCmbCoordenador", QStringLiteral("Coordenador:"),
+               QStringLiteral("--TODOS OS COORDENADORES"), 240)
+        .lista(cbbCmbEmpresa, "cbbCmbEmpresa", QStringLiteral("Empresa:"), QStringLiteral("--TODAS AS EMPRESAS"), 240)
+        .lista(CmbCausaDeMorte, "CmbCausaDeMorte", QStringLiteral("Causa de Morte:"),
+               QStringLiteral("--TODAS AS CAUSAS"), 240)
+        .quadros()
+        .marcavel(chklstRegional, "chklstRegional", QStringLiteral("Regional:"), kTamanhoDasListas)
+        .marcavel(lstPrestadora, "lstPrestadora", QStringLiteral("Filial Prestadora:"), kTamanhoDasListas)
+        .marcavel(lstRecebedora, "lstRecebedora", QStringLiteral("Filial Recebedora:"), kTamanhoDasListas)
+        .marcavel(lstServicoPrestado, "lstServicoPrestado", QStringLiteral("Serviço Prestado:"), kTamanhoDasListas)
+        .quadros()
+        .opcoes(rgMostrarOS, "rgMostrarOS", QStringLiteral("Mostrar OS"),
+                {{QStringLiteral("Todas"), 0}, {QStringLiteral("De Membro"), 1}, {QStringLiteral("Convencional"), 2}},
+                0)
+        .opcoes(rgTipo, "rgTipo", QStringLiteral("Tipo"),
+                {{QStringLiteral("Todas"), 0}, {QStringLiteral("OS"), 1}, {QStringLiteral("Venda Componente"), 2}}, 0)
+        .botoesAoLado(true)
+        .botao(Button1, "Button1", QStringLiteral("Visualizar"))
+        .Monta();
+    for (exq::CheckList* lista : {chklstRegional, lstPrestadora, lstRecebedora, lstServicoPrestado})
+        lista->setMaximumHeight(130);
 
     DefineDatas(EdtDtIni, EdtDtFim, {exq::reports::LinhaDeDatas::A});
     connect(chbFiltrarPorHora, &QCheckBox::toggled, this,

@@ -2,18 +2,15 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/report/Report.h"
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpItensAux)
 
@@ -40,22 +37,7 @@ int usuarioItensAux()
     return Local ? Local->idUsuario : 0;
 }
 
-exq::CheckList* novaListaItensAux(const char* nome, QWidget* pai)
-{
-    auto* lista = new exq::CheckList(pai);
-    lista->setObjectName(QString::fromLatin1(nome));
-    lista->setMinimumSize(260, 110);
-    lista->setMaximumHeight(130);
-    return lista;
-}
-
-QCheckBox* novaCaixaItensAux(const char* nome, const char* texto, QWidget* pai)
-{
-    auto* caixa = new QCheckBox(QString::fromUtf8(texto), pai);
-    caixa->setObjectName(QString::fromLatin1(nome));
-    caixa->setChecked(true);
-    return caixa;
-}
+const QSize kTamanhoDasListas(260, 110);
 
 } // namespace
 
@@ -64,59 +46,27 @@ TfrmImpItensAux::TfrmImpItensAux(QWidget* parent) : ReportScreen(parent)
     setObjectName(QStringLiteral("frmImpItensAux"));
     setWindowTitle(QStringLiteral("Relatórios de Itens Auxiliares"));
 
-    medtEdtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    medtEdtDtIni->setObjectName(QStringLiteral("medtEdtDtIni"));
-    medtEdtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    medtEdtDtFim->setObjectName(QStringLiteral("medtEdtDtFim"));
-    clbRegionais = novaListaItensAux("clbRegionais", this);
-    chbRegionais = novaCaixaItensAux("chbRegionais", "Seleciona Todas", this);
-    clbFiliaisAdm = novaListaItensAux("clbFiliaisAdm", this);
-    chkFilialAdm = novaCaixaItensAux("chkFilialAdm", "Seleciona Todas", this);
-    clbFiliais = novaListaItensAux("clbFiliais", this);
-    chbFiliais = novaCaixaItensAux("chbFiliais", "Seleciona Todas", this);
-    clbTiposdeOS = novaListaItensAux("clbTiposdeOS", this);
-    chbTiposDeOS = novaCaixaItensAux("chbTiposDeOS", "Seleciona Todos", this);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* periodo = new QGridLayout;
-    periodo->addWidget(new QLabel(QStringLiteral("Data das OS:"), this), 0, 0, 1, 4);
-    periodo->addWidget(new QLabel(QStringLiteral("Do dia"), this), 1, 0);
-    periodo->addWidget(medtEdtDtIni, 1, 1);
-    periodo->addWidget(new QLabel(QStringLiteral("Até o dia"), this), 1, 2);
-    periodo->addWidget(medtEdtDtFim, 1, 3);
-
-    auto* listas = new QGridLayout;
-    const struct {
-        const char* rotulo;
-        exq::CheckList* lista;
-        QCheckBox* todas;
-    } blocos[] = {
-        {"Somente itens das Regionais relecionadas:", clbRegionais, chbRegionais},
-        {"Somente itens das Filiais  Administrativas", clbFiliaisAdm, chkFilialAdm},
-        {"Somente itens das Filiais selecionadas:", clbFiliais, chbFiliais},
-        {"Somente itens dos Tipos de OS selecionados:", clbTiposdeOS, chbTiposDeOS},
-    };
-    int posicao = 0;
-    for (const auto& bloco : blocos) {
-        const int linha = (posicao / 2) * 3;
-        const int coluna = posicao % 2;
-        listas->addWidget(new QLabel(QString::fromUtf8(bloco.rotulo), this), linha, coluna);
-        listas->addWidget(bloco.lista, linha + 1, coluna);
-        listas->addWidget(bloco.todas, linha + 2, coluna);
-        ++posicao;
-    }
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(periodo);
-    tela->addLayout(listas);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .titulo(QStringLiteral("Data das OS:"))
+        .periodo(medtEdtDtIni, "medtEdtDtIni", QStringLiteral("Do dia"), medtEdtDtFim, "medtEdtDtFim",
+                 QStringLiteral("Até o dia"))
+        .quadros(2)
+        .marcavel(clbRegionais, "clbRegionais", QStringLiteral("Somente itens das Regionais relecionadas:"),
+                  kTamanhoDasListas)
+        .marcaTodos(chbRegionais, "chbRegionais", QStringLiteral("Seleciona Todas"), clbRegionais, true)
+        .marcavel(clbFiliaisAdm, "clbFiliaisAdm", QStringLiteral("Somente itens das Filiais  Administrativas"),
+                  kTamanhoDasListas)
+        .marcaTodos(chkFilialAdm, "chkFilialAdm", QStringLiteral("Seleciona Todas"), clbFiliaisAdm, true)
+        .marcavel(clbFiliais, "clbFiliais", QStringLiteral("Somente itens das Filiais selecionadas:"),
+                  kTamanhoDasListas)
+        .marcaTodos(chbFiliais, "chbFiliais", QStringLiteral("Seleciona Todas"), clbFiliais, true)
+        .marcavel(clbTiposdeOS, "clbTiposdeOS", QStringLiteral("Somente itens dos Tipos de OS selecionados:"),
+                  kTamanhoDasListas)
+        .marcaTodos(chbTiposDeOS, "chbTiposDeOS", QStringLiteral("Seleciona Todos"), clbTiposdeOS, true)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
+    for (exq::CheckList* lista : {clbRegionais, clbFiliaisAdm, clbFiliais, clbTiposdeOS})
+        lista->setMaximumHeight(130);
 
     DefineDatas(medtEdtDtIni, medtEdtDtFim, {exq::reports::LinhaDeDatas::A});
 

@@ -3,17 +3,13 @@
 #include "core/ChavesDosRelatorios.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
-#include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Report.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpOSVendaCerimonial)
 
@@ -50,55 +46,22 @@ TfrmImpOSVendaCerimonial::TfrmImpOSVendaCerimonial(QWidget* parent) : ReportScre
 
     medtDtIni = new exq::MaskedEdit(QStringLiteral("!99/9999;1;_"), this);
     medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
-    cbbRegional = new exq::QueryCombo(this);
-    cbbRegional->setObjectName(QStringLiteral("cbbRegional"));
-    cbbRegional->setEntradaNula(QStringLiteral("--SEM FILTRO POR REGIONAL --"));
-    cbbFilialAdm = new exq::QueryCombo(this);
-    cbbFilialAdm->setObjectName(QStringLiteral("cbbFilialAdm"));
-    cbbFilialAdm->setEntradaNula(QStringLiteral("--SEM FILTRO POR FILIAL ADM --"));
-    lstFilial = new exq::CheckList(this);
-    lstFilial->setObjectName(QStringLiteral("lstFilial"));
-    lstFilial->setMinimumSize(300, 150);
-    chkTodas = new QCheckBox(QStringLiteral("Selecionar Todas"), this);
-    chkTodas->setObjectName(QStringLiteral("chkTodas"));
-    rgCerimonial = new exq::RadioGroup(
-        QStringLiteral("Cerimonial Cadastrado  "),
-        {{QStringLiteral("Todos"), 0}, {QStringLiteral("Sim"), 1}, {QStringLiteral("Não"), 2}}, this);
-    rgCerimonial->setObjectName(QStringLiteral("rgCerimonial"));
-    rgCerimonial->setItemIndex(0);
-    rgOrdenacao = new exq::RadioGroup(
-        QStringLiteral("Ordenar Por  "),
-        {{QStringLiteral("Data"), 0}, {QStringLiteral("Filial"), 1}, {QStringLiteral("Serviço"), 2}}, this);
-    rgOrdenacao->setObjectName(QStringLiteral("rgOrdenacao"));
-    rgOrdenacao->setItemIndex(0);
-    chkestatistica = new QCheckBox(QStringLiteral("Exibir Estatistica"), this);
-    chkestatistica->setObjectName(QStringLiteral("chkestatistica"));
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Competência:"), this), 0, 0);
-    campos->addWidget(medtDtIni, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Regional"), this), 1, 0);
-    campos->addWidget(cbbRegional, 1, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Filial Administrativa"), this), 2, 0);
-    campos->addWidget(cbbFilialAdm, 2, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Filial:"), this), 3, 0);
-    campos->addWidget(lstFilial, 3, 1);
-    campos->addWidget(chkTodas, 4, 1);
-    auto* opcoes = new QHBoxLayout;
-    opcoes->addWidget(rgCerimonial);
-    opcoes->addWidget(rgOrdenacao);
-    opcoes->addWidget(chkestatistica);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(opcoes);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .campo(QStringLiteral("Competência:"), medtDtIni)
+        .lista(cbbRegional, "cbbRegional", QStringLiteral("Regional"), QStringLiteral("--SEM FILTRO POR REGIONAL --"),
+               0)
+        .lista(cbbFilialAdm, "cbbFilialAdm", QStringLiteral("Filial Administrativa"),
+               QStringLiteral("--SEM FILTRO POR FILIAL ADM --"), 0)
+        .marcavel(lstFilial, "lstFilial", QStringLiteral("Filial:"), QSize(300, 150))
+        .marcaTodos(chkTodas, "chkTodas", QStringLiteral("Selecionar Todas"), lstFilial)
+        .quadros()
+        .opcoes(rgCerimonial, "rgCerimonial", QStringLiteral("Cerimonial Cadastrado  "),
+                {{QStringLiteral("Todos"), 0}, {QStringLiteral("Sim"), 1}, {QStringLiteral("Não"), 2}}, 0)
+        .opcoes(rgOrdenacao, "rgOrdenacao", QStringLiteral("Ordenar Por  "),
+                {{QStringLiteral("Data"), 0}, {QStringLiteral("Filial"), 1}, {QStringLiteral("Serviço"), 2}}, 0)
+        .marca(chkestatistica, "chkestatistica", QStringLiteral("Exibir Estatistica"))
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     connect(cbbRegional, &QComboBox::activated, this, [this] {
         MontaFilialAdm();

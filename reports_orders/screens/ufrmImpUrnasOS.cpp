@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/report/Report.h"
@@ -9,12 +10,8 @@
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpUrnasOS)
 
@@ -23,20 +20,8 @@ namespace {
 using exq::reports::ComandoSql;
 using exq::reports::ReportFilter;
 
-exq::CheckList* novaLista(const char* nome, QWidget* pai)
-{
-    auto* lista = new exq::CheckList(pai);
-    lista->setObjectName(QString::fromLatin1(nome));
-    lista->setMinimumSize(240, 160);
-    return lista;
-}
-
-QCheckBox* novaMarca(const char* nome, QWidget* pai)
-{
-    auto* marca = new QCheckBox(QStringLiteral("Marcar / Desmarcar Todos"), pai);
-    marca->setObjectName(QString::fromLatin1(nome));
-    return marca;
-}
+const QSize kTamanhoDasListas(240, 160);
+const QString kMarcaTodos = QStringLiteral("Marcar / Desmarcar Todos");
 
 } // namespace
 
@@ -45,43 +30,20 @@ TfrmImpUrnasOS::TfrmImpUrnasOS(QWidget* parent) : ReportScreen(parent)
     setObjectName(QStringLiteral("frmImpUrnasOS"));
     setWindowTitle(QStringLiteral("Relatório de Urnas Usadas nas OS's"));
 
-    lstRegional = novaLista("lstRegional", this);
-    clbFilialAdm = novaLista("clbFilialAdm", this);
-    lstFilial = novaLista("lstFilial", this);
-    chkMarcarRegional = novaMarca("chkMarcarRegional", this);
-    chkTodasFilialAdm = novaMarca("chkTodasFilialAdm", this);
-    chkMarcarFilial = novaMarca("chkMarcarFilial", this);
-    EdtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    EdtDtIni->setObjectName(QStringLiteral("EdtDtIni"));
-    EdtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    EdtDtFim->setObjectName(QStringLiteral("EdtDtFim"));
-    btnImprimir = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-    btnImprimir->setAutoDefault(false);
-
-    auto* listas = new QGridLayout;
-    const std::tuple<const char*, exq::CheckList*, QCheckBox*> colunas[] = {
-        {"Regional:", lstRegional, chkMarcarRegional},
-        {"Filial Administrativa:", clbFilialAdm, chkTodasFilialAdm},
-        {"Filial:", lstFilial, chkMarcarFilial}};
-    int coluna = 0;
-    for (const auto& [rotulo, lista, marca] : colunas) {
-        listas->addWidget(new QLabel(QString::fromUtf8(rotulo), this), 0, coluna);
-        listas->addWidget(lista, 1, coluna);
-        listas->addWidget(marca, 2, coluna);
-        ++coluna;
-    }
-    auto* periodo = new QHBoxLayout;
-    periodo->addWidget(new QLabel(QStringLiteral("OS's do dia:"), this));
-    periodo->addWidget(EdtDtIni);
-    periodo->addWidget(new QLabel(QStringLiteral("Até o dia:"), this));
-    periodo->addWidget(EdtDtFim);
-    periodo->addStretch();
-    periodo->addWidget(btnImprimir);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(listas);
-    tela->addLayout(periodo);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .quadros()
+        .marcavel(lstRegional, "lstRegional", QStringLiteral("Regional:"), kTamanhoDasListas)
+        .marcavel(clbFilialAdm, "clbFilialAdm", QStringLiteral("Filial Administrativa:"), kTamanhoDasListas)
+        .marcavel(lstFilial, "lstFilial", QStringLiteral("Filial:"), kTamanhoDasListas)
+        .marcaTodos(chkMarcarRegional, "chkMarcarRegional", kMarcaTodos, lstRegional)
+        .marcaTodos(chkTodasFilialAdm, "chkTodasFilialAdm", kMarcaTodos, clbFilialAdm)
+        .marcaTodos(chkMarcarFilial, "chkMarcarFilial", kMarcaTodos, lstFilial)
+        .quadros()
+        .periodo(EdtDtIni, "EdtDtIni", QStringLiteral("OS's do dia:"), EdtDtFim, "EdtDtFim",
+                 QStringLiteral("Até o dia:"))
+        .botoesAoLado()
+        .botao(btnImprimir, "btnImprimir", QStringLiteral("Visualizar"))
+        .Monta();
 
     DefineDatas(EdtDtIni, EdtDtFim, {exq::reports::LinhaDeDatas::H});
     // A tick on a regional refills the administrative branches and the branches; one on an
