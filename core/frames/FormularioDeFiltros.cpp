@@ -156,10 +156,7 @@ FormularioDeFiltros& FormularioDeFiltros::marcaTodos(QCheckBox*& caixa, const ch
     caixa = nomeado(new QCheckBox(texto, tela_), nome);
     if (marcada)
         caixa->setChecked(true);
-    for (Linha& l : linhas_)
-        if (l.campo == sob)
-            l.caixa = caixa;
-    return *this;
+    return abaixo(caixa, sob);
 }
 
 FormularioDeFiltros& FormularioDeFiltros::campo(const QString& legenda, QWidget* campo)
@@ -206,6 +203,39 @@ FormularioDeFiltros& FormularioDeFiltros::inteiro(QWidget* controle)
 FormularioDeFiltros& FormularioDeFiltros::cabecalho(const QString& texto)
 {
     return poeLinha(Linha::Tipo::Cabecalho, texto);
+}
+
+FormularioDeFiltros& FormularioDeFiltros::periodo(const QString& legenda, exq::MaskedEdit* inicio, const QString& entre,
+                                                  exq::MaskedEdit* fim)
+{
+    return periodoDe(Linha::Tipo::PeriodoEmColunas, inicio, legenda, fim, entre);
+}
+
+FormularioDeFiltros& FormularioDeFiltros::periodoJunto(const QString& legenda, exq::MaskedEdit* inicio,
+                                                       const QString& entre, exq::MaskedEdit* fim)
+{
+    return periodoDe(Linha::Tipo::PeriodoJunto, inicio, legenda, fim, entre);
+}
+
+FormularioDeFiltros& FormularioDeFiltros::campo(QLabel* legenda, QWidget* campo)
+{
+    poeLinha(Linha::Tipo::Campo, QString(), campo);
+    linhas_.last().rotulo = legenda;
+    return *this;
+}
+
+FormularioDeFiltros& FormularioDeFiltros::abaixo(QWidget* controle, QWidget* campo)
+{
+    for (Linha& l : linhas_)
+        if (l.campo == campo)
+            l.caixa = controle;
+    return *this;
+}
+
+FormularioDeFiltros& FormularioDeFiltros::botao(QPushButton* botao)
+{
+    botoes_ << botao;
+    return *this;
 }
 
 FormularioDeFiltros& FormularioDeFiltros::grade()
@@ -279,8 +309,8 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i) const
         const Linha& l = linhas_[i];
         switch (l.tipo) {
         case Linha::Tipo::Campo:
-            if (!l.legenda.isEmpty())
-                grade->addWidget(new QLabel(l.legenda, tela_), linha, 0);
+            if (QLabel* legenda = Legenda(l))
+                grade->addWidget(legenda, linha, 0);
             grade->addWidget(l.campo, linha, 1, 1, colunas - 1);
             break;
         case Linha::Tipo::PeriodoEmColunas:
@@ -322,7 +352,8 @@ QLayout* FormularioDeFiltros::MontaQuadros(qsizetype& i) const
     bool simples = marca.porLinha == 0 && !marca.emGrupo;
     for (; i < linhas_.size() && DoCampo(linhas_[i]); ++i) {
         const Linha& l = linhas_[i];
-        if (l.caixa || l.tipo == Linha::Tipo::Titulo || (l.tipo == Linha::Tipo::Campo && !l.legenda.isEmpty()))
+        if (l.caixa || l.rotulo || l.tipo == Linha::Tipo::Titulo ||
+            (l.tipo == Linha::Tipo::Campo && !l.legenda.isEmpty()))
             simples = false;
     }
     if (simples) {
@@ -361,8 +392,8 @@ QLayout* FormularioDeFiltros::MontaQuadros(qsizetype& i) const
             continue;
         }
         const bool periodo = l.tipo == Linha::Tipo::PeriodoEmColunas || l.tipo == Linha::Tipo::PeriodoJunto;
-        if (!l.legenda.isEmpty() && !periodo)
-            grade->addWidget(new QLabel(l.legenda, tela_), base, coluna);
+        if (QLabel* legenda = periodo ? nullptr : Legenda(l))
+            grade->addWidget(legenda, base, coluna);
         if (periodo)
             grade->addLayout(
                 periodoEmFila(l.legenda, l.campo, l.entre, l.fim, l.tipo == Linha::Tipo::PeriodoJunto, tela_), base + 1,
@@ -373,6 +404,13 @@ QLayout* FormularioDeFiltros::MontaQuadros(qsizetype& i) const
             grade->addWidget(l.caixa, base + 2, coluna);
     }
     return grade;
+}
+
+QLabel* FormularioDeFiltros::Legenda(const Linha& l) const
+{
+    if (l.rotulo)
+        return l.rotulo;
+    return l.legenda.isEmpty() ? nullptr : new QLabel(l.legenda, tela_);
 }
 
 // A heading in bold, or the period framed in its group.

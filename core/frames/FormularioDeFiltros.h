@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -111,6 +112,19 @@ public:
     // A button at the left of those stated before (tabbed to after them).
     FormularioDeFiltros& botaoAEsquerda(QPushButton*& botao, const char* nome, const QString& legenda);
 
+    // --- fields the screen made itself, in an order of its own (the tab order) ---
+    // The period's fields in four columns, as `periodo`, or packed beside its caption.
+    FormularioDeFiltros& periodo(const QString& legenda, exq::MaskedEdit* inicio, const QString& entre,
+                                 exq::MaskedEdit* fim);
+    FormularioDeFiltros& periodoJunto(const QString& legenda, exq::MaskedEdit* inicio, const QString& entre,
+                                      exq::MaskedEdit* fim);
+    // A field beside (or under) the caption the screen keeps.
+    FormularioDeFiltros& campo(QLabel* legenda, QWidget* campo);
+    // A control under a field stated before, as `marcaTodos` places its box.
+    FormularioDeFiltros& abaixo(QWidget* controle, QWidget* campo);
+    // A button of the bottom row, at the right of those stated before.
+    FormularioDeFiltros& botao(QPushButton* botao);
+
     // Lays the sections and the buttons out on the screen.
     void Monta();
 
@@ -140,6 +154,8 @@ private:
         bool junto = false;
         // The box under the field.
         QWidget* caixa = nullptr;
+        // The caption the screen keeps, in place of `legenda`.
+        QLabel* rotulo = nullptr;
         // A row of panels: how many to a row, and framed.
         int porLinha = 0;
         bool emGrupo = false;
@@ -152,6 +168,8 @@ private:
     QLayout* MontaGrade(qsizetype& i) const;
     QLayout* MontaQuadros(qsizetype& i) const;
     QWidget* MontaSozinho(const Linha& l) const;
+    // The row's caption: the screen's own, or a new one (none when empty).
+    QLabel* Legenda(const Linha& l) const;
 
     QWidget* tela_;
     QList<Linha> linhas_;

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -229,6 +230,50 @@ TEST(FormularioEmGrupos, FramesEachPanelInAGroupTitledWithItsCaption)
     EXPECT_EQ(cadeiaDeTab(tela),
               (QStringList{QStringLiteral("clbRegional"), QStringLiteral("chkRegional"), QStringLiteral("clbFilial"),
                            QStringLiteral("edtIni"), QStringLiteral("edtFim"), QStringLiteral("btnVisualizar")}));
+}
+
+} // namespace
+
+namespace {
+
+// A screen that made its fields in an order of its own keeps that tab order; the form lays them
+// out as stated, under the caption the screen keeps.
+TEST(FormularioDeCamposDaTela, LaysOutTheScreensFieldsKeepingTheirTabOrder)
+{
+    QWidget tela;
+    auto* lista = new exq::CheckList(&tela);
+    lista->setObjectName(QStringLiteral("clbTipo"));
+    auto* fim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, &tela);
+    fim->setObjectName(QStringLiteral("dtFim"));
+    auto* inicio = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, &tela);
+    inicio->setObjectName(QStringLiteral("dtIni"));
+    auto* todos = new QCheckBox(QStringLiteral("Todos"), &tela);
+    todos->setObjectName(QStringLiteral("chkTipo"));
+    auto* visualizar = new QPushButton(QStringLiteral("Visualizar"), &tela);
+    visualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    auto* rotulo = new QLabel(QStringLiteral("Tipo:"), &tela);
+    FormularioDeFiltros(&tela)
+        .periodoJunto(QStringLiteral("Do dia"), inicio, QStringLiteral("a"), fim)
+        .campo(rotulo, lista)
+        .abaixo(todos, lista)
+        .botao(visualizar)
+        .Monta();
+    tela.layout()->activate();
+
+    EXPECT_EQ(cadeiaDeTab(tela),
+              (QStringList{QStringLiteral("clbTipo"), QStringLiteral("dtFim"), QStringLiteral("dtIni"),
+                           QStringLiteral("chkTipo"), QStringLiteral("btnVisualizar")}));
+    const QList<QLabel*> legendas = tela.findChildren<QLabel*>();
+    EXPECT_EQ(std::count_if(legendas.begin(), legendas.end(),
+                            [](const QLabel* l) { return l->text() == QStringLiteral("Tipo:"); }),
+              1)
+        << "the screen's own caption, no other";
+    EXPECT_TRUE(ladoALado(naTela(inicio, &tela), naTela(fim, &tela)));
+    EXPECT_TRUE(acimaDe(naTela(inicio, &tela), naTela(lista, &tela)));
+    EXPECT_TRUE(ladoALado(naTela(rotulo, &tela), naTela(lista, &tela)));
+    EXPECT_TRUE(acimaDe(naTela(lista, &tela), naTela(todos, &tela)));
+    EXPECT_EQ(naTela(todos, &tela).left(), naTela(lista, &tela).left());
+    EXPECT_TRUE(acimaDe(naTela(todos, &tela), naTela(visualizar, &tela)));
 }
 
 } // namespace
