@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
@@ -9,11 +10,8 @@
 #include "registries/Public.h"
 #include "service_orders/Public.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpClienteSolicitante)
 EXQ_REGISTER_SCREEN(TfrmImpAssistenciasTerceirizadas)
@@ -214,29 +212,13 @@ TelaServicosDaOS::TelaServicosDaOS(const DescricaoServicosDaOS& descricao, QWidg
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
     btnVisualizar->setAutoDefault(false);
 
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(d_.rotuloDataInicial, this), 0, 0);
-    auto* datas = new QHBoxLayout;
-    datas->addWidget(edtDtIni);
-    datas->addWidget(new QLabel(d_.rotuloDataFinal, this));
-    datas->addWidget(edtDtFim);
-    datas->addStretch();
-    campos->addLayout(datas, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Regional:"), this), 1, 0);
-    campos->addWidget(cbbRegional, 1, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Filial ADM:"), this), 2, 0);
-    campos->addWidget(cbbFilialAdm, 2, 1);
-    campos->addWidget(lblFilial, 3, 0);
-    campos->addWidget(cbbFilial, 3, 1);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodoJunto(d_.rotuloDataInicial, edtDtIni, d_.rotuloDataFinal, edtDtFim)
+        .campo(QStringLiteral("Regional:"), cbbRegional)
+        .campo(QStringLiteral("Filial ADM:"), cbbFilialAdm)
+        .campo(lblFilial, cbbFilial)
+        .botao(btnVisualizar)
+        .Monta();
 
     DefineDatas(edtDtIni, edtDtFim, d_.checagem);
     if (d_.cascatas) {

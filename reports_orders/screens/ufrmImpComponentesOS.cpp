@@ -3,6 +3,7 @@
 #include "core/Application.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/ReportWorkbook.h"
 #include "core/uDM.h"
@@ -15,13 +16,9 @@
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpComponentesOS)
 
@@ -127,47 +124,30 @@ TfrmImpComponentesOS::TfrmImpComponentesOS(QWidget* parent) : ReportScreen(paren
     btnExcel->setObjectName(QStringLiteral("btnExcel"));
     btnExcel->setAutoDefault(false);
 
-    auto* listas = new QGridLayout;
-    const std::tuple<const char*, exq::CheckList*, QCheckBox*> paineis[] = {
-        {"EMPRESAS", clbEmpresa, chkEmpresa},
-        {"REGIONAL", clbRegional, chkRegional},
-        {"FILIAL PRESTADORA", clbPrestadora, chkPrestadora},
-        {"FILIAL RECEBEDORA", clbRecebedora, chkRecebedora}};
-    int coluna = 0;
-    for (const auto& [rotulo, lista, marca] : paineis) {
-        listas->addWidget(new QLabel(QString::fromUtf8(rotulo), this), 0, coluna);
-        listas->addWidget(lista, 1, coluna);
-        listas->addWidget(marca, 2, coluna);
-        ++coluna;
-    }
-    auto* componentes = new QVBoxLayout;
-    componentes->addWidget(new QLabel(QStringLiteral("TIPO COMPONENTE"), this));
-    componentes->addWidget(rgTipo);
-    componentes->addWidget(clbComponente);
-    componentes->addWidget(chkComponente);
-    auto* periodo = new QHBoxLayout;
-    periodo->addWidget(new QLabel(QStringLiteral("Período de:"), this));
-    periodo->addWidget(edtDtIni);
-    periodo->addWidget(new QLabel(QStringLiteral("a"), this));
-    periodo->addWidget(edtDtFim);
-    periodo->addStretch();
-    auto* opcoes = new QVBoxLayout;
-    opcoes->addLayout(periodo);
-    opcoes->addWidget(rgTipoCliente);
-    opcoes->addWidget(rgTipoRelatorio);
-    opcoes->addWidget(chkVendido);
-    auto* meio = new QHBoxLayout;
-    meio->addLayout(componentes);
-    meio->addLayout(opcoes);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnExcel);
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(listas);
-    tela->addLayout(meio);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .quadros()
+        .campo(QStringLiteral("EMPRESAS"), clbEmpresa)
+        .abaixo(chkEmpresa, clbEmpresa)
+        .campo(QStringLiteral("REGIONAL"), clbRegional)
+        .abaixo(chkRegional, clbRegional)
+        .campo(QStringLiteral("FILIAL PRESTADORA"), clbPrestadora)
+        .abaixo(chkPrestadora, clbPrestadora)
+        .campo(QStringLiteral("FILIAL RECEBEDORA"), clbRecebedora)
+        .abaixo(chkRecebedora, clbRecebedora)
+        .quadros(1)
+        .titulo(QStringLiteral("TIPO COMPONENTE"))
+        .inteiro(rgTipo)
+        .inteiro(clbComponente)
+        .abaixo(chkComponente, clbComponente)
+        .aoLado()
+        .quadros(1)
+        .periodoJunto(QStringLiteral("Período de:"), edtDtIni, QStringLiteral("a"), edtDtFim)
+        .inteiro(rgTipoCliente)
+        .inteiro(rgTipoRelatorio)
+        .inteiro(chkVendido)
+        .botao(btnExcel)
+        .botao(btnVisualizar)
+        .Monta();
 
     // Each box ticks or unticks its whole list.
     const std::pair<QCheckBox*, exq::CheckList*> marcas[] = {{chkEmpresa, clbEmpresa},

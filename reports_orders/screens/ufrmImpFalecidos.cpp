@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/TextServices.h"
 #include "core/widgets/BoundChoices.h"
@@ -9,11 +10,7 @@
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpFalecidos)
 
@@ -95,47 +92,22 @@ TfrmImpFalecidos::TfrmImpFalecidos(QWidget* parent) : ReportScreen(parent)
     btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
     btnImprimir->setAutoDefault(false);
 
-    auto* periodo = new QGridLayout;
-    periodo->addWidget(new QLabel(QStringLiteral("OS's do dia:"), this), 0, 0);
-    periodo->addWidget(EdtDtIni, 0, 1);
-    periodo->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
-    periodo->addWidget(EdtDtFim, 0, 3);
-    periodo->addWidget(chbFiltrarPorHora, 1, 0, 1, 4);
-    periodo->addWidget(new QLabel(QStringLiteral("Hora Inicial"), this), 2, 0);
-    periodo->addWidget(EdtHrInicio, 2, 1);
-    periodo->addWidget(new QLabel(QStringLiteral("Hora Final"), this), 2, 2);
-    periodo->addWidget(EdtHrFim, 2, 3);
-
-    auto* opcoes = new QHBoxLayout;
-    opcoes->addWidget(rdgTipoAtendimento);
-    opcoes->addWidget(rgTipo);
-    opcoes->addWidget(chkSeguradora);
-
-    auto* listas = new QGridLayout;
-    const std::pair<const char*, exq::CheckList*> rotulos[] = {{"Filial Prestadora:", lstPrestadora},
-                                                               {"Filial Recebedora:", lstRecebedora},
-                                                               {"Serviço Prestado:", lstServicoPrestado},
-                                                               {"Tipo de OS:", lstTipoOS},
-                                                               {"Religião", lstReligiao}};
-    int posicao = 0;
-    for (const auto& [rotulo, lista] : rotulos) {
-        const int linha = (posicao / 3) * 2;
-        const int coluna = posicao % 3;
-        listas->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, coluna);
-        listas->addWidget(lista, linha + 1, coluna);
-        ++posicao;
-    }
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnImprimir);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(periodo);
-    tela->addLayout(opcoes);
-    tela->addLayout(listas);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodo(QStringLiteral("OS's do dia:"), EdtDtIni, QStringLiteral("Até o dia:"), EdtDtFim)
+        .inteiro(chbFiltrarPorHora)
+        .periodo(QStringLiteral("Hora Inicial"), EdtHrInicio, QStringLiteral("Hora Final"), EdtHrFim)
+        .quadros()
+        .inteiro(rdgTipoAtendimento)
+        .inteiro(rgTipo)
+        .inteiro(chkSeguradora)
+        .quadros(3)
+        .campo(QStringLiteral("Filial Prestadora:"), lstPrestadora)
+        .campo(QStringLiteral("Filial Recebedora:"), lstRecebedora)
+        .campo(QStringLiteral("Serviço Prestado:"), lstServicoPrestado)
+        .campo(QStringLiteral("Tipo de OS:"), lstTipoOS)
+        .campo(QStringLiteral("Religião"), lstReligiao)
+        .botao(btnImprimir)
+        .Monta();
 
     DefineDatas(EdtDtIni, EdtDtFim, {exq::reports::LinhaDeDatas::A});
     connect(chbFiltrarPorHora, &QCheckBox::toggled, this, [this] { chbFiltrarPorHoraClick(); });

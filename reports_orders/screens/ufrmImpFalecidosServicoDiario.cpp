@@ -2,9 +2,9 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
-#include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/Dialect.h"
 #include "platform/report/Report.h"
@@ -12,13 +12,9 @@
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpServicoDiario)
 
@@ -77,43 +73,25 @@ TfrmImpServicoDiario::TfrmImpServicoDiario(QWidget* parent) : ReportScreen(paren
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAutoDefault(false);
 
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("OS do Dia"), this), 0, 0);
-    campos->addWidget(EdtDtIni, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
-    campos->addWidget(EdtDtFim, 0, 3);
-    const std::pair<const char*, QWidget*> combos[] = {{"Coordenador:", cbbCmbCoordenador},
-                                                       {"Empresa:", cbbCmbEmpresa},
-                                                       {"Regional:", cbbCmbRegional},
-                                                       {"Causa de Morte:", CmbCausaDeMorte}};
-    int linha = 1;
-    for (const auto& [rotulo, campo] : combos) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(campo, linha++, 1, 1, 3);
-    }
-    auto* listas = new QGridLayout;
-    listas->addWidget(new QLabel(QStringLiteral("Filial Prestadora:"), this), 0, 0);
-    listas->addWidget(clbPrestadora, 1, 0);
-    listas->addWidget(chkPrestadora, 2, 0);
-    listas->addWidget(new QLabel(QStringLiteral("Filial Recebedora:"), this), 0, 1);
-    listas->addWidget(clbRecebedora, 1, 1);
-    listas->addWidget(chkRecebedora, 2, 1);
-    listas->addWidget(new QLabel(QStringLiteral("Tipo de OS:"), this), 0, 2);
-    listas->addWidget(lstTipoOS, 1, 2);
-    auto* opcoes = new QGridLayout;
-    opcoes->addWidget(chkMembrosOS, 0, 0);
-    opcoes->addWidget(chkOSConvencional, 1, 0);
-    opcoes->addWidget(rbPrestadora, 0, 1);
-    opcoes->addWidget(rbRecebedora, 1, 1);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(Button1);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(listas);
-    tela->addLayout(opcoes);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodo(QStringLiteral("OS do Dia"), EdtDtIni, QStringLiteral("Até o dia:"), EdtDtFim)
+        .campo(QStringLiteral("Coordenador:"), cbbCmbCoordenador)
+        .campo(QStringLiteral("Empresa:"), cbbCmbEmpresa)
+        .campo(QStringLiteral("Regional:"), cbbCmbRegional)
+        .campo(QStringLiteral("Causa de Morte:"), CmbCausaDeMorte)
+        .quadros()
+        .campo(QStringLiteral("Filial Prestadora:"), clbPrestadora)
+        .abaixo(chkPrestadora, clbPrestadora)
+        .campo(QStringLiteral("Filial Recebedora:"), clbRecebedora)
+        .abaixo(chkRecebedora, clbRecebedora)
+        .campo(QStringLiteral("Tipo de OS:"), lstTipoOS)
+        .quadros(2)
+        .inteiro(chkMembrosOS)
+        .inteiro(rbPrestadora)
+        .inteiro(chkOSConvencional)
+        .inteiro(rbRecebedora)
+        .botao(Button1)
+        .Monta();
 
     DefineDatas(EdtDtIni, EdtDtFim, {exq::reports::LinhaDeDatas::A});
     for (exq::QueryCombo* acima : {cbbCmbCoordenador, cbbCmbEmpresa, cbbCmbRegional})

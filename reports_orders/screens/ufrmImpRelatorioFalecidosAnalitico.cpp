@@ -2,8 +2,8 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
-#include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Report.h"
 #include "reports_orders/Public.h"
@@ -11,11 +11,7 @@
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpRelatorioFalecidosAnalitico)
 
@@ -62,39 +58,23 @@ TfrmImpRelatorioFalecidosAnalitico::TfrmImpRelatorioFalecidosAnalitico(QWidget* 
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
     btnVisualizar->setAutoDefault(false);
 
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("OS's do dia:"), this), 0, 0);
-    campos->addWidget(medtDtIni, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
-    campos->addWidget(medtDtFim, 0, 3);
-    const std::pair<const char*, QWidget*> combos[] = {
-        {"Coordenador:", cbbCmbCoordenador},
-        {"Empresa:", cbbCmbEmpresa},
-        {"Regional:", cbbCmbRegional},
-        {"Filial Prestadora:", cbbFilial},
-        {"Filial Recebedora:", cbbFilialRecebedora},
-        {"Causa de Morte:", CmbCausaDeMorte},
-        {"Religião:", cbbReligiao},
-        {"Tipo de OS:", chklstTiposdeOS},
-    };
-    int linha = 1;
-    for (const auto& [rotulo, campo] : combos) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(campo, linha++, 1, 1, 3);
-    }
-    auto* opcoes = new QHBoxLayout;
-    opcoes->addWidget(rgTipo);
-    opcoes->addWidget(rgAgrupar);
-    opcoes->addWidget(rdgTipoAtendimento);
-    opcoes->addWidget(chkSeguradora);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(opcoes);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodo(QStringLiteral("OS's do dia:"), medtDtIni, QStringLiteral("Até o dia:"), medtDtFim)
+        .campo(QStringLiteral("Coordenador:"), cbbCmbCoordenador)
+        .campo(QStringLiteral("Empresa:"), cbbCmbEmpresa)
+        .campo(QStringLiteral("Regional:"), cbbCmbRegional)
+        .campo(QStringLiteral("Filial Prestadora:"), cbbFilial)
+        .campo(QStringLiteral("Filial Recebedora:"), cbbFilialRecebedora)
+        .campo(QStringLiteral("Causa de Morte:"), CmbCausaDeMorte)
+        .campo(QStringLiteral("Religião:"), cbbReligiao)
+        .campo(QStringLiteral("Tipo de OS:"), chklstTiposdeOS)
+        .quadros()
+        .inteiro(rgTipo)
+        .inteiro(rgAgrupar)
+        .inteiro(rdgTipoAtendimento)
+        .inteiro(chkSeguradora)
+        .botao(btnVisualizar)
+        .Monta();
 
     // Empty dates are refused as invalid ones, with the information icon.
     DefineDatas(medtDtIni, medtDtFim, {exq::reports::LinhaDeDatas::B, false, true});
