@@ -639,6 +639,14 @@ private:
     }
 };
 
+// Set by a check a benchmark could not pass (a floor that gave other rows than ours): the
+// benchmark ends with a failing status, so that a floor cannot win by doing other work.
+inline bool& checkFailed()
+{
+    static bool failed = false;
+    return failed;
+}
+
 // Sets up the application, DM and the session, then runs `measure` once per engine.
 // Whether the connection is to a PostgreSQL database of the benchmark's own, which
 // scripts/bench.sh creates for it alone and drops after it (EXQ_BENCH_PG_DB): what it generated
@@ -675,7 +683,7 @@ inline int runOnEngines(int argc, char** argv,
     delete Local;
     Local = nullptr;
     DM = nullptr;
-    return 0;
+    return checkFailed() ? 1 : 0;
 }
 
 } // namespace exq::bench

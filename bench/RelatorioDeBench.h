@@ -13,7 +13,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace exq::bench {
 
@@ -49,6 +55,105 @@ inline int leTudo(db::Connection& c, const reports::ComandoSql& comando)
         ++linhas;
     }
     return linhas;
+}
+
+// Every value of every row of a statement, read bare (its values bound by name, lists of keys
+// spelled out), a row a line of text: what two statements are compared on. A whole number read
+// as a decimal reads as the whole number, so that an engine's sum of integers matches a count.
+inline QStringList linhasEmTexto(db::Connection& c, const QString& sql, const db::SqlParams& params)
+{
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.prepare(db::expandListParameters(sql, params));
+    db::bindParameters(q, params);
+    QStringList linhas;
+    if (!q.exec()) {
+        std::printf("statement failed: %s\n", qPrintable(db::errorText(q)));
+        checkFailed() = true;
+        return linhas;
+    }
+    const int colunas = q.record().count();
+    while (q.next()) {
+        QStringList valores;
+        for (int i = 0; i < colunas; ++i) {
+            const QVariant v = q.value(i);
+            bool inteiro = false;
+            const double d = v.toDouble(&inteiro);
+            if (inteiro && !v.isNull() && v.typeId() != QMetaType::QString &&
+                d == static_cast<double>(static_cast<qint64>(d)))
+                valores << QString::number(static_cast<qint64>(d));
+            else
+                valores << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        linhas << valores.join(QLatin1Char('|'));
+    }
+    return linhas;
+}
+
+// A hand-written floor counts only when it gives our statement's rows, value for value and in
+// the same order; when it does not, says where they part and fails the benchmark.
+inline bool mesmasLinhas(const char* engine, const QString& rotulo, const QStringList& nossas,
+                         const QStringList& doPiso)
+{
+    if (nossas == doPiso)
+        return true;
+    qsizetype em = 0;
+    while (em < nossas.size() && em < doPiso.size() && nossas[em] == doPiso[em])
+        ++em;
+    std::printf("%-10s   FLOOR GIVES OTHER ROWS for %s: ours %lld rows, floor %lld rows, first difference at row "
+                "%lld\n%-10s     ours:  %s\n%-10s     floor: %s\n",
+                engine, qPrintable(rotulo), static_cast<long long>(nossas.size()),
+                static_cast<long long>(doPiso.size()), static_cast<long long>(em), engine, qPrintable(nossas.value(em)),
+                engine, qPrintable(doPiso.value(em)));
+    checkFailed() = true;
+    return false;
+}
+
+// A hand-written floor: what it does, in a few words, and its statement.
+struct PisoAMao {
+    QString como;
+    QString sql;
+};
+
+// A report statement of ours read whole as the report's dataset reads it, beside hand-written
+// floors giving the same rows the best practical way (where the engines differ on which way is
+// best, each way is a floor and the fastest counts), read bare (goal: at most 1.5x); the same
+// bound statement read bare is printed beside them, to tell the data layer's share from the
+// statement's. Each floor is first checked row for row against ours. All in turns, in one run.
+inline void medeContraPisos(const char* engine, const QString& rotulo, db::Connection& c,
+                            const reports::ComandoSql& nosso, const QList<PisoAMao>& pisos,
+                            const db::SqlParams& valoresDoPiso, int repeats)
+{
+    const reports::ComandoSql aberto = nosso.expandido();
+    const QStringList nossas = linhasEmTexto(c, nosso.sql, nosso.params);
+    for (const PisoAMao& piso : pisos)
+        if (!mesmasLinhas(engine, rotulo + QStringLiteral(" (") + piso.como + u')', nossas,
+                          linhasEmTexto(c, piso.sql, valoresDoPiso)))
+            return;
+    int linhas = 0;
+    double nossa = 1e300, mesmaNua = 1e300;
+    std::vector<double> doPiso(static_cast<size_t>(pisos.size()), 1e300);
+    for (int i = 0; i < repeats; ++i) {
+        nossa = std::min(nossa, best([&] { linhas = leTudo(c, nosso); }, 1));
+        mesmaNua = std::min(mesmaNua, best([&] { bareRows(c, aberto.sql, aberto.params, true); }, 1));
+        for (qsizetype p = 0; p < pisos.size(); ++p)
+            doPiso[static_cast<size_t>(p)] = std::min(doPiso[static_cast<size_t>(p)],
+                                                      best([&] { bareRows(c, pisos[p].sql, valoresDoPiso, true); }, 1));
+    }
+    const auto menor = std::min_element(doPiso.begin(), doPiso.end());
+    const qsizetype melhor = menor - doPiso.begin();
+    std::printf("%-10s %s (%d rows): ours %.2f ms  floor %.2f ms  ratio %.3f  (our statement bare %.2f ms)\n", engine,
+                qPrintable(rotulo), linhas, nossa, *menor, nossa / *menor, mesmaNua);
+    for (qsizetype p = 0; p < pisos.size(); ++p)
+        std::printf("%-10s   floor%s %s: %.2f ms\n", engine, p == melhor ? "" : " not taken", qPrintable(pisos[p].como),
+                    doPiso[static_cast<size_t>(p)]);
+}
+
+inline void medeContraPiso(const char* engine, const QString& rotulo, db::Connection& c,
+                           const reports::ComandoSql& nosso, const QString& piso, const db::SqlParams& valoresDoPiso,
+                           int repeats)
+{
+    medeContraPisos(engine, rotulo, c, nosso, {{QStringLiteral("written by hand"), piso}}, valoresDoPiso, repeats);
 }
 
 // The template beside the program, or in the tree's folder one above the benchmarks.

@@ -7,8 +7,11 @@
 // and kept line sum, and one instalment a sale.
 //   (a) The summary and the detail with "Todos" for a month and a year, the cash report and the
 //       audit for a day and a month, for all users and for the busiest: each built as its screen
-//       builds it and read whole through the data layer, beside the same bound statement read by
-//       the bare driver (goal: at most 1.2x); PostgreSQL's plans.
+//       builds it and read whole through the data layer, beside a hand-written statement giving
+//       the same rows the best practical way (the period's orders and sales first, each grouped
+//       once with its instalments; checked row for row, the benchmark fails when they differ),
+//       read by the bare driver (goal: at most 1.5x), with our statement read bare beside them;
+//       PostgreSQL's plans.
 //   (b) The detail's preview up on its first page for a month and a year beside the same rows
 //       read bare (goal: 1.5x), and the year's detail prepared to PDF, with the peak memory.
 #include "bench/BaseDeBench.h"
@@ -16,6 +19,7 @@
 #include "bench/RelatorioDeBench.h"
 #include "core/Local.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "reports_finance/ReceitasEPagamentos.h"
@@ -24,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 
 using namespace exq;
 using namespace exq::db;
@@ -35,6 +40,34 @@ constexpr int kRepeats = 3;
 constexpr int kUsuarios = 500;
 constexpr int kPrimeiroUsuario = 9000000;
 constexpr qint64 kPrimeiraFaturaDeVenda = 20000000;
+
+// The database refuses to rewrite a settled instalment: the fill gives the base's payments their
+// recording user and method once, as if written so from the start, with the tables' triggers
+// off (PostgreSQL disables them; SQLite drops them and creates them again from their own text),
+// within the fill's transaction.
+void semGatilhos(Connection& c, const QStringList& tabelas, const std::function<void()>& escreve)
+{
+    QStringList religar;
+    for (const QString& tabela : tabelas) {
+        if (c.engine() == Engine::Postgres) {
+            c.exec(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER USER").arg(tabela));
+            religar << QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER USER").arg(tabela);
+            continue;
+        }
+        Query q(c, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = :t"),
+                {{":t", tabela}});
+        QStringList nomes;
+        while (q.next()) {
+            nomes << q.value(0).toString();
+            religar << q.value(1).toString();
+        }
+        for (const QString& nome : nomes)
+            c.exec(QStringLiteral("DROP TRIGGER %1").arg(nome));
+    }
+    escreve();
+    for (const QString& sql : religar)
+        c.exec(sql);
+}
 
 void Completa(Connection& c)
 {
@@ -57,12 +90,14 @@ void Completa(Connection& c)
     const int forma = c.scalar(QStringLiteral("SELECT MIN(idFormaPagamento) FROM tbgFormaPagamento"
                                               " WHERE nmFormaPagamento IN ('DINHEIRO', 'BOLETO', 'PIX')"))
                           .toInt();
-    c.exec(QStringLiteral("UPDATE funFaturaOS SET idFormaPagamento = %1 + idFatura % 3").arg(forma));
-    // One payment in ten by the busiest user, the others spread over all.
-    c.exec(QStringLiteral("UPDATE cntFatura SET idPessoaBaixa = CASE WHEN idFatura % 10 = 0 THEN %1 + 1"
-                          " ELSE %1 + 1 + idFatura % %2 END WHERE dtPago IS NOT NULL")
-               .arg(kPrimeiroUsuario)
-               .arg(kUsuarios));
+    semGatilhos(c, {QStringLiteral("funFaturaOS"), QStringLiteral("cntFatura")}, [&] {
+        c.exec(QStringLiteral("UPDATE funFaturaOS SET idFormaPagamento = %1 + idFatura % 3").arg(forma));
+        // One payment in ten by the busiest user, the others spread over all.
+        c.exec(QStringLiteral("UPDATE cntFatura SET idPessoaBaixa = CASE WHEN idFatura % 10 = 0 THEN %1 + 1"
+                              " ELSE %1 + 1 + idFatura % %2 END WHERE dtPago IS NOT NULL")
+                   .arg(kPrimeiroUsuario)
+                   .arg(kUsuarios));
+    });
     c.exec(QStringLiteral("UPDATE funOS SET idUsuarioCadastro = %1 + 1 + idOS % %2, vlSomaComponentes = 50000"
                           " WHERE idOS > %3")
                .arg(kPrimeiroUsuario)
@@ -93,18 +128,160 @@ void Completa(Connection& c)
                 timer.nsecsElapsed() / 1e9);
 }
 
-void mede(const char* engine, Connection& c, const QString& rotulo, const reports::ComandoSql& comando)
+void mede(const char* engine, Connection& c, const QString& rotulo, const reports::ComandoSql& comando,
+          const QList<bench::PisoAMao>& pisos, const SqlParams& valoresDoPiso)
 {
     const reports::ComandoSql aberto = comando.expandido();
     std::printf("%-10s plan, %s:\n", engine, qPrintable(rotulo));
     bench::printPlan(c, aberto.sql, aberto.params);
-    int linhas = 0;
-    int nuas = 0;
-    const auto [ours, floor] =
-        bench::compare([&] { linhas = bench::leTudo(c, comando); },
-                       [&] { nuas = bench::bareRows(c, aberto.sql, aberto.params, true); }, kRepeats);
-    const QString texto = QStringLiteral("%1 (%2 rows, bare %3)").arg(rotulo).arg(linhas).arg(nuas);
-    bench::report(engine, qPrintable(texto), ours, floor, "the same bound statement read by the bare driver");
+    for (const bench::PisoAMao& piso : pisos) {
+        std::printf("%-10s plan of the floor, %s (%s):\n", engine, qPrintable(rotulo), qPrintable(piso.como));
+        bench::printPlan(c, piso.sql, valoresDoPiso);
+    }
+    bench::medeContraPisos(engine, rotulo, c, comando, pisos, valoresDoPiso, kRepeats);
+}
+
+void mede(const char* engine, Connection& c, const QString& rotulo, const reports::ComandoSql& comando,
+          const QString& piso, const SqlParams& valoresDoPiso)
+{
+    mede(engine, c, rotulo, comando, {{QStringLiteral("written by hand"), piso}}, valoresDoPiso);
+}
+
+// The period's whole days, as the reports bind them, under a name for each part of a floor
+// (the second part's with "2": a name is bound once).
+SqlParams dias(const QDate& de, const QDate& ate, bool duasPartes = true)
+{
+    SqlParams valores{{":de", de}, {":ate", ate.addDays(1)}};
+    if (duasPartes)
+        valores.add(QStringLiteral(":de2"), de).add(QStringLiteral(":ate2"), ate.addDays(1));
+    return valores;
+}
+
+// The summary per branch by hand: the period's orders (those with a registering person), each
+// grouped once with its live instalments, and the period's sales the same way, summed per
+// branch name.
+QString sinteticoAMao()
+{
+    return QStringLiteral(
+        "SELECT F.nmFilial, CAST(SUM(X.qtParcelas) AS BIGINT) AS qtParcelas, CAST(SUM(X.qtPagas) AS BIGINT) AS "
+        "qtPagas, "
+        "CAST(SUM(X.vlParcelas) AS BIGINT) AS vlParcelas, CAST(SUM(X.vlPagas) AS BIGINT) AS vlPagas "
+        "FROM (SELECT O.idFilialCadastro AS idFilial, COUNT(FT.idFatura) AS qtParcelas, COUNT(FT.dtPago) AS qtPagas, "
+        "O.vlSomaLancada AS vlParcelas, COALESCE(SUM(CASE WHEN FT.dtPago IS NOT NULL THEN FT.vlPago END), 0) AS "
+        "vlPagas "
+        "FROM funOS O JOIN tbgPessoa P ON P.idPessoa = O.idUsuarioCadastro "
+        "LEFT JOIN funFaturaOS L ON L.idOS = O.idOS "
+        "LEFT JOIN cntFatura FT ON FT.idFatura = L.idFatura AND FT.flExcluida = 0 "
+        "WHERE O.dtOS >= :de AND O.dtOS < :ate GROUP BY O.idOS, O.idFilialCadastro, O.vlSomaLancada "
+        "UNION ALL SELECT V.idFilialVende, COUNT(FT.idFatura), COUNT(FT.dtPago), COALESCE(SUM(FT.vlFatura), 0), "
+        "COALESCE(SUM(CASE WHEN FT.dtPago IS NOT NULL THEN FT.vlPago END), 0) "
+        "FROM funVenda V JOIN tbgPessoa P ON P.idPessoa = V.idUsuarioVende "
+        "LEFT JOIN funFaturaVenda L ON L.idVenda = V.idVenda "
+        "LEFT JOIN cntFatura FT ON FT.idFatura = L.idFatura AND FT.flExcluida = 0 "
+        "WHERE V.dtVenda >= :de2 AND V.dtVenda < :ate2 GROUP BY V.idVenda, V.idFilialVende) X "
+        "JOIN tbgFilial F ON F.idFilial = X.idFilial GROUP BY F.nmFilial ORDER BY F.nmFilial");
+}
+
+// The detail by hand, each order's and sale's sums read by its key (PostgreSQL's best way for a
+// year: a grouping of the year's instalments costs more than the lookups).
+QString analiticoPorChaveAMao()
+{
+    const auto soma = [](const char* coluna, const char* ligacao, const char* chave, const char* dono, bool pagas) {
+        return QStringLiteral("CAST(COALESCE((SELECT SUM(FT.%1) FROM %2 L JOIN cntFatura FT ON FT.idFatura = "
+                              "L.idFatura WHERE L.%3 = %4.%3 AND FT.flExcluida = 0%5), 0) AS BIGINT)")
+            .arg(QLatin1String(coluna), QLatin1String(ligacao), QLatin1String(chave), QLatin1String(dono),
+                 pagas ? QStringLiteral(" AND FT.dtPago IS NOT NULL") : QString());
+    };
+    return QStringLiteral("SELECT CAST(OS.cdOS AS BIGINT) AS cdOS, 'OS' AS dsTipo, OS.dtOS, F.nmFilial, U.nmPessoa AS "
+                          "nmUsuario, COALESCE(OS.vlSomaComponentes, 0) - COALESCE(OS.vlCredito, 0) - "
+                          "COALESCE(OS.vlDesconto, 0) AS vlAberto, ") +
+           soma("vlPago", "funFaturaOS", "idOS", "OS", true) +
+           QStringLiteral(" AS vlPago, COALESCE(OS.vlSomaLancada, 0) AS vlTotal FROM funOS OS "
+                          "JOIN tbgFilial F ON F.idFilial = +OS.idFilialCadastro "
+                          "LEFT JOIN tbgPessoa U ON U.idPessoa = OS.idUsuarioCadastro "
+                          "WHERE OS.dtOS >= :de AND OS.dtOS < :ate "
+                          "UNION ALL SELECT CAST(V.cdVenda AS BIGINT), 'VENDA', V.dtVenda, F.nmFilial, U.nmPessoa, "
+                          "COALESCE(V.vlTotalVenda, 0), ") +
+           soma("vlPago", "funFaturaVenda", "idVenda", "V", true) + QStringLiteral(", ") +
+           soma("vlFatura", "funFaturaVenda", "idVenda", "V", false) +
+           QStringLiteral(" FROM funVenda V JOIN tbgFilial F ON F.idFilial = +V.idFilialVende "
+                          "LEFT JOIN tbgPessoa U ON U.idPessoa = V.idUsuarioVende "
+                          "WHERE V.dtVenda >= :de2 AND V.dtVenda < :ate2 ORDER BY cdOS, dsTipo");
+}
+
+// The detail by hand: each order of the period grouped once with its live instalments for
+// what was paid, then each sale the same way, by code.
+QString analiticoAMao()
+{
+    return QStringLiteral(
+        "SELECT CAST(OS.cdOS AS BIGINT) AS cdOS, 'OS' AS dsTipo, OS.dtOS, F.nmFilial, U.nmPessoa AS nmUsuario, "
+        "COALESCE(OS.vlSomaComponentes, 0) - COALESCE(OS.vlCredito, 0) - COALESCE(OS.vlDesconto, 0) AS vlAberto, "
+        "CAST(COALESCE(SUM(CASE WHEN FT.dtPago IS NOT NULL THEN FT.vlPago END), 0) AS BIGINT) AS vlPago, "
+        "COALESCE(OS.vlSomaLancada, 0) AS vlTotal "
+        "FROM funOS OS JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro "
+        "LEFT JOIN tbgPessoa U ON U.idPessoa = OS.idUsuarioCadastro "
+        "LEFT JOIN funFaturaOS L ON L.idOS = OS.idOS "
+        "LEFT JOIN cntFatura FT ON FT.idFatura = L.idFatura AND FT.flExcluida = 0 "
+        "WHERE OS.dtOS >= :de AND OS.dtOS < :ate "
+        "GROUP BY OS.idOS, OS.cdOS, OS.dtOS, F.nmFilial, U.nmPessoa, OS.vlSomaComponentes, OS.vlCredito, "
+        "OS.vlDesconto, OS.vlSomaLancada "
+        "UNION ALL SELECT CAST(V.cdVenda AS BIGINT), 'VENDA', V.dtVenda, F.nmFilial, U.nmPessoa, "
+        "COALESCE(V.vlTotalVenda, 0), CAST(COALESCE(SUM(CASE WHEN FT.dtPago IS NOT NULL THEN FT.vlPago END), 0) AS "
+        "BIGINT), CAST(COALESCE(SUM(FT.vlFatura), 0) AS BIGINT) "
+        "FROM funVenda V JOIN tbgFilial F ON F.idFilial = V.idFilialVende "
+        "LEFT JOIN tbgPessoa U ON U.idPessoa = V.idUsuarioVende "
+        "LEFT JOIN funFaturaVenda L ON L.idVenda = V.idVenda "
+        "LEFT JOIN cntFatura FT ON FT.idFatura = L.idFatura AND FT.flExcluida = 0 "
+        "WHERE V.dtVenda >= :de2 AND V.dtVenda < :ate2 "
+        "GROUP BY V.idVenda, V.cdVenda, V.dtVenda, F.nmFilial, U.nmPessoa, V.vlTotalVenda "
+        "ORDER BY cdOS, dsTipo");
+}
+
+// The payments recorded in the period by hand, from the payments' date on, the user read from
+// the users and persons directly; `soDeUm` keeps one user's.
+QString caixaAMao(bool soDeUm)
+{
+    const auto quem = [&](const char* sufixo) {
+        return soDeUm ? QStringLiteral(" AND U.idPessoa = :u") + QLatin1String(sufixo) : QString();
+    };
+    const QString de = QStringLiteral(
+        "FROM cntFatura F JOIN segUsuario U ON U.idPessoa = F.idPessoaBaixa JOIN tbgPessoa P ON P.idPessoa = "
+        "U.idPessoa JOIN tbgFilial FL ON FL.idFilial = U.idFilial ");
+    return QStringLiteral("SELECT U.idPessoa AS idUsuario, P.nmPessoa AS nmUsuario, 'OS: ' || CAST(OS.cdOS AS "
+                          "VARCHAR(20)) AS cd, F.cdReferencia, F.dtPago AS dtPago, F.vlPago, PG.idFormaPagamento, "
+                          "PG.nmFormaPagamento, PG.flAvista, F.idFatura AS idFatura ") +
+           de +
+           QStringLiteral("JOIN funFaturaOS FOS ON FOS.idFatura = F.idFatura JOIN funOS OS ON OS.idOS = FOS.idOS "
+                          "JOIN tbgFormaPagamento PG ON PG.idFormaPagamento = FOS.idFormaPagamento "
+                          "WHERE F.dtPago >= :de AND F.dtPago < :ate") +
+           quem("") +
+           QStringLiteral(" UNION ALL SELECT U.idPessoa, P.nmPessoa, 'Venda: ' || CAST(V.cdVenda AS VARCHAR(20)), "
+                          "F.cdReferencia, F.dtPago, F.vlPago, PG.idFormaPagamento, PG.nmFormaPagamento, PG.flAvista, "
+                          "F.idFatura ") +
+           de +
+           QStringLiteral(
+               "JOIN funFaturaVenda FV ON FV.idFatura = F.idFatura JOIN funVenda V ON V.idVenda = FV.idVenda "
+               "JOIN tbgFormaPagamento PG ON PG.idFormaPagamento = FV.idFormaPagamento "
+               "WHERE F.dtPago >= :de2 AND F.dtPago < :ate2") +
+           quem("2") + QStringLiteral(" ORDER BY nmUsuario, dtPago, idFatura");
+}
+
+// The audit of cash payments by hand (every day count), the same way.
+QString auditoriaAMao(const Dialect& d, bool soDeUm)
+{
+    const QString qtDias = d.daysBetween(QStringLiteral("OS.dtOS"), QStringLiteral("F.dtPago"));
+    return QStringLiteral("SELECT U.idPessoa AS idUsuario, P.nmPessoa AS nmUsuario, CAST(OS.cdOS AS BIGINT) AS cdOs, "
+                          "OS.dtOS, F.cdReferencia, F.dtPago, F.vlPago, PG.idFormaPagamento, PG.nmFormaPagamento, "
+                          "PG.flAvista, CASE WHEN F.vlPago >= 0 THEN (F.vlPago + 5) / 10 ELSE -((5 - F.vlPago) / 10) "
+                          "END AS vlComissao, ") +
+           qtDias +
+           QStringLiteral(" AS qtDias FROM cntFatura F JOIN segUsuario U ON U.idPessoa = F.idPessoaBaixa "
+                          "JOIN tbgPessoa P ON P.idPessoa = U.idPessoa JOIN tbgFilial FL ON FL.idFilial = U.idFilial "
+                          "JOIN funFaturaOS FOS ON FOS.idFatura = F.idFatura JOIN funOS OS ON OS.idOS = FOS.idOS "
+                          "JOIN tbgFormaPagamento PG ON PG.idFormaPagamento = FOS.idFormaPagamento "
+                          "WHERE F.dtPago >= :de AND F.dtPago < :ate AND PG.flAvista = 1 AND ") +
+           qtDias + QStringLiteral(" >= 0") + (soDeUm ? QStringLiteral(" AND U.idPessoa = :u") : QString()) +
+           QStringLiteral(" ORDER BY P.nmPessoa, F.dtPago, F.idFatura");
 }
 
 void variaveis(report::Report& r)
@@ -133,11 +310,15 @@ void run(const char* engine, const ConnectionSettings& settings)
         FiltrosSinteticoDasOS s;
         s.de = p.de;
         s.ate = p.ate;
-        mede(engine, c, QStringLiteral("summary, Todos, %1").arg(QLatin1String(p.rotulo)), ConsultaSinteticoDasOS(s));
+        mede(engine, c, QStringLiteral("summary, Todos, %1").arg(QLatin1String(p.rotulo)), ConsultaSinteticoDasOS(s),
+             sinteticoAMao(), dias(p.de, p.ate));
         FiltrosAnaliticoDasOS a;
         a.de = p.de;
         a.ate = p.ate;
-        mede(engine, c, QStringLiteral("detail, Todos, %1").arg(QLatin1String(p.rotulo)), ConsultaAnaliticoDasOS(a));
+        mede(engine, c, QStringLiteral("detail, Todos, %1").arg(QLatin1String(p.rotulo)), ConsultaAnaliticoDasOS(a),
+             {{QStringLiteral("the orders and sales grouped with their instalments"), analiticoAMao()},
+              {QStringLiteral("each order's and sale's sums read by its key"), analiticoPorChaveAMao()}},
+             dias(p.de, p.ate));
     }
     for (const Periodo& p : {dia, mes})
         for (const int usuario : {0, kPrimeiroUsuario + 1}) {
@@ -146,10 +327,16 @@ void run(const char* engine, const ConnectionSettings& settings)
             f.ate = p.ate;
             f.usuario = usuario;
             const QString quem = usuario ? QStringLiteral("the busiest user") : QStringLiteral("all users");
+            SqlParams duas = dias(p.de, p.ate);
+            SqlParams uma = dias(p.de, p.ate, false);
+            if (usuario) {
+                duas.add(QStringLiteral(":u"), usuario).add(QStringLiteral(":u2"), usuario);
+                uma.add(QStringLiteral(":u"), usuario);
+            }
             mede(engine, c, QStringLiteral("cash report, %1, %2").arg(QLatin1String(p.rotulo), quem),
-                 ConsultaCaixaAnalitico(f));
+                 ConsultaCaixaAnalitico(f), caixaAMao(usuario != 0), duas);
             mede(engine, c, QStringLiteral("cash audit, %1, %2").arg(QLatin1String(p.rotulo), quem),
-                 ConsultaPagamentosAVista(d, f, 0));
+                 ConsultaPagamentosAVista(d, f, 0), auditoriaAMao(d, usuario != 0), uma);
         }
 
     for (const Periodo& p : {mes, ano}) {

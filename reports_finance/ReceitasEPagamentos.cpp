@@ -1,9 +1,6 @@
 #include "reports_finance/ReceitasEPagamentos.h"
 
 #include "platform/db/Dialect.h"
-#include "reports_finance/Public.h"
-#include "sales/Public.h"
-#include "service_orders/Public.h"
 
 namespace exq::reports_finance {
 
@@ -29,12 +26,21 @@ QList<Condicao> atendimentos(const QString& coluna)
     return {{coluna + QStringLiteral(" = ?"), {0}}, {coluna + QStringLiteral(" = ?"), {1}}, {}};
 }
 
-// The four figures of the live instalments summed over one part, per branch.
-QString somasPorFilial(const QString& origem)
+// The four figures of each order or sale of a part (O) with its branch (F), its live instalments
+// joined and grouped once per owner: one pass over the period's instalments, where a figure read
+// per owner by a subquery of its own walked them three times. `parcelas` is the owner's sum of
+// instalments; the owner without instalments gives a row of zeros. The branch's sums are the
+// outer statement's. The period's owners lead, each one's branch looked up ("+" keeps SQLite from
+// walking the owners branch by branch, page after page of the period again for each).
+QString figurasPorDono(const QString& parcelas, const QString& origem, const QString& ligacao)
 {
-    return QStringLiteral("SELECT F.nmFilial, SUM(O.qtParcelas) AS qtParcelas, SUM(O.qtPagas) AS qtPagas,\n"
-                          "       SUM(O.vlParcelas) AS vlParcelas, SUM(O.vlPagas) AS vlPagas\n") +
-           origem;
+    return QStringLiteral("SELECT F.nmFilial, COUNT(FT.idFatura) AS qtParcelas, COUNT(FT.dtPago) AS qtPagas,\n"
+                          "       ") +
+           parcelas +
+           QStringLiteral(" AS vlParcelas,\n"
+                          "       COALESCE(SUM(CASE WHEN FT.dtPago IS NOT NULL THEN FT.vlPago END), 0) AS vlPagas\n") +
+           origem + ligacao +
+           QStringLiteral("LEFT JOIN cntFatura FT ON FT.idFatura = L.idFatura AND FT.flExcluida = 0\n");
 }
 
 ComandoSql ordensPorFilial(const FiltrosSinteticoDasOS& f)
@@ -50,11 +56,13 @@ ComandoSql ordensPorFilial(const FiltrosSinteticoDasOS& f)
         .chaves(QStringLiteral("O.idStatusOs"), f.status)
         .chaves(QStringLiteral("O.idTipoOs"), f.tipos)
         .se(!f.prestadoraIgualRecebedora, {QStringLiteral("O.idFilialCadastro <> O.idFilialDestino"), {}});
-    return r.comando(somasPorFilial(QStringLiteral("FROM ") + QLatin1String(kVwOS) +
-                                    QStringLiteral(" O\n"
+    // An order's sum of instalments is the one it keeps.
+    return r.comando(figurasPorDono(QStringLiteral("O.vlSomaLancada"),
+                                    QStringLiteral("FROM funOS O\n"
                                                    "JOIN tbgPessoa P ON O.idUsuarioCadastro = P.idPessoa\n"
-                                                   "JOIN tbgFilial F ON O.idFilialCadastro = F.idFilial\n")),
-                     QStringLiteral("GROUP BY F.nmFilial\n"));
+                                                   "JOIN tbgFilial F ON F.idFilial = +O.idFilialCadastro\n"),
+                                    QStringLiteral("LEFT JOIN funFaturaOS L ON L.idOS = O.idOS\n")),
+                     QStringLiteral("GROUP BY O.idOS, F.nmFilial, O.vlSomaLancada\n"));
 }
 
 // Status, type, attendance and the providing-equals-receiving switch are the orders' alone;
@@ -68,12 +76,27 @@ ComandoSql vendasPorFilial(const FiltrosSinteticoDasOS& f)
         .escolha(QStringLiteral("F.idRegional"), f.regional)
         .escolha(QStringLiteral("O.idFilialVende"), f.prestadora)
         .escolha(QStringLiteral("O.idFilialVende"), f.recebedora);
-    return r.comando(somasPorFilial(QStringLiteral("FROM ") + QLatin1String(kVwVenda) +
-                                    QStringLiteral(" O\n"
+    // A sale's sum of instalments is summed from them.
+    return r.comando(figurasPorDono(QStringLiteral("COALESCE(SUM(FT.vlFatura), 0)"),
+                                    QStringLiteral("FROM funVenda O\n"
                                                    "JOIN tbgPessoa P ON O.idUsuarioVende = P.idPessoa\n"
-                                                   "JOIN tbgFilial F ON O.idFilialVende = F.idFilial\n")),
-                     QStringLiteral("GROUP BY F.nmFilial\n"));
+                                                   "JOIN tbgFilial F ON F.idFilial = +O.idFilialVende\n"),
+                                    QStringLiteral("LEFT JOIN funFaturaVenda L ON L.idVenda = O.idVenda\n")),
+                     QStringLiteral("GROUP BY O.idVenda, F.nmFilial\n"));
 }
+
+// The sum of `soma` over the live instalments of the order or sale `dono` (its link table and
+// key column), read by the owner's key; whole cents on PostgreSQL, whose sums of integers are
+// decimals.
+QString somaDasParcelas(const QString& soma, const char* ligacao, const char* chave, const QString& dono,
+                        const QString& condicao = {})
+{
+    return QStringLiteral("CAST(COALESCE((SELECT SUM(%1) FROM %2 L JOIN cntFatura FT ON FT.idFatura = L.idFatura\n"
+                          "    WHERE L.%3 = %4.%3 AND FT.flExcluida = 0%5), 0) AS BIGINT)")
+        .arg(soma, QLatin1String(ligacao), QLatin1String(chave), dono, condicao);
+}
+
+const QString kSoPagas = QStringLiteral(" AND FT.dtPago IS NOT NULL");
 
 ComandoSql ordensUmaAUma(const FiltrosAnaliticoDasOS& f)
 {
@@ -84,17 +107,20 @@ ComandoSql ordensUmaAUma(const FiltrosAnaliticoDasOS& f)
         .escolha(QStringLiteral("F.idFilialAdministrativa"), f.filialAdministrativa)
         .escolha(QStringLiteral("OS.idUsuarioCadastro"), f.usuario);
     // The lines' kept sum less the order's credit and discount; invoiced: the kept sum of its
-    // live instalments; paid: summed on the order's own instalment links.
-    return r.comando(QStringLiteral("SELECT CAST(OS.cdOS AS BIGINT) AS cdOS, 'OS' AS dsTipo, OS.dtOS, F.nmFilial,\n"
-                                    "       U.nmPessoa AS nmUsuario,\n"
-                                    "       COALESCE(V.vlOS, 0) - V.vlCredito - V.vlDesconto AS vlAberto,\n"
-                                    "       V.vlPago, COALESCE(V.VlLancado, 0) AS vlTotal\n"
-                                    "FROM ") +
-                     QLatin1String(exq::service_orders::kVwOS_Valores) +
-                     QStringLiteral(" V\n"
-                                    "JOIN funOS OS ON OS.idOS = V.idOS\n"
-                                    "JOIN tbgFilial F ON OS.idFilialCadastro = F.idFilial\n"
-                                    "LEFT JOIN tbgPessoa U ON U.idPessoa = OS.idUsuarioCadastro\n"));
+    // live instalments; paid: summed on the order's own instalment links. The period's orders
+    // lead (the branch is looked up for each, "+" keeps SQLite from walking branch by branch).
+    return r.comando(
+        QStringLiteral("SELECT CAST(OS.cdOS AS BIGINT) AS cdOS, 'OS' AS dsTipo, OS.dtOS, F.nmFilial,\n"
+                       "       U.nmPessoa AS nmUsuario,\n"
+                       "       COALESCE(OS.vlSomaComponentes, 0) - COALESCE(OS.vlCredito, 0)\n"
+                       "           - COALESCE(OS.vlDesconto, 0) AS vlAberto,\n"
+                       "       ") +
+        somaDasParcelas(QStringLiteral("FT.vlPago"), "funFaturaOS", "idOS", QStringLiteral("OS"), kSoPagas) +
+        QStringLiteral(" AS vlPago,\n"
+                       "       COALESCE(OS.vlSomaLancada, 0) AS vlTotal\n"
+                       "FROM funOS OS\n"
+                       "JOIN tbgFilial F ON F.idFilial = +OS.idFilialCadastro\n"
+                       "LEFT JOIN tbgPessoa U ON U.idPessoa = OS.idUsuarioCadastro\n"));
 }
 
 ComandoSql vendasUmaAUma(const FiltrosAnaliticoDasOS& f)
@@ -103,17 +129,19 @@ ComandoSql vendasUmaAUma(const FiltrosAnaliticoDasOS& f)
     r.periodo(QStringLiteral("V.dtVenda"), f.de, f.ate)
         .escolha(QStringLiteral("V.idFilialVende"), f.filial)
         .escolha(QStringLiteral("F.idFilialAdministrativa"), f.filialAdministrativa)
-        .escolha(QStringLiteral("VE.idUsuarioVende"), f.usuario);
-    // A sale's worth is its kept gross total.
-    return r.comando(QStringLiteral("SELECT CAST(V.cdVenda AS BIGINT) AS cdOS, 'VENDA' AS dsTipo, V.dtVenda AS dtOS,\n"
-                                    "       F.nmFilial, U.nmPessoa AS nmUsuario, COALESCE(V.vlVenda, 0) AS vlAberto,\n"
-                                    "       V.vlPago, V.VlLancado AS vlTotal\n"
-                                    "FROM ") +
-                     QLatin1String(exq::sales::kVwFunVenda_Valores) +
-                     QStringLiteral(" V\n"
-                                    "JOIN funVenda VE ON VE.idVenda = V.idVenda\n"
-                                    "JOIN tbgFilial F ON V.idFilialVende = F.idFilial\n"
-                                    "LEFT JOIN tbgPessoa U ON U.idPessoa = VE.idUsuarioVende\n"));
+        .escolha(QStringLiteral("V.idUsuarioVende"), f.usuario);
+    // A sale's worth is its kept gross total; invoiced and paid: its live instalments.
+    return r.comando(
+        QStringLiteral("SELECT CAST(V.cdVenda AS BIGINT) AS cdOS, 'VENDA' AS dsTipo, V.dtVenda AS dtOS,\n"
+                       "       F.nmFilial, U.nmPessoa AS nmUsuario, COALESCE(V.vlTotalVenda, 0) AS vlAberto,\n"
+                       "       ") +
+        somaDasParcelas(QStringLiteral("FT.vlPago"), "funFaturaVenda", "idVenda", QStringLiteral("V"), kSoPagas) +
+        QStringLiteral(" AS vlPago,\n       ") +
+        somaDasParcelas(QStringLiteral("FT.vlFatura"), "funFaturaVenda", "idVenda", QStringLiteral("V")) +
+        QStringLiteral(" AS vlTotal\n"
+                       "FROM funVenda V\n"
+                       "JOIN tbgFilial F ON F.idFilial = +V.idFilialVende\n"
+                       "LEFT JOIN tbgPessoa U ON U.idPessoa = V.idUsuarioVende\n"));
 }
 
 // The payments recorded in the period, on the recording user's branch.
@@ -152,7 +180,7 @@ ComandoSql ConsultaSinteticoDasOS(const FiltrosSinteticoDasOS& f)
         partes << ordensPorFilial(f);
     if (temVendas(f.tipo))
         partes << vendasPorFilial(f);
-    // A branch with orders and sales gives one row: both parts added.
+    // Per branch: its orders' and sales' figures added.
     return exq::reports::envolve(
         exq::reports::uniaoTotal(partes),
         TabelaDerivada{QStringLiteral("SELECT X.nmFilial, CAST(SUM(X.qtParcelas) AS BIGINT) AS qtParcelas,\n"
