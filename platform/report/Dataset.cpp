@@ -98,6 +98,11 @@ QStringList FetchedDataset::fields() const
     return reading_ ? read_.fields() : query_.fields();
 }
 
+std::optional<qsizetype> FetchedDataset::rowsInMemory(bool reopenedByMaster) const
+{
+    return reopenedByMaster ? std::nullopt : read_.rowsInMemory(false);
+}
+
 bool FetchedDataset::next(Row& row)
 {
     return reading_ ? read_.next(row) : query_.next(row);

@@ -28,6 +28,14 @@ public:
         (void)params;
         open();
     }
+    // How many rows the dataset holds in memory, when every pass reads them without a
+    // connection (and so from any thread); reopened by a master block or not. Empty when a
+    // pass reads the database.
+    virtual std::optional<qsizetype> rowsInMemory(bool reopenedByMaster) const
+    {
+        (void)reopenedByMaster;
+        return std::nullopt;
+    }
 };
 
 // Rows held in memory (tests, small lists the screen computes).
@@ -37,6 +45,7 @@ public:
     void open() override { pos_ = 0; }
     QStringList fields() const override { return fields_; }
     bool next(Row& row) override;
+    std::optional<qsizetype> rowsInMemory(bool) const override { return qsizetype(rows_.size()); }
 
 private:
     QStringList fields_;
@@ -75,6 +84,8 @@ public:
     void reopen(const exq::db::SqlParams& params) override;
     QStringList fields() const override;
     bool next(Row& row) override;
+    // A detail block's reopen reads the database: only the rows read beforehand are in memory.
+    std::optional<qsizetype> rowsInMemory(bool reopenedByMaster) const override;
 
 private:
     MemoryDataset read_;

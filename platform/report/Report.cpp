@@ -1,5 +1,6 @@
 #include "platform/report/Report.h"
 
+#include "platform/report/BackgroundLayout.h"
 #include "platform/report/PageSpool.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPreview.h"
@@ -208,17 +209,45 @@ QStringList Report::pageNames() const
 RenderedDocument Report::prepare(const std::optional<PageSetup>& setup) const
 {
     DocumentCollector pages;
-    layOut(pages, setup);
+    layOut(pages, setup, now());
     return pages.take();
 }
 
-void Report::layOut(PageSink& pages, const std::optional<PageSetup>& setup) const
+bool Report::laysOutInBackground() const
 {
-    if (!xml_)
-        return;
-    auto tmpl = std::make_shared<ReportTemplate>(TemplateLoader::fromXml(*xml_, baseDir_));
+    if (!xml_ || datasets_.empty())
+        return false;
+    // The datasets a detail block opens again under each master row.
+    QStringList reopened;
+    const std::function<void(const DataBlock&)> visit = [&](const DataBlock& block) {
+        if (!block.params.empty())
+            reopened << block.dataset;
+        for (const DataBlock& detail : block.details)
+            visit(detail);
+    };
+    try {
+        for (const PageTemplate& page : parsedTemplate().pages)
+            for (const DataBlock& block : page.blocks)
+                visit(block);
+    } catch (const ReportError&) {
+        return false; // the layout on this thread shows the fault as before
+    }
+    qsizetype rows = 0;
+    for (const auto& [n, d] : datasets_) {
+        const std::optional<qsizetype> held =
+            d ? d->rowsInMemory(reopened.contains(n, Qt::CaseInsensitive)) : std::optional<qsizetype>(0);
+        if (!held)
+            return false;
+        rows += *held;
+    }
+    return rows >= kBackgroundLayoutRows;
+}
+
+ReportTemplate Report::parsedTemplate() const
+{
+    ReportTemplate tmpl = TemplateLoader::fromXml(*xml_, baseDir_);
     if (!objectChanges_.empty())
-        for (PageTemplate& page : tmpl->pages)
+        for (PageTemplate& page : tmpl.pages)
             forEachBand(page, [&](Band& band) {
                 forEachObject(band, [&](ReportObject& o) {
                     for (const auto& [n, changes] : objectChanges_)
@@ -226,6 +255,14 @@ void Report::layOut(PageSink& pages, const std::optional<PageSetup>& setup) cons
                             changes.applyTo(o);
                 });
             });
+    return tmpl;
+}
+
+void Report::layOut(PageSink& pages, const std::optional<PageSetup>& setup, const QDateTime& now) const
+{
+    if (!xml_)
+        return;
+    auto tmpl = std::make_shared<ReportTemplate>(parsedTemplate());
     std::vector<bool> visible(tmpl->pages.size(), true);
     for (size_t i = 0; i < tmpl->pages.size(); ++i) {
         if (hiddenIndexes_.contains(int(i)))
@@ -242,13 +279,13 @@ void Report::layOut(PageSink& pages, const std::optional<PageSetup>& setup) cons
     for (const auto& [n, e] : variables_) {
         variables.push_back({n, e->eval(none)});
     }
-    Layout(tmpl, datasets, variables, visible, now(), setup).run(pages);
+    Layout(tmpl, datasets, variables, visible, now, setup).run(pages);
 }
 
 bool Report::exportTo(ExportFormat format, const QString& path, const ExportProgress& progress) const
 {
     PageSpool pages;
-    layOut(pages, std::nullopt);
+    layOut(pages, std::nullopt, now());
     return exportPages(format, pages, path, settings_, progress);
 }
 
@@ -256,7 +293,22 @@ void Report::showPreview(QWidget* parent, const std::function<void()>& prepared)
 {
     std::unique_ptr<ReportPreview> preview;
     try {
-        preview = std::make_unique<ReportPreview>(*this, parent);
+        if (laysOutInBackground()) {
+            auto layout = std::make_unique<BackgroundLayout>(*this, std::nullopt);
+            if (!waitForFirstPage(*layout, parent)) {
+                // Stopped by the user (nothing shows), or failed before its first page.
+                const QString error = layout->failed() ? layout->error() : QString();
+                layout.reset();
+                if (prepared)
+                    prepared();
+                if (!error.isEmpty())
+                    PreviewHooks::current().showError(parent, error);
+                return;
+            }
+            preview = std::make_unique<ReportPreview>(*this, std::move(layout), parent);
+        } else {
+            preview = std::make_unique<ReportPreview>(*this, parent);
+        }
     } catch (const ReportError& e) {
         if (prepared)
             prepared();

@@ -105,6 +105,12 @@ public:
 
     RenderedDocument prepare(const std::optional<PageSetup>& setup = std::nullopt) const;
 
+    // Whether the preview lays this report out on a thread of its own (BackgroundLayout): every
+    // dataset holds its rows in memory, none is read again from the database by a master row,
+    // and together they hold at least kBackgroundLayoutRows rows (fewer lay out at once).
+    bool laysOutInBackground() const;
+    static constexpr qsizetype kBackgroundLayoutRows = 500;
+
     // Export settings and the formats the preview offers.
     ExportSettings& exportSettings() { return settings_; }
     const ExportSettings& exportSettings() const { return settings_; }
@@ -117,11 +123,14 @@ public:
 
     // Prepares the report and shows it in the modal preview; returns when the user closes it.
     // A fault in the template or the data is shown to the user instead. `prepared` runs once the
-    // report is prepared (or its preparation failed), before anything shows.
+    // report is prepared (or its preparation failed), before anything shows. A report laid out
+    // in the background opens at its first page, the rest coming while the preview shows.
     void showPreview(QWidget* parent = nullptr, const std::function<void()>& prepared = {});
 
 private:
-    void layOut(PageSink& pages, const std::optional<PageSetup>& setup) const;
+    friend class BackgroundLayout;
+    void layOut(PageSink& pages, const std::optional<PageSetup>& setup, const QDateTime& now) const;
+    ReportTemplate parsedTemplate() const; // with the screen's object changes
     QString name_;
     QString recordNumber_;
     std::shared_ptr<const QByteArray> xml_;

@@ -1,11 +1,13 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/report/BackgroundLayout.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,12 +19,15 @@
 #include <QPaintEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace exq::report {
 
@@ -113,13 +118,105 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
     showPage(0);
 }
 
+ReportPreview::ReportPreview(Report& report, std::unique_ptr<BackgroundLayout> layout, QWidget* parent)
+    : QDialog(parent), report_(report), doc_(std::make_unique<RenderedDocument>())
+{
+    setWindowTitle(QStringLiteral("Visualização - %1").arg(report.name()));
+    setModal(true);
+    build();
+    resize(900, 700);
+    follow(std::move(layout));
+    showPage(0);
+}
+
 ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::follow(std::unique_ptr<BackgroundLayout> layout)
+{
+    layout_ = std::move(layout);
+    laidOut_ = false;
+    layoutOver_ = false;
+    connect(layout_.get(), &BackgroundLayout::pagesReady, this, &ReportPreview::takePages);
+    connect(layout_.get(), &BackgroundLayout::ended, this, &ReportPreview::layoutOver);
+    enableWholeReportActions(false);
+    layoutLine_->show();
+    takePages();
+    if (layout_->finished()) // it ended while the first page was awaited
+        layoutOver();
+}
+
+void ReportPreview::takePages()
+{
+    if (!layout_)
+        return;
+    const bool first = doc_->pages.empty();
+    layout_->takePages(*doc_);
+    layoutText_->setText(QStringLiteral("Preparando as páginas do relatório: %1 prontas").arg(pageCount()));
+    if (first && pageCount() > 0) {
+        showPage(0);
+        return;
+    }
+    updateNavigation();
+    view_->update(); // a page total printed on the page grows with the count
+}
+
+void ReportPreview::layoutOver()
+{
+    if (layoutOver_)
+        return;
+    takePages();
+    layoutOver_ = true;
+    laidOut_ = !layout_->failed() && !layout_->stopped();
+    layoutLine_->hide();
+    enableWholeReportActions(true);
+    showPage(currentPage());
+    emit layoutEnded();
+    if (layout_->failed()) {
+        // The pages shown so far are not the report: the fault, then the preview closes (once
+        // it shows, when the layout failed before).
+        QMetaObject::invokeMethod(
+            this,
+            [this, error = layout_->error()] {
+                PreviewHooks::current().showError(this, error);
+                reject();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+bool ReportPreview::waitUntilLaidOut()
+{
+    if (layoutOver_ || !layout_)
+        return laidOut_;
+    QEventLoop loop;
+    connect(this, &ReportPreview::layoutEnded, &loop, &QEventLoop::quit);
+    loop.exec();
+    return laidOut_;
+}
+
+void ReportPreview::done(int result)
+{
+    // Closing stops the pages still being laid out.
+    if (layout_ && !layoutOver_)
+        layout_->stop();
+    QDialog::done(result);
+}
+
+void ReportPreview::enableWholeReportActions(bool enabled)
+{
+    for (QWidget* w : std::as_const(wholeReportButtons_))
+        w->setEnabled(enabled &&
+                      (w->objectName() != QLatin1String("btnExportar") || !report_.exportFormats().isEmpty()));
+    for (QAction* a : std::as_const(wholeReportActions_))
+        a->setEnabled(enabled);
+}
 
 void ReportPreview::build()
 {
     auto* bar = new QToolBar(this);
-    bar->addAction(QStringLiteral("Imprimir"), this, &ReportPreview::printReport)
-        ->setObjectName(QStringLiteral("actImprimir"));
+    QAction* print = bar->addAction(QStringLiteral("Imprimir"), this, &ReportPreview::printReport);
+    print->setObjectName(QStringLiteral("actImprimir"));
+    wholeReportActions_ << print;
 
     auto* exportButton = new QToolButton(this);
     exportButton->setObjectName(QStringLiteral("btnExportar"));
@@ -131,7 +228,8 @@ void ReportPreview::build()
     exportButton->setMenu(menu);
     exportButton->setEnabled(!report_.exportFormats().isEmpty());
     bar->addWidget(exportButton);
-    bar->addAction(QStringLiteral("Configurar página"), this, &ReportPreview::pageSetup);
+    wholeReportButtons_ << exportButton;
+    wholeReportActions_ << bar->addAction(QStringLiteral("Configurar página"), this, &ReportPreview::pageSetup);
     bar->addSeparator();
 
     zoomBox_ = new QComboBox(this);
@@ -179,10 +277,30 @@ void ReportPreview::build()
     scroll_->setAlignment(Qt::AlignHCenter);
     scroll_->setWidget(view_);
 
+    // The line that stands while pages are still being laid out in the background.
+    layoutLine_ = new QWidget(this);
+    layoutLine_->setObjectName(QStringLiteral("pnlPreparoDasPaginas"));
+    auto* line = new QHBoxLayout(layoutLine_);
+    line->setContentsMargins(6, 2, 6, 2);
+    layoutText_ = new QLabel(layoutLine_);
+    line->addWidget(layoutText_);
+    auto* busy = new QProgressBar(layoutLine_);
+    busy->setRange(0, 0);
+    busy->setMaximumWidth(200);
+    line->addWidget(busy);
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), layoutLine_);
+    cancel->setObjectName(QStringLiteral("btnCancelarPreparo"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &ReportPreview::reject);
+    line->addWidget(cancel);
+    line->addStretch();
+    layoutLine_->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
     layout->addWidget(scroll_);
+    layout->addWidget(layoutLine_);
 }
 
 int ReportPreview::pageCount() const
@@ -271,6 +389,8 @@ bool ReportPreview::findNext(const QString& text)
 
 bool ReportPreview::exportAs(ExportFormat format)
 {
+    if (!waitUntilLaidOut())
+        return false;
     const QString suggested = QDir::home().filePath(report_.exportBaseName() + QLatin1Char('.') + exportSuffix(format));
     QString path = PreviewHooks::current().saveFileName(this, suggested, exportFilterText(format));
     if (path.isEmpty())
@@ -298,7 +418,7 @@ bool ReportPreview::exportAs(ExportFormat format)
 
 void ReportPreview::printReport()
 {
-    if (pageCount() == 0)
+    if (!waitUntilLaidOut() || pageCount() == 0)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
@@ -328,7 +448,7 @@ void ReportPreview::printReport()
 
 void ReportPreview::pageSetup()
 {
-    if (pageCount() == 0)
+    if (!waitUntilLaidOut() || pageCount() == 0)
         return;
     QPrinter printer;
     const QSizeF size = doc_->pages[size_t(std::max(currentPage(), 0))].size;
@@ -341,6 +461,15 @@ void ReportPreview::pageSetup()
         return;
     const QPageLayout layout = printer.pageLayout();
     PageSetup chosen{layout.fullRect(QPageLayout::Millimeter).size(), layout.margins(QPageLayout::Millimeter)};
+    if (report_.laysOutInBackground()) {
+        setup_ = chosen;
+        matchItem_ = -1;
+        doc_ = std::make_unique<RenderedDocument>();
+        view_->setDocument(doc_.get());
+        follow(std::make_unique<BackgroundLayout>(report_, chosen));
+        showPage(0);
+        return;
+    }
     try {
         auto fresh = std::make_unique<RenderedDocument>(report_.prepare(chosen));
         setup_ = chosen;

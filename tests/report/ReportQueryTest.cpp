@@ -127,6 +127,50 @@ TEST_P(ReportQuery, DateAndTimeReadTheServerClock)
     EXPECT_EQ(doc.textOf(doc.pages[0].items.at(0)), QStringLiteral("08/07/2031 09:10:11"));
 }
 
+// Only a report whose rows are all in memory, none read again from the database under a master
+// row, and long enough to be worth it, is laid out off the window's thread: the layout's thread
+// never touches the program's connection.
+TEST_P(ReportQuery, OnlyReportsHeldInMemoryAreLaidOutInTheBackground)
+{
+    const auto fetched = [this](int rows) {
+        std::vector<Row> held;
+        for (int i = 0; i < rows; ++i)
+            held.push_back({i, i * 10});
+        return std::make_shared<FetchedDataset>(
+            db(), QStringLiteral("SELECT idOS, cdOS FROM tstOS"), exq::db::SqlParams{},
+            QStringList{QStringLiteral("idOS"), QStringLiteral("cdOS")}, std::move(held));
+    };
+    const auto inMemory = [](int rows) {
+        std::vector<Row> held(size_t(rows), Row{QStringLiteral("Urna")});
+        return std::make_shared<MemoryDataset>(QStringList{QStringLiteral("nmItem")}, std::move(held));
+    };
+    const auto query = [this] {
+        return std::make_shared<QueryDataset>(db(), QStringLiteral("SELECT nmItem FROM tstItem WHERE idOS = :idOS"),
+                                              exq::db::SqlParams{{":idOS", 0}});
+    };
+    const int many = int(Report::kBackgroundLayoutRows);
+    const struct {
+        const char* what;
+        std::shared_ptr<Dataset> orders, items;
+        bool background;
+    } cases[] = {
+        {"orders read beforehand, items in memory", fetched(many), inMemory(3), true},
+        {"few rows: laid out at once", fetched(many - 10), inMemory(3), false},
+        {"orders read beforehand, items read again per order", fetched(many), fetched(3), false},
+        {"items read by the report from the connection", fetched(many), query(), false},
+        {"orders read by the report from the connection", query(), inMemory(many), false},
+    };
+    for (const auto& c : cases) {
+        Report r;
+        r.loadFile(fixture(QStringLiteral("mestre_detalhe.xml")));
+        r.bindDataset(QStringLiteral("OS"), c.orders);
+        r.bindDataset(QStringLiteral("Itens"), c.items);
+        EXPECT_EQ(r.laysOutInBackground(), c.background) << c.what;
+    }
+    Report empty;
+    EXPECT_FALSE(empty.laysOutInBackground()) << "no template";
+}
+
 EXQ_INSTANTIATE_DB_TEST(ReportQuery);
 
 } // namespace

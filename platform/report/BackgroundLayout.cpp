@@ -1,0 +1,188 @@
+#include "platform/report/BackgroundLayout.h"
+
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <exception>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+namespace exq::report {
+
+// What the layout's thread and the asking thread share.
+struct LayoutJob {
+    std::atomic<bool> stop{false};
+    std::atomic<int> laidOut{0};
+    std::mutex mutex; // guards what follows
+    std::shared_ptr<const ReportTemplate> source;
+    bool sourceTaken = false;
+    std::vector<RenderedPage> pending;
+    bool announced = false; // a pagesReady is on its way and pending not yet taken
+    bool failed = false;
+    QString error;
+};
+
+namespace {
+
+// Thrown from the sink to end the layout where it stands.
+struct LayoutStopped {};
+
+// How long a layout goes on without a first page before its progress line shows.
+constexpr int kBeforeTheLineMs = 300;
+
+// Hands each finished page over to the asking thread, announcing a batch once.
+class HandOver : public PageSink {
+public:
+    HandOver(LayoutJob& job, BackgroundLayout* receiver) : job_(job), receiver_(receiver) {}
+    void begin(std::shared_ptr<const ReportTemplate> source) override
+    {
+        const std::lock_guard lock(job_.mutex);
+        job_.source = std::move(source);
+    }
+    void add(RenderedPage page) override
+    {
+        if (job_.stop)
+            throw LayoutStopped();
+        bool announce = false;
+        {
+            const std::lock_guard lock(job_.mutex);
+            job_.pending.push_back(std::move(page));
+            announce = !job_.announced;
+            job_.announced = true;
+        }
+        ++job_.laidOut;
+        // Delivered on the receiver's thread; dropped with the receiver if it goes first.
+        if (announce)
+            QMetaObject::invokeMethod(receiver_, &BackgroundLayout::pagesReady, Qt::QueuedConnection);
+    }
+
+private:
+    LayoutJob& job_;
+    BackgroundLayout* receiver_;
+};
+
+} // namespace
+
+BackgroundLayout::BackgroundLayout(const Report& report, std::optional<PageSetup> setup, QObject* parent)
+    : QObject(parent), job_(std::make_shared<LayoutJob>())
+{
+    const QDateTime now = Report::now();
+    std::shared_ptr<LayoutJob> job = job_;
+    thread_.reset(QThread::create([job, &report, setup, now, this] {
+        HandOver pages(*job, this);
+        QString error;
+        bool failed = false;
+        try {
+            report.layOut(pages, setup, now);
+        } catch (const LayoutStopped&) {
+        } catch (const ReportError& e) {
+            failed = true;
+            error = e.message();
+        } catch (const std::exception& e) {
+            failed = true;
+            error = QString::fromUtf8(e.what());
+        }
+        if (failed && !job->stop) {
+            const std::lock_guard lock(job->mutex);
+            job->failed = true;
+            job->error = error;
+        }
+    }));
+    thread_->setObjectName(QStringLiteral("exq_report_layout"));
+    connect(thread_.get(), &QThread::finished, this, [this] {
+        finished_ = true;
+        emit ended();
+    });
+    thread_->start();
+}
+
+BackgroundLayout::~BackgroundLayout()
+{
+    stop();
+    thread_->wait();
+}
+
+void BackgroundLayout::stop()
+{
+    job_->stop = true;
+}
+
+bool BackgroundLayout::stopped() const
+{
+    return job_->stop;
+}
+
+bool BackgroundLayout::failed() const
+{
+    const std::lock_guard lock(job_->mutex);
+    return job_->failed;
+}
+
+QString BackgroundLayout::error() const
+{
+    const std::lock_guard lock(job_->mutex);
+    return job_->error;
+}
+
+int BackgroundLayout::pagesLaidOut() const
+{
+    return job_->laidOut;
+}
+
+void BackgroundLayout::takePages(RenderedDocument& document)
+{
+    std::vector<RenderedPage> pages;
+    {
+        const std::lock_guard lock(job_->mutex);
+        pages.swap(job_->pending);
+        job_->announced = false;
+        if (!job_->sourceTaken && job_->source) {
+            document.source = job_->source;
+            job_->sourceTaken = true;
+        }
+    }
+    if (document.pages.empty())
+        document.pages = std::move(pages);
+    else
+        std::move(pages.begin(), pages.end(), std::back_inserter(document.pages));
+}
+
+bool waitForFirstPage(BackgroundLayout& layout, QWidget* parent)
+{
+    const auto ready = [&layout] { return layout.finished() || layout.pagesLaidOut() > 0; };
+    QEventLoop loop;
+    QObject::connect(&layout, &BackgroundLayout::pagesReady, &loop, &QEventLoop::quit);
+    QObject::connect(&layout, &BackgroundLayout::ended, &loop, &QEventLoop::quit);
+    if (!ready()) {
+        QTimer::singleShot(kBeforeTheLineMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!ready()) {
+        QProgressDialog line(QStringLiteral("Preparando o relatório..."), QStringLiteral("Cancelar"), 0, 0, parent);
+        line.setObjectName(QStringLiteral("prgPreparoDoRelatorio"));
+        line.setWindowTitle(QStringLiteral("Aguarde"));
+        line.setWindowModality(Qt::ApplicationModal);
+        line.setAutoClose(false);
+        line.setAutoReset(false);
+        line.setMinimumDuration(0);
+        QObject::connect(&line, &QProgressDialog::canceled, &loop, [&] {
+            layout.stop();
+            loop.quit();
+        });
+        line.show();
+        while (!ready() && !layout.stopped())
+            loop.exec();
+        line.hide();
+    }
+    return !layout.stopped() && !layout.failed();
+}
+
+} // namespace exq::report
