@@ -258,35 +258,50 @@ void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
 
 bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<Consulta>& consultas)
 {
-    const auto vinculaNaConexao = [&] {
-        for (const Consulta& consulta : consultas)
-            relatorio.bindQuery(consulta.dataset, DM->ADOConnection1, consulta.comando.sql, consulta.comando.params);
-        return true;
+    QList<ComandoSql> comandos;
+    for (const Consulta& consulta : consultas)
+        comandos.append(consulta.comando);
+    auto lidas = LeLinhas(comandos);
+    if (!lidas)
+        return false;
+    for (qsizetype i = 0; i < consultas.size(); ++i)
+        relatorio.bindDataset(consultas.at(i).dataset, std::move((*lidas)[size_t(i)]));
+    return true;
+}
+
+std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>>
+ReportScreen::LeLinhas(const QList<ComandoSql>& comandos)
+{
+    std::vector<std::shared_ptr<exq::report::Dataset>> linhas;
+    const auto naConexao = [&] {
+        for (const ComandoSql& comando : comandos)
+            linhas.push_back(
+                std::make_shared<exq::report::QueryDataset>(DM->ADOConnection1, comando.sql, comando.params));
+        return linhas;
     };
     const std::optional<exq::db::ConnectionSettings> conexao =
-        consultas.isEmpty() ? std::nullopt : exq::frames::ConexaoEmSegundoPlano();
+        comandos.isEmpty() ? std::nullopt : exq::frames::ConexaoEmSegundoPlano();
     if (!conexao)
-        return vinculaNaConexao();
-    QList<exq::db::RowsStatement> comandos;
-    for (const Consulta& consulta : consultas)
-        comandos.append({consulta.comando.sql, consulta.comando.params});
-    exq::db::BackgroundRows leitura(*conexao, comandos);
+        return naConexao();
+    QList<exq::db::RowsStatement> lista;
+    for (const ComandoSql& comando : comandos)
+        lista.append({comando.sql, comando.params});
+    exq::db::BackgroundRows leitura(*conexao, lista);
     if (!AguardaLeitura(leitura, this))
-        return false;
+        return std::nullopt;
     if (leitura.connectionFailed())
-        return vinculaNaConexao(); // a connection the deployment does not allow: read as before
-    // A statement the database refused: its error, as the report would have met it.
+        return naConexao(); // a connection the deployment does not allow: read as before
+    // A statement the database refused: its error, as the program's connection would give it.
     std::vector<exq::db::StatementRows> lidas = leitura.takeRows();
-    if (lidas.size() != size_t(consultas.size()))
+    if (lidas.size() != size_t(comandos.size()))
         leitura.rethrow();
-    for (qsizetype i = 0; i < consultas.size(); ++i) {
-        const Consulta& consulta = consultas.at(i);
+    for (qsizetype i = 0; i < comandos.size(); ++i) {
+        const ComandoSql& comando = comandos.at(i);
         exq::db::StatementRows& lida = lidas[size_t(i)];
-        relatorio.bindDataset(consulta.dataset, std::make_shared<exq::report::FetchedDataset>(
-                                                    DM->ADOConnection1, consulta.comando.sql, consulta.comando.params,
-                                                    std::move(lida.fields), std::move(lida.rows)));
+        linhas.push_back(std::make_shared<exq::report::FetchedDataset>(DM->ADOConnection1, comando.sql, comando.params,
+                                                                       std::move(lida.fields), std::move(lida.rows)));
     }
-    return true;
+    return linhas;
 }
 
 void ReportScreen::FormShow()

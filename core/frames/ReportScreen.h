@@ -10,13 +10,16 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace exq {
 class MaskedEdit;
 }
 namespace exq::report {
+class Dataset;
 class Report;
-}
+} // namespace exq::report
 
 namespace exq::reports {
 
@@ -32,7 +35,8 @@ namespace exq::reports {
 // window's thread (as the lists' counts do); one that takes a while shows a progress line with
 // "Cancelar", which interrupts it in the database and ends the run with the screen as it was.
 // A statement the database refuses ends the run with the program's error message; the screen
-// stays as it was, ready for another run.
+// stays as it was, ready for another run. A long report's pages are then laid out off the
+// window's thread too: the preview opens at its first page, the rest coming while it shows.
 //
 // A screen states only what is its own: its defaults and lists, set when it is first shown
 // (PrimeiraExibicao; a window brought back keeps what the user left in it), its period fields
@@ -113,6 +117,12 @@ protected:
     // sets the variables, hides pages and shows the preview. A screen that prints what it
     // listed before passes that list's statement.
     void Apresenta(const std::function<QList<Consulta>()>& consultas);
+    // The rows of a screen's own statements (a workbook it writes), read as a run's are: off the
+    // window's thread where another connection reaches the database, with the same progress
+    // line and "Cancelar"; else read from the program's connection as they are used. One
+    // dataset per statement, in order; empty when the user cancelled. A statement the database
+    // refuses throws its error, as on the program's connection.
+    std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>> LeLinhas(const QList<ComandoSql>& comandos);
 
 private:
     // Binds each statement to its dataset, its rows read off the window's thread where another

@@ -450,7 +450,10 @@ QString TfrmImpInadimplencia::btnExcelMonestClick()
     const exq::reports::ComandoSql dump = c.expandido();
     Local->SalvaTextoSQL(dump.sql, QStringLiteral("Relatório de Inadimplência - Excel Monest.sql"), QString(),
                          dump.params);
-    exq::report::QueryDataset linhas(DM->ADOConnection1, c.sql, c.params);
+    const auto lidas = LeLinhas({c});
+    if (!lidas)
+        return {}; // cancelled: no file
+    exq::report::Dataset& linhas = *lidas->front();
     const exq::excel::ReportSheet folha{.name = QStringLiteral("Importador Monest"),
                                         .columns = colunasMonest(),
                                         .headerRow = 12,

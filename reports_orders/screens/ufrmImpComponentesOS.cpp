@@ -491,13 +491,17 @@ void TfrmImpComponentesOS::MontaExcel()
     exq::workbook::WorkbookOptions opcoes;
     opcoes.constantMemory = true;
     try {
+        QList<exq::reports::ComandoSql> consultas;
+        for (const Aba& aba : abas)
+            consultas.append(aba.consulta);
+        const auto linhas = LeLinhas(consultas);
+        if (!linhas)
+            return; // cancelled: no file
         exportReportWorkbook(
             QStringLiteral("Componentes Usados"),
-            [&abas](ReportWorkbook& livro) {
-                for (const Aba& aba : abas) {
-                    exq::report::QueryDataset linhas(DM->ADOConnection1, aba.consulta.sql, aba.consulta.params);
-                    livro.addSheet(aba.folha, linhas);
-                }
+            [&abas, &linhas](ReportWorkbook& livro) {
+                for (qsizetype i = 0; i < abas.size(); ++i)
+                    livro.addSheet(abas.at(i).folha, *(*linhas)[size_t(i)]);
             },
             opcoes);
     } catch (const exq::db::DbError& erro) {

@@ -234,10 +234,16 @@ void TfrmImpSubComponente::MontaExcelComponente()
                         {{QStringLiteral("nmComponente"), QStringLiteral("Componente")},
                          {QStringLiteral("vlComponente"), QStringLiteral("Valor"), ColumnKind::Money}},
                         5);
-    gravaEAbre([&](exq::excel::ReportWorkbook& livro) {
-        exq::report::QueryDataset linhas(DM->ADOConnection1, c.sql, c.params);
-        livro.addSheet(folha, linhas);
-    });
+    std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>> lidas;
+    try {
+        lidas = LeLinhas({c});
+    } catch (const exq::db::DbError& erro) {
+        TExequorioApplication::MostraErro(erro.text());
+        return;
+    }
+    if (!lidas)
+        return; // cancelled: no file
+    gravaEAbre([&](exq::excel::ReportWorkbook& livro) { livro.addSheet(folha, *lidas->front()); });
 }
 
 void TfrmImpSubComponente::MontaExcelSubComponente()

@@ -7,6 +7,7 @@
 #include "core/frames/ReportScreen.h"
 #include "core/Local.h"
 #include "core/services/MaskedEdit.h"
+#include "core/services/ReportWorkbook.h"
 #include "core/ufrmCarregando.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/app/IniFile.h"
@@ -70,6 +71,23 @@ public:
     QString consultaLonga;            // a statement that runs until it is interrupted
     int exibicoes = 0;                // first shows
     bool aguardeNasVariaveis = false; // the busy window was up while the report was set up
+
+    // A workbook the screen writes itself, of the orders (or of the long statement): the rows
+    // it wrote, none when the reading was cancelled.
+    std::optional<int> Planilha(const QString& pasta)
+    {
+        const auto lidas = LeLinhas(
+            {{consultaLonga.isEmpty() ? QStringLiteral("SELECT cdOS FROM tstOrdem ORDER BY cdOS") : consultaLonga,
+              {}}});
+        if (!lidas)
+            return std::nullopt;
+        exq::excel::ReportWorkbook livro(QStringLiteral("Ordens"), pasta);
+        exq::excel::ReportSheet folha;
+        folha.columns = {{QStringLiteral("cdOS"), QStringLiteral("OS"), exq::excel::ColumnKind::Number}};
+        const int escritas = livro.addSheet(folha, *lidas->front());
+        livro.save();
+        return escritas;
+    }
 
 protected:
     void PrimeiraExibicao() override
@@ -562,6 +580,104 @@ TEST_P(ReportScreenReadingTest, AStatementTheDatabaseRefusesGivesItsErrorAsOnThe
                                                                  << esperado.toStdString();
     EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
     EXPECT_EQ(tela->relatorio(), nullptr);
+}
+
+// A long report is laid out off the window's thread, its preview open at its first pages:
+// closed at first sight (perhaps before its last page), it leaves the screen ready for the next
+// run, whose preview holds the pages of the report laid out at once.
+TEST_P(ReportScreenReadingTest, ALongReportIsLaidOutOffTheWindowThreadWithTheSamePages)
+{
+    db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 800)"
+                             " INSERT INTO tstOrdem (cdOS, dtOS, idFilialDestino)"
+                             " SELECT 1000 + n.i, O.dtOS, O.idFilialDestino FROM n CROSS JOIN tstOrdem O"
+                             " WHERE O.cdOS = 102"));
+    tela->EdtDtIni->setTexto(QStringLiteral("01/03/2024"));
+    tela->EdtDtFim->setTexto(QStringLiteral("01/03/2024"));
+    {
+        int vistas = 0;
+        QTimer usuario;
+        usuario.setInterval(5);
+        QObject::connect(&usuario, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* previa = qobject_cast<exq::report::ReportPreview*>(w); previa && previa->isVisible()) {
+                    ++vistas;
+                    previa->reject();
+                }
+        });
+        usuario.start();
+        tela->Visualizar();
+        usuario.stop();
+        EXPECT_EQ(vistas, 1);
+        EXPECT_EQ(dialogs().messages(), QStringList());
+        ASSERT_NE(tela->relatorio(), nullptr);
+        EXPECT_TRUE(tela->relatorio()->laysOutInBackground());
+        EXPECT_TRUE(tela->isVisible());
+    }
+
+    QStringList ultimaPagina;
+    FechaPrevias previas([&ultimaPagina](exq::report::ReportPreview& p) {
+        const exq::report::RenderedDocument& doc = p.document();
+        for (const exq::report::RenderedItem& item : doc.pages.back().items)
+            ultimaPagina << doc.textOf(item);
+    });
+    tela->Visualizar();
+    EXPECT_EQ(previas.abertas, 1);
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    ASSERT_NE(tela->relatorio(), nullptr);
+    const exq::report::RenderedDocument esperado = tela->relatorio()->prepare();
+    ASSERT_GT(esperado.pages.size(), 10u);
+    EXPECT_EQ(previas.paginas, int(esperado.pages.size()));
+    QStringList esperada;
+    for (const exq::report::RenderedItem& item : esperado.pages.back().items)
+        esperada << esperado.textOf(item);
+    EXPECT_EQ(ultimaPagina, esperada);
+    EXPECT_TRUE(esperada.contains(QStringLiteral("OS 1800"))) << esperada.join(QLatin1Char('|')).toStdString();
+}
+
+// A workbook a screen writes reads its rows as the report does: off the window's thread with the
+// same progress line, whose "Cancelar" ends it with no file and nothing said; a statement the
+// database refuses gives its error.
+TEST_P(ReportScreenReadingTest, AWorkbooksRowsAreReadWithTheProgressLineAndCancelar)
+{
+    QTemporaryDir livros;
+    tela->consultaLonga = consultaSemFim();
+    int canceladas = 0;
+    QTimer usuario;
+    usuario.setInterval(10);
+    QObject::connect(&usuario, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* linha = qobject_cast<QProgressDialog*>(w);
+            if (!linha || !linha->isVisible() || linha->objectName() != QLatin1String("prgLeituraDoRelatorio"))
+                continue;
+            ++canceladas;
+            QTest::mouseClick(linha->findChild<QPushButton*>(), Qt::LeftButton);
+        }
+    });
+    usuario.start();
+    EXPECT_EQ(tela->Planilha(livros.path()), std::nullopt);
+    usuario.stop();
+    EXPECT_EQ(canceladas, 1);
+    EXPECT_EQ(QDir(livros.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no file";
+    EXPECT_EQ(dialogs().messages(), QStringList());
+
+    tela->consultaLonga.clear();
+    EXPECT_EQ(tela->Planilha(livros.path()), std::optional<int>(4));
+    EXPECT_EQ(QDir(livros.path()).entryList(QDir::Files).size(), 1);
+
+    tela->consultaLonga = QStringLiteral("SELECT cdOS FROM tstTabelaQueNaoExiste");
+    QString esperado;
+    try {
+        db().scalar(tela->consultaLonga);
+    } catch (const exq::db::DbError& erro) {
+        esperado = erro.text();
+    }
+    ASSERT_FALSE(esperado.isEmpty());
+    try {
+        tela->Planilha(livros.path());
+        ADD_FAILURE() << "the refused statement gave no error";
+    } catch (const exq::db::DbError& erro) {
+        EXPECT_TRUE(erro.text().contains(esperado)) << erro.text().toStdString() << "\n" << esperado.toStdString();
+    }
 }
 
 EXQ_INSTANTIATE_DB_TEST(ReportScreenReadingTest);
