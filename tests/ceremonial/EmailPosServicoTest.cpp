@@ -33,8 +33,9 @@ protected:
         PosServicoFixture::SetUp();
         if (IsSkipped())
             return;
-        correio = std::make_unique<SmtpTestServer>();
+        correio = &SmtpTestServer::shared();
         ASSERT_TRUE(correio->failure().isEmpty()) << correio->failure().toStdString();
+        ASSERT_TRUE(correio->reset());
         empresa = insere(QStringLiteral("INSERT INTO tbgEmpresa (nmRazaoSocial, nmFantasia, dsHost, dsPorta, "
                                         "dsEmailPosVenda) VALUES ('LUMIVELA LTDA', 'LUMIVELA', '127.0.0.1', :p, :e) "
                                         "RETURNING idEmpresa"),
@@ -73,7 +74,6 @@ protected:
     {
         tela.reset();
         ambiente.clear();
-        correio.reset();
         PosServicoFixture::TearDown();
     }
     void conta(const QString& chave, const QString& valor)
@@ -128,7 +128,7 @@ protected:
     int notas() { return conta(QStringLiteral("SELECT COUNT(*) FROM funInformacaoExtra")); }
     using PosServicoFixture::conta;
 
-    std::unique_ptr<SmtpTestServer> correio;
+    SmtpTestServer* correio = nullptr;
     exq::test::SettingsOverrides ambiente;
     std::unique_ptr<TfrmAtendimentoPosServico> tela;
     int empresa = 0, atraso = 0, os = 0;

@@ -53,8 +53,9 @@ QByteArrayList splitOn(const QByteArray& text, const QByteArray& separator)
 
 TEST(MailerTest, TheMessageArrivesAsComposedWithItsEnvelope)
 {
-    SmtpTestServer smtp;
+    SmtpTestServer& smtp = SmtpTestServer::shared();
     EXQ_ASSERT_NO_FAILURE(smtp);
+    ASSERT_TRUE(smtp.reset());
     const MailResult sent = Mailer(smtp.server()).send(claimNotice());
     ASSERT_TRUE(sent.ok()) << sent.text.toStdString();
 
@@ -77,8 +78,9 @@ TEST(MailerTest, TheMessageArrivesAsComposedWithItsEnvelope)
 
 TEST(MailerTest, AnHtmlBodyInLatin1AnAccentedSubjectSeveralRecipientsAndAnAttachment)
 {
-    SmtpTestServer smtp;
+    SmtpTestServer& smtp = SmtpTestServer::shared();
     EXQ_ASSERT_NO_FAILURE(smtp);
+    ASSERT_TRUE(smtp.reset());
     QTemporaryDir dir;
     QByteArray pdf("%PDF-1.4\n");
     for (int i = 0; i < 3000; ++i)
@@ -132,8 +134,9 @@ TEST(MailerTest, AnHtmlBodyInLatin1AnAccentedSubjectSeveralRecipientsAndAnAttach
 
 TEST(MailerTest, AWrongPasswordIsAConnectionFailureAndNothingIsSent)
 {
-    SmtpTestServer smtp;
+    SmtpTestServer& smtp = SmtpTestServer::shared();
     EXQ_ASSERT_NO_FAILURE(smtp);
+    ASSERT_TRUE(smtp.reset());
     exq::net::MailServer server = smtp.server();
     server.password = QStringLiteral("senha-errada-123");
     const MailResult r = Mailer(server).send(claimNotice());
@@ -145,8 +148,9 @@ TEST(MailerTest, AWrongPasswordIsAConnectionFailureAndNothingIsSent)
 
 TEST(MailerTest, TheCheckBeforeTheMessageRunsOnlyAfterTheLoginAndCanKeepTheMessageBack)
 {
-    SmtpTestServer smtp;
+    SmtpTestServer& smtp = SmtpTestServer::shared();
     EXQ_ASSERT_NO_FAILURE(smtp);
+    ASSERT_TRUE(smtp.reset());
     int runs = 0;
     // Logged in: the check runs before anything of the message; its refusal or exception sends
     // nothing.
@@ -203,8 +207,9 @@ TEST(MailerTest, AServerWithoutStartTlsOrWithAnUntrustedCertificateIsRefused)
         EXPECT_TRUE(r.text.contains(QStringLiteral("não oferece conexão segura"))) << r.text.toStdString();
         EXPECT_TRUE(plain.messages().isEmpty());
     }
-    SmtpTestServer smtp;
+    SmtpTestServer& smtp = SmtpTestServer::shared();
     EXQ_ASSERT_NO_FAILURE(smtp);
+    ASSERT_TRUE(smtp.reset());
     exq::net::MailServer untrusted = smtp.server();
     untrusted.tls.caFile.clear(); // the test authority is not among the system's
     const MailResult r = Mailer(untrusted).send(claimNotice());
@@ -279,8 +284,9 @@ TEST(MailerTest, AMessageThatCannotGoAsGivenIsRefusedBeforeConnecting)
 
 TEST(MailerTest, AnAccountReadFromTheDeploymentSettingsSendsThroughTheServer)
 {
-    SmtpTestServer smtp;
+    SmtpTestServer& smtp = SmtpTestServer::shared();
     EXQ_ASSERT_NO_FAILURE(smtp);
+    ASSERT_TRUE(smtp.reset());
     exq::net::seedMailAccount(QStringLiteral("EmailDeTeste"));
     QTemporaryDir dir;
     {
@@ -324,8 +330,9 @@ TEST(MailerTest, AnAccountReadFromTheDeploymentSettingsSendsThroughTheServer)
 // server sees no session and no login.
 TEST(MailerTest, OnlyAPermittedServerIsReached)
 {
-    SmtpTestServer smtp;
+    SmtpTestServer& smtp = SmtpTestServer::shared();
     EXQ_ASSERT_NO_FAILURE(smtp);
+    ASSERT_TRUE(smtp.reset());
     exq::net::seedMailAccount(QStringLiteral("EmailDeTeste"));
     QTemporaryDir dir;
     exq::DeploymentSettings settings(dir.path() + u'/');

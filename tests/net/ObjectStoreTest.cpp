@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 
 using exq::net::ObjectStoreClient;
 using exq::net::ObjectStoreResult;
@@ -21,17 +20,14 @@ using Failure = exq::net::ObjectStoreResult::Failure;
 namespace {
 
 // One store for all the tests a program runs: node takes a few seconds to start.
-std::unique_ptr<exq::test::S3TestServer> shared;
-
 exq::test::S3TestServer& store()
 {
-    return *shared;
+    return exq::test::S3TestServer::shared();
 }
 
 class ObjectStoreTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { shared = std::make_unique<exq::test::S3TestServer>(); }
-    static void TearDownTestSuite() { shared.reset(); }
+    void SetUp() override { ASSERT_TRUE(store().reset()); }
 
     // Each test its own bucket, so that none sees another's objects.
     QString bucket() const

@@ -1,8 +1,10 @@
 #include "tests/net/TestPeers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QProcessEnvironment>
 
@@ -15,6 +17,35 @@ constexpr int kStartMs = 60000;
 QString script(const char* name)
 {
     return QStringLiteral(EXQ_TEST_PEER_SCRIPTS "/") + QLatin1String(name);
+}
+
+// Removes what a folder holds, keeping the folder; false when something stayed.
+bool emptyFolder(const QString& path)
+{
+    const QDir folder(path);
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo& entry : folder.entryInfoList(everything)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+    return folder.isEmpty(everything);
+}
+
+// One instance of a server for the whole test program, made on first use and stopped while
+// the application still stands (QProcess needs it), before the program's objects go.
+template <class Server> Server& sharedServer()
+{
+    static Server* server = nullptr;
+    if (!server) {
+        server = new Server;
+        qAddPostRoutine([] {
+            delete server;
+            server = nullptr;
+        });
+    }
+    return *server;
 }
 
 } // namespace
@@ -71,14 +102,24 @@ S3TestServer::S3TestServer()
     }
     failure_ = process_.start(
         QStringLiteral("node"),
-        {script("s3-peer.js"), QStringLiteral("0"), dir_.filePath(QStringLiteral("dados")),
-         pki_.file(QStringLiteral("server.pem")), pki_.file(QStringLiteral("server.key")), QLatin1String(kRegion)},
+        {script("s3-peer.js"), QStringLiteral("0"), data(), pki_.file(QStringLiteral("server.pem")),
+         pki_.file(QStringLiteral("server.key")), QLatin1String(kRegion)},
         {QStringLiteral("NODE_PATH=" EXQ_TEST_PEER_MODULES), QStringLiteral("S3_PEER_KEY_ID=") + QLatin1String(kKeyId),
          QStringLiteral("S3_PEER_SECRET=") + QLatin1String(kSecret)});
     if (!failure_.isEmpty())
         failure_ += QStringLiteral(" (rode scripts/install-test-peers.sh)");
     else
         port_ = process_.ready().toInt(); // the port it chose
+}
+
+S3TestServer& S3TestServer::shared()
+{
+    return sharedServer<S3TestServer>();
+}
+
+bool S3TestServer::reset()
+{
+    return emptyFolder(data());
 }
 
 net::ObjectStoreSettings S3TestServer::settings(const QString& bucket) const
@@ -106,7 +147,7 @@ SmtpTestServer::SmtpTestServer(Tls tls, Account account) : account_(std::move(ac
     }
     // Port 0: the server chooses a free one and says which; one chosen here could be taken by
     // another test's server before this one binds it.
-    QStringList arguments{script("smtp-peer.py"), QStringLiteral("0"), dir_.filePath(QStringLiteral("caixa"))};
+    QStringList arguments{script("smtp-peer.py"), QStringLiteral("0"), box()};
     if (tls == Tls::Required)
         arguments << pki_.file(QStringLiteral("server.pem")) << pki_.file(QStringLiteral("server.key"));
     // Debian's interpreter, where python3-aiosmtpd lives, whatever python3 the PATH names first.
@@ -117,6 +158,16 @@ SmtpTestServer::SmtpTestServer(Tls tls, Account account) : account_(std::move(ac
         failure_ += QStringLiteral(" (instale os pacotes de scripts/packages.d/net.txt)");
     else
         port_ = process_.ready().toInt(); // the port it chose
+}
+
+SmtpTestServer& SmtpTestServer::shared()
+{
+    return sharedServer<SmtpTestServer>();
+}
+
+bool SmtpTestServer::reset()
+{
+    return emptyFolder(box());
 }
 
 net::MailServer SmtpTestServer::server() const
@@ -136,7 +187,7 @@ net::MailServer SmtpTestServer::server() const
 QList<QByteArray> SmtpTestServer::files(const QString& suffix) const
 {
     QList<QByteArray> out;
-    const QDir folder(dir_.filePath(QStringLiteral("caixa")));
+    const QDir folder(box());
     for (int n = 1;; ++n) {
         QFile f(folder.filePath(QString::number(n) + suffix));
         if (!f.open(QIODevice::ReadOnly))
@@ -148,7 +199,7 @@ QList<QByteArray> SmtpTestServer::files(const QString& suffix) const
 
 QStringList SmtpTestServer::lines(const QString& name) const
 {
-    QFile f(QDir(dir_.filePath(QStringLiteral("caixa"))).filePath(name));
+    QFile f(QDir(box()).filePath(name));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);

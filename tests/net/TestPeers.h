@@ -49,6 +49,15 @@ public:
 
     S3TestServer();
 
+    // The store the tests of a program share, started on first use (node takes seconds to
+    // start) and stopped as the program's application ends. A test that uses it calls reset()
+    // first.
+    static S3TestServer& shared();
+    // Forgets every bucket and object, as a store just started; false when something stayed.
+    // Between requests only: the store keeps nothing of its buckets in memory, only in its
+    // data folder.
+    [[nodiscard]] bool reset();
+
     const QString& failure() const { return failure_; }
     QString endpoint() const { return QStringLiteral("https://127.0.0.1:%1").arg(port_); }
     QString caFile() const { return pki_.caFile(); }
@@ -56,7 +65,9 @@ public:
     net::ObjectStoreSettings settings(const QString& bucket) const;
 
 private:
-    TestPki pki_;
+    QString data() const { return dir_.filePath(QStringLiteral("dados")); }
+
+    const TestPki& pki_ = TestPki::shared();
     QTemporaryDir dir_;
     PeerProcess process_;
     QString failure_;
@@ -78,6 +89,16 @@ public:
     explicit SmtpTestServer(Tls tls = Tls::Required);
     SmtpTestServer(Tls tls, Account account);
 
+    // The server with TLS and the usual account that the tests of a program share, started on
+    // first use (python takes a while to start) and stopped as the program's application ends.
+    // A test that uses it calls reset() first.
+    static SmtpTestServer& shared();
+    // Forgets the messages, sessions and logins received, and numbers the next message 1;
+    // false when something stayed. Between sessions only.
+    [[nodiscard]] bool reset();
+    // The server goes down: its port no longer answers.
+    void stop() { process_.stop(); }
+
     const QString& failure() const { return failure_; }
     int port() const { return port_; }
     // Host, port, account and the test authority; 127.0.0.1 is a permitted server.
@@ -94,10 +115,11 @@ public:
     QList<QByteArray> envelopes() const;
 
 private:
+    QString box() const { return dir_.filePath(QStringLiteral("caixa")); }
     QList<QByteArray> files(const QString& suffix) const;
     QStringList lines(const QString& name) const;
 
-    TestPki pki_;
+    const TestPki& pki_ = TestPki::shared();
     QTemporaryDir dir_;
     PeerProcess process_;
     QString failure_;
@@ -135,7 +157,7 @@ private:
         QMutex mutex;
         QList<LocalHttpServer::Route> answers;
     };
-    TestPki pki_;
+    const TestPki& pki_ = TestPki::shared();
     std::shared_ptr<Queue> queue_;
     std::unique_ptr<LocalHttpServer> server_;
 };

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <memory>
 
 class ArquivosDaOSFixture : public BarraDaOS {
 protected:
@@ -26,8 +25,9 @@ protected:
         BarraDaOS::SetUp();
         if (IsSkipped())
             return;
-        loja_ = std::make_unique<exq::test::S3TestServer>();
+        loja_ = &exq::test::S3TestServer::shared();
         ASSERT_TRUE(loja_->failure().isEmpty()) << loja_->failure().toStdString();
+        ASSERT_TRUE(loja_->reset());
         exq::test::ApontaArmazenamentoOS(ambiente_, *loja_, QString::fromLatin1(kBucket), QString::fromLatin1(kPasta));
         os_ = ordens_[1];
         abre();
@@ -37,7 +37,6 @@ protected:
     {
         frm.reset();
         ambiente_.clear();
-        loja_.reset();
         BarraDaOS::TearDown();
     }
     exq::net::ObjectStoreClient cliente() const { return exq::net::ObjectStoreClient(loja_->settings(kBucket)); }
@@ -98,7 +97,7 @@ protected:
         return l;
     }
 
-    std::unique_ptr<exq::test::S3TestServer> loja_;
+    exq::test::S3TestServer* loja_ = nullptr;
     exq::test::SettingsOverrides ambiente_;
     QTemporaryDir pasta_;
     int os_ = 0;

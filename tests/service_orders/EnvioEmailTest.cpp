@@ -55,16 +55,25 @@ protected:
     void TearDown() override
     {
         ambiente_.clear();
-        correio_.reset();
+        correio_ = nullptr;
+        proprio_.reset();
         SessionTest::TearDown();
     }
 
-    // The payments mailbox on the stand-in; `ajusta` changes what the deployment gives.
+    // The payments mailbox on the stand-in; `ajusta` changes what the deployment gives. With
+    // TLS it is the program's shared server, emptied; without, a server of its own.
     void conta(SmtpTestServer::Tls tls = SmtpTestServer::Tls::Required,
                const std::function<void(exq::net::MailServer&)>& ajusta = {})
     {
-        correio_ = std::make_unique<SmtpTestServer>(tls);
+        proprio_.reset();
+        if (tls == SmtpTestServer::Tls::Required) {
+            correio_ = &SmtpTestServer::shared();
+        } else {
+            proprio_ = std::make_unique<SmtpTestServer>(tls);
+            correio_ = proprio_.get();
+        }
         ASSERT_TRUE(correio_->failure().isEmpty()) << correio_->failure().toStdString();
+        ASSERT_TRUE(correio_->reset());
         exq::net::MailServer s = correio_->server();
         if (ajusta)
             ajusta(s);
@@ -83,7 +92,8 @@ protected:
     }
     QList<QByteArray> recebidas() const { return correio_ ? correio_->messages() : QList<QByteArray>{}; }
 
-    std::unique_ptr<SmtpTestServer> correio_;
+    SmtpTestServer* correio_ = nullptr;
+    std::unique_ptr<SmtpTestServer> proprio_;
     exq::test::SettingsOverrides ambiente_;
 };
 

@@ -29,8 +29,9 @@ protected:
         BarraDaOS::SetUp();
         if (IsSkipped())
             return;
-        correio_ = std::make_unique<exq::test::SmtpTestServer>();
+        correio_ = &exq::test::SmtpTestServer::shared();
         ASSERT_TRUE(correio_->failure().isEmpty()) << correio_->failure().toStdString();
+        ASSERT_TRUE(correio_->reset());
         conta(correio_->server());
         ambiente_.set(s::kEmailSinistro, kSinistro);
         os_ = ordens_[1];
@@ -43,7 +44,6 @@ protected:
     {
         frm.reset();
         ambiente_.clear();
-        correio_.reset();
         BarraDaOS::TearDown();
     }
     void conta(const exq::net::MailServer& servidor) { ApontaContaPagamentos(ambiente_, servidor); }
@@ -63,7 +63,7 @@ protected:
             .toInt();
     }
 
-    std::unique_ptr<exq::test::SmtpTestServer> correio_;
+    exq::test::SmtpTestServer* correio_ = nullptr;
     exq::test::SettingsOverrides ambiente_;
     int os_ = 0;
 };

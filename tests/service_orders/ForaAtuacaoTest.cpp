@@ -49,8 +49,9 @@ protected:
         BarraDaOS::SetUp();
         if (IsSkipped())
             return;
-        correio_ = std::make_unique<exq::test::SmtpTestServer>();
+        correio_ = &exq::test::SmtpTestServer::shared();
         ASSERT_TRUE(correio_->failure().isEmpty()) << correio_->failure().toStdString();
+        ASSERT_TRUE(correio_->reset());
         ApontaContaPagamentos(ambiente_, correio_->server());
         ambiente_.set(QString::fromLatin1(s::kEmailSuperintendencia),
                       QStringLiteral("superintendencia@exequorio.test"));
@@ -70,7 +71,6 @@ protected:
     {
         frm.reset();
         ambiente_.clear();
-        correio_.reset();
         BarraDaOS::TearDown();
     }
     int valor(const char* sql, const exq::db::SqlParams& params = {})
@@ -138,7 +138,7 @@ protected:
     int componentes() { return valor("SELECT COUNT(*) FROM funComponenteOSForaAtuacao"); }
     int analises() { return valor("SELECT COUNT(*) FROM funAnaliseOS"); }
 
-    std::unique_ptr<exq::test::SmtpTestServer> correio_;
+    exq::test::SmtpTestServer* correio_ = nullptr;
     exq::test::SettingsOverrides ambiente_;
     int os_ = 0, banco_ = 0, comBanco_ = 0, semBanco_ = 0;
 };
@@ -520,7 +520,11 @@ TEST_P(ForaAtuacao, TheIntermediaryWithoutAnalysisSeesTwoOptions)
 // A mail server that is down keeps the request and its history line.
 TEST_P(ForaAtuacao, AMailServerThatIsDownKeepsTheRequest)
 {
-    correio_.reset();
+    // A server of its own that goes down: the shared one stays up for the other tests.
+    exq::test::SmtpTestServer parado;
+    ASSERT_TRUE(parado.failure().isEmpty()) << parado.failure().toStdString();
+    ApontaContaPagamentos(ambiente_, parado.server());
+    parado.stop();
     AoAbrir<TfrmOpcaoAnalise> opcoes([](TfrmOpcaoAnalise* o) {
         o->setOpcao(QStringLiteral("Dispensa"));
         o->btnOk->click();

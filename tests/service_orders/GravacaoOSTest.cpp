@@ -659,6 +659,7 @@ protected:
         if (IsSkipped())
             return;
         ASSERT_TRUE(store.failure().isEmpty()) << store.failure().toStdString();
+        ASSERT_TRUE(store.reset());
         using namespace exq::supervision;
         for (const auto& [chave, valor] :
              {std::pair{kArmazenamentoServidor, store.endpoint()},
@@ -716,7 +717,7 @@ protected:
                                      QString::fromLatin1(exq::test::S3TestServer::kSecret));
     }
 
-    exq::test::S3TestServer store;
+    exq::test::S3TestServer& store = exq::test::S3TestServer::shared();
     QTemporaryDir pasta;
 };
 

@@ -765,8 +765,9 @@ protected:
         ImprimirOS::SetUp();
         if (IsSkipped())
             return;
-        loja_ = std::make_unique<exq::test::S3TestServer>();
+        loja_ = &exq::test::S3TestServer::shared();
         ASSERT_TRUE(loja_->failure().isEmpty()) << loja_->failure().toStdString();
+        ASSERT_TRUE(loja_->reset());
         exq::test::ApontaArmazenamentoOS(ambiente_, *loja_, QStringLiteral("certidoes-impressao"),
                                          QStringLiteral("exequorio-os"));
     }
@@ -774,10 +775,9 @@ protected:
     {
         frm.reset();
         ambiente_.clear();
-        loja_.reset();
         ImprimirOS::TearDown();
     }
-    std::unique_ptr<exq::test::S3TestServer> loja_;
+    exq::test::S3TestServer* loja_ = nullptr;
     exq::test::SettingsOverrides ambiente_;
 };
 

@@ -21,8 +21,9 @@ protected:
         BarraDaOS::SetUp();
         if (IsSkipped())
             return;
-        correio_ = std::make_unique<exq::test::SmtpTestServer>();
+        correio_ = &exq::test::SmtpTestServer::shared();
         ASSERT_TRUE(correio_->failure().isEmpty()) << correio_->failure().toStdString();
+        ASSERT_TRUE(correio_->reset());
         ApontaContaPagamentos(ambiente_, correio_->server());
         ambiente_.set(QString::fromLatin1(s::kEmailSuperintendencia),
                       QStringLiteral("superintendencia@exequorio.test"));
@@ -36,7 +37,6 @@ protected:
     {
         frm.reset();
         ambiente_.clear();
-        correio_.reset();
         BarraDaOS::TearDown();
     }
     int status()
@@ -46,7 +46,7 @@ protected:
             .toInt();
     }
 
-    std::unique_ptr<exq::test::SmtpTestServer> correio_;
+    exq::test::SmtpTestServer* correio_ = nullptr;
     exq::test::SettingsOverrides ambiente_;
     int os_ = 0;
 };
@@ -69,7 +69,11 @@ TEST_P(ReenvioAnalise, TheSuperintendencyGetsTheOrdersNumber)
 
 TEST_P(ReenvioAnalise, AMailServerThatIsDownStopsNothing)
 {
-    correio_.reset();
+    // A server of its own that goes down: the shared one stays up for the other tests.
+    exq::test::SmtpTestServer parado;
+    ASSERT_TRUE(parado.failure().isEmpty()) << parado.failure().toStdString();
+    ApontaContaPagamentos(ambiente_, parado.server());
+    parado.stop();
     frm->Documentos->btnrenviaAnaliseClick();
     ASSERT_EQ(dialogs().messages().size(), 2);
     EXPECT_EQ(dialogs().messages().first(), QStringLiteral("OS Reenviada para Análise!"));

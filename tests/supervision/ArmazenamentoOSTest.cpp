@@ -62,8 +62,9 @@ TEST(ArmazenamentoOSTest, SeededWithTheSystemsValuesAndNoKeyPair)
 
 TEST(ArmazenamentoOSTest, TheSettingsReachTheStoreWhereAFileIsStoredAndRemoved)
 {
-    exq::test::S3TestServer store;
+    exq::test::S3TestServer& store = exq::test::S3TestServer::shared();
     ASSERT_TRUE(store.failure().isEmpty()) << store.failure().toStdString();
+    ASSERT_TRUE(store.reset());
     const Overrides env(
         {{exq::supervision::kArmazenamentoServidor, store.endpoint()},
          {exq::supervision::kArmazenamentoEnderecamento, QStringLiteral("caminho")},

@@ -50,8 +50,9 @@ protected:
         if (IsSkipped())
             return;
         exq::test::resetDialogs();
-        loja_ = std::make_unique<exq::test::S3TestServer>();
+        loja_ = &exq::test::S3TestServer::shared();
         ASSERT_TRUE(loja_->failure().isEmpty()) << loja_->failure().toStdString();
+        ASSERT_TRUE(loja_->reset());
         exq::test::ApontaArmazenamentoOS(ambiente_, *loja_, QString::fromLatin1(kBucket), QString::fromLatin1(kPasta));
         anterior_ = exq::workbook::setDesktopOpener([this](const QUrl& url) {
             abertos_ << url.toLocalFile();
@@ -65,7 +66,6 @@ protected:
         frm.reset();
         exq::workbook::setDesktopOpener(anterior_);
         ambiente_.clear();
-        loja_.reset();
         SessionTest::TearDown();
     }
     exq::net::ObjectStoreClient cliente() const { return exq::net::ObjectStoreClient(loja_->settings(kBucket)); }
@@ -90,7 +90,7 @@ protected:
         return l;
     }
 
-    std::unique_ptr<exq::test::S3TestServer> loja_;
+    exq::test::S3TestServer* loja_ = nullptr;
     exq::test::SettingsOverrides ambiente_;
     exq::workbook::DesktopOpener anterior_;
     QStringList abertos_;

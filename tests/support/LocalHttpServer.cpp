@@ -54,6 +54,12 @@ TestPki::TestPki()
           sign(QStringLiteral("client"), QStringLiteral("/CN=Cliente de Teste"), false);
 }
 
+const TestPki& TestPki::shared()
+{
+    static const TestPki authority;
+    return authority;
+}
+
 bool TestPki::run(const QStringList& arguments)
 {
     QProcess process;

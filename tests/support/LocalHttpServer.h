@@ -21,6 +21,9 @@ namespace exq::test {
 class TestPki {
 public:
     TestPki();
+    // One authority for every stand-in server of a test program: openssl runs five times to
+    // make one. Its files are only read once made.
+    static const TestPki& shared();
     bool ok() const { return ok_; }
     QString caFile() const { return dir_.filePath(QStringLiteral("ca.pem")); }
     QString file(const QString& name) const { return dir_.filePath(name); }
@@ -119,7 +122,7 @@ public:
     LocalHttpServer& server() { return *server_; }
 
 private:
-    TestPki pki_;
+    const TestPki& pki_ = TestPki::shared();
     std::unique_ptr<LocalHttpServer> server_;
 };
 

@@ -34,7 +34,6 @@ def append_line(folder, name, line):
 class KeepInFolder:
     def __init__(self, folder):
         self.folder = folder
-        self.count = 0
         self.lock = threading.Lock()
 
     async def handle_HELO(self, server, session, envelope, hostname):
@@ -54,18 +53,22 @@ class KeepInFolder:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
-        with self.lock:
-            self.count += 1
-            name = os.path.join(self.folder, str(self.count))
         lines = ["MAIL FROM:<%s>" % envelope.mail_from]
         lines += ["RCPT TO:<%s>" % rcpt for rcpt in envelope.rcpt_tos]
-        with open(name + ".envelope.tmp", "w", encoding="utf-8") as f:
-            f.write("\n".join(lines) + "\n")
-        with open(name + ".eml.tmp", "wb") as f:
-            f.write(envelope.original_content or envelope.content)
-        # The envelope first: a test that sees the message sees its envelope too.
-        os.rename(name + ".envelope.tmp", name + ".envelope")
-        os.rename(name + ".eml.tmp", name + ".eml")
+        # The next number is the first one the folder lacks: a test that empties the folder
+        # between its cases (one server for all of them) starts again from 1.
+        with self.lock:
+            count = 1
+            while os.path.exists(os.path.join(self.folder, "%d.envelope" % count)):
+                count += 1
+            name = os.path.join(self.folder, str(count))
+            with open(name + ".envelope.tmp", "w", encoding="utf-8") as f:
+                f.write("\n".join(lines) + "\n")
+            with open(name + ".eml.tmp", "wb") as f:
+                f.write(envelope.original_content or envelope.content)
+            # The envelope first: a test that sees the message sees its envelope too.
+            os.rename(name + ".envelope.tmp", name + ".envelope")
+            os.rename(name + ".eml.tmp", name + ".eml")
         return "250 Mensagem recebida"
 
 
