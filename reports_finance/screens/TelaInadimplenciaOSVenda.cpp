@@ -1,64 +1,31 @@
 #include "reports_finance/screens/TelaInadimplenciaOSVenda.h"
 
 #include "core/frames/CascataDeFiliais.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Report.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TelaInadimplenciaOSVenda::TelaInadimplenciaOSVenda(const Textos& textos, QWidget* parent) : ReportScreen(parent)
 {
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(320);
-        return c;
-    };
-    CmbCoordenador = combo("CmbCoordenador", textos.coordenadores);
-    CmbEmpresa = combo("CmbEmpresa", "TODAS AS EMPRESAS");
-    CmbRegional = combo("CmbRegional", "-- SEM FILTRO POR REGIONAL --");
-    cbbFilialAdm = combo("cbbFilialAdm", "-- SEM FILTRO POR FILIAL ADM--");
-    CmbFilialDestino = combo("CmbFilialDestino", textos.filiaisDestino);
-    dataInicial_ = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    dataFinal_ = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    const std::pair<const char*, exq::QueryCombo*> listas[] = {{"Coordenador:", CmbCoordenador},
-                                                               {"Empresa:", CmbEmpresa},
-                                                               {"Regional:", CmbRegional},
-                                                               {textos.rotuloFilialAdm, cbbFilialAdm},
-                                                               {textos.rotuloFilialDestino, CmbFilialDestino}};
-    int linha = 0;
-    for (const auto& [rotulo, lista] : listas) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(lista, linha++, 1);
-    }
-    auto* periodo = new QGroupBox(QStringLiteral("Data da OS:"), this);
-    auto* datas = new QHBoxLayout(periodo);
-    datas->addWidget(new QLabel(QStringLiteral("Do Dia"), periodo));
-    datas->addWidget(dataInicial_);
-    datas->addWidget(new QLabel(QStringLiteral("Ao Dia"), periodo));
-    datas->addWidget(dataFinal_);
-    datas->addStretch();
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addWidget(periodo);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    // The period's fields are named by each screen.
+    exq::reports::FormularioDeFiltros(this)
+        .lista(CmbCoordenador, "CmbCoordenador", QStringLiteral("Coordenador:"),
+               QString::fromUtf8(textos.coordenadores), 320)
+        .lista(CmbEmpresa, "CmbEmpresa", QStringLiteral("Empresa:"), QStringLiteral("TODAS AS EMPRESAS"), 320)
+        .lista(CmbRegional, "CmbRegional", QStringLiteral("Regional:"), QStringLiteral("-- SEM FILTRO POR REGIONAL --"),
+               320)
+        .lista(cbbFilialAdm, "cbbFilialAdm", QString::fromUtf8(textos.rotuloFilialAdm),
+               QStringLiteral("-- SEM FILTRO POR FILIAL ADM--"), 320)
+        .lista(CmbFilialDestino, "CmbFilialDestino", QString::fromUtf8(textos.rotuloFilialDestino),
+               QString::fromUtf8(textos.filiaisDestino), 320)
+        .periodoEmGrupo(QStringLiteral("Data da OS:"), dataInicial_, "", QStringLiteral("Do Dia"), dataFinal_, "",
+                        QStringLiteral("Ao Dia"), true)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("&Visualizar"))
+        .Monta();
 
     // Each choice above narrows the administrative branches and the branches; the branch
     // columns are those of the order's receiving or the sale's selling branch.

@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
@@ -9,11 +10,7 @@
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpAposentadoria)
 
@@ -21,40 +18,15 @@ TfrmImpAposentadoria::TfrmImpAposentadoria(QWidget* parent) : ReportScreen(paren
 {
     setObjectName(QStringLiteral("frmImpAposentadoria"));
     setWindowTitle(QStringLiteral("Relatório por Tipo de Aposentadoria"));
-    EdtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    EdtDtIni->setObjectName(QStringLiteral("EdtDtIni"));
-    EdtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    EdtDtFim->setObjectName(QStringLiteral("EdtDtFim"));
-    cbbFilial = new exq::QueryCombo(this);
-    cbbFilial->setObjectName(QStringLiteral("cbbFilial"));
-    cbbFilial->setEntradaNula(QStringLiteral("-- TODAS AS FILIAIS --"));
-    cbbFilial->setMinimumWidth(300);
-    cbbAposentadoria = new exq::QueryCombo(this);
-    cbbAposentadoria->setObjectName(QStringLiteral("cbbAposentadoria"));
-    cbbAposentadoria->setEntradaNula(QStringLiteral("-- TODOS OS TIPOS --"));
+    exq::reports::FormularioDeFiltros filtros(this);
+    filtros
+        .periodo(EdtDtIni, "EdtDtIni", QStringLiteral("OS do dia:"), EdtDtFim, "EdtDtFim", QStringLiteral("Até o dia:"))
+        .lista(cbbFilial, "cbbFilial", QStringLiteral("Filial:"), QStringLiteral("-- TODAS AS FILIAIS --"), 300)
+        .lista(cbbAposentadoria, "cbbAposentadoria", QStringLiteral("Tipo de Aposentadoria:"),
+               QStringLiteral("-- TODOS OS TIPOS --"), 0);
     chkFiltroTelefone = new QCheckBox(QStringLiteral("Somente Com Telefone Cadastrados"), this);
     chkFiltroTelefone->setObjectName(QStringLiteral("chkFiltroTelefone"));
-    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("OS do dia:"), this), 0, 0);
-    campos->addWidget(EdtDtIni, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
-    campos->addWidget(EdtDtFim, 0, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Filial:"), this), 1, 0);
-    campos->addWidget(cbbFilial, 1, 1, 1, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Tipo de Aposentadoria:"), this), 2, 0);
-    campos->addWidget(cbbAposentadoria, 2, 1, 1, 3);
-    campos->addWidget(chkFiltroTelefone, 3, 0, 1, 4);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    filtros.inteiro(chkFiltroTelefone).botao(btnVisualizar, "btnVisualizar", QStringLiteral("&Visualizar")).Monta();
 
     // Both dates demanded, refused with the information icon.
     DefineDatas(EdtDtIni, EdtDtFim, {exq::reports::LinhaDeDatas::B, false, true});

@@ -2,66 +2,30 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
 #include "reports_finance/Inadimplencia.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpHistoricoCobrancaOS)
-
-namespace {
-
-exq::QueryCombo* comboDoHistorico(const char* nome, const QString& semFiltro, QWidget* pai)
-{
-    auto* c = new exq::QueryCombo(pai);
-    c->setObjectName(QString::fromLatin1(nome));
-    c->setEntradaNula(semFiltro);
-    c->setMinimumWidth(320);
-    return c;
-}
-
-} // namespace
 
 TfrmImpHistoricoCobrancaOS::TfrmImpHistoricoCobrancaOS(QWidget* parent) : ReportScreen(parent)
 {
     setObjectName(QStringLiteral("frmImpHistoricoCobrancaOS"));
     setWindowTitle(QStringLiteral("Histórico de Cobrança de OS"));
-    cbbFilialAdm = comboDoHistorico("cbbFilialAdm", QStringLiteral("-- SEM FILTRO POR FILIAL ADMINISTRATIVA --"), this);
-    CmbFilialRecebedora = comboDoHistorico("CmbFilialRecebedora", QStringLiteral("-- SEM FILTRO POR FILIAL --"), this);
-    CmbUsuario = comboDoHistorico("CmbUsuario", QStringLiteral("-- SEM FILTRO POR USUÁRIO --"), this);
-    edtDe = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDe->setObjectName(QStringLiteral("edtDe"));
-    edtAte = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtAte->setObjectName(QStringLiteral("edtAte"));
-    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* grade = new QGridLayout;
-    grade->addWidget(new QLabel(QStringLiteral("Filial Administrativa"), this), 0, 0);
-    grade->addWidget(cbbFilialAdm, 0, 1, 1, 3);
-    grade->addWidget(new QLabel(QStringLiteral("Filial Recebedora"), this), 1, 0);
-    grade->addWidget(CmbFilialRecebedora, 1, 1, 1, 3);
-    grade->addWidget(new QLabel(QStringLiteral("Usuário"), this), 2, 0);
-    grade->addWidget(CmbUsuario, 2, 1, 1, 3);
-    grade->addWidget(new QLabel(QStringLiteral("Do Dia"), this), 3, 0);
-    grade->addWidget(edtDe, 3, 1);
-    grade->addWidget(new QLabel(QStringLiteral("Ao Dia"), this), 3, 2);
-    grade->addWidget(edtAte, 3, 3);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(grade);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .lista(cbbFilialAdm, "cbbFilialAdm", QStringLiteral("Filial Administrativa"),
+               QStringLiteral("-- SEM FILTRO POR FILIAL ADMINISTRATIVA --"), 320)
+        .lista(CmbFilialRecebedora, "CmbFilialRecebedora", QStringLiteral("Filial Recebedora"),
+               QStringLiteral("-- SEM FILTRO POR FILIAL --"), 320)
+        .lista(CmbUsuario, "CmbUsuario", QStringLiteral("Usuário"), QStringLiteral("-- SEM FILTRO POR USUÁRIO --"), 320)
+        .periodo(edtDe, "edtDe", QStringLiteral("Do Dia"), edtAte, "edtAte", QStringLiteral("Ao Dia"))
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("&Visualizar"))
+        .Monta();
 
     DefineDatas(edtDe, edtAte, {exq::reports::LinhaDeDatas::D});
     connect(cbbFilialAdm, &QComboBox::activated, this, [this] {

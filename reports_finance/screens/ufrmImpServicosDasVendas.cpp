@@ -2,15 +2,12 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Report.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpServicosDasVendas)
 
@@ -26,46 +23,16 @@ TfrmImpServicosDasVendas::TfrmImpServicosDasVendas(QWidget* parent) : ReportScre
     setObjectName(QStringLiteral("frmImpServicosDasVendas"));
     setWindowTitle(QStringLiteral("Serviços das Vendas"));
 
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(300);
-        return c;
-    };
-    CmbEmpresa = combo("CmbEmpresa", "-- TODAS AS EMPRESAS --");
-    CmbRegional = combo("CmbRegional", "-- TODAS AS REGIONAIS --");
-    cbbFilialAdm = combo("cbbFilialAdm", "-- SEM FILTRO POR FILIAL ADM --");
-    cmbFilial = combo("cmbFilial", "-- SEM FILTRO POR FILIAL --");
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Vendas do dia"), this), 0, 0);
-    campos->addWidget(edtDtIni, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Ao dia"), this), 0, 2);
-    campos->addWidget(edtDtFim, 0, 3);
-    const std::pair<const char*, exq::QueryCombo*> listas[] = {{"Empresa", CmbEmpresa},
-                                                               {"Regional", CmbRegional},
-                                                               {"Filial Administrativa", cbbFilialAdm},
-                                                               {"Filial da venda", cmbFilial}};
-    int linha = 1;
-    for (const auto& [rotulo, lista] : listas) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(lista, linha++, 1, 1, 3);
-    }
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodo(edtDtIni, "edtDtIni", QStringLiteral("Vendas do dia"), edtDtFim, "edtDtFim", QStringLiteral("Ao dia"))
+        .lista(CmbEmpresa, "CmbEmpresa", QStringLiteral("Empresa"), QStringLiteral("-- TODAS AS EMPRESAS --"), 300)
+        .lista(CmbRegional, "CmbRegional", QStringLiteral("Regional"), QStringLiteral("-- TODAS AS REGIONAIS --"), 300)
+        .lista(cbbFilialAdm, "cbbFilialAdm", QStringLiteral("Filial Administrativa"),
+               QStringLiteral("-- SEM FILTRO POR FILIAL ADM --"), 300)
+        .lista(cmbFilial, "cmbFilial", QStringLiteral("Filial da venda"), QStringLiteral("-- SEM FILTRO POR FILIAL --"),
+               300)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     // Empty dates are refused as invalid ones: the statement needs both.
     DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::B, false, true});

@@ -3,18 +3,14 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/CascataDeFiliais.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Report.h"
 #include "registries/Public.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpVendaDeComponentes)
 
@@ -57,53 +53,20 @@ TfrmImpVendaDeComponentes::TfrmImpVendaDeComponentes(QWidget* parent) : ReportSc
     setObjectName(QStringLiteral("frmImpVendaDeComponentes"));
     setWindowTitle(QStringLiteral("Venda de Componentes"));
 
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    cbbStatus = new QComboBox(this);
-    cbbStatus->setObjectName(QStringLiteral("cbbStatus"));
+    exq::reports::FormularioDeFiltros filtros(this);
+    filtros
+        .periodoEmGrupo(QStringLiteral("Informe o período:"), edtDtIni, "edtDtIni", QStringLiteral("Do Dia"), edtDtFim,
+                        "edtDtFim", QStringLiteral("Ao Dia"), false)
+        .escolha(cbbStatus, "cbbStatus", QStringLiteral("Status:"));
     cbbStatus->addItems({QStringLiteral("Todos"), QStringLiteral("Em Aberto"), QStringLiteral("Pago")});
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(300);
-        return c;
-    };
-    CmbEmpresa = combo("CmbEmpresa", "-- TODAS AS EMPRESAS --");
-    CmbRegional = combo("CmbRegional", "-- TODAS AS REGIONAIS --");
-    cbbFilialAdm = combo("cbbFilialAdm", "-- SEM FILTRO POR FILIAL ADM--");
-    cmbFilial = combo("cmbFilial", "-- SEM FILTRO POR FILIAL --");
-    cbbCidade = combo("cbbCidade", "-- TODAS AS CIDADES --");
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* periodo = new QGroupBox(QStringLiteral("Informe o período:"), this);
-    auto* datas = new QHBoxLayout(periodo);
-    datas->addWidget(new QLabel(QStringLiteral("Do Dia"), periodo));
-    datas->addWidget(edtDtIni);
-    datas->addWidget(new QLabel(QStringLiteral("Ao Dia"), periodo));
-    datas->addWidget(edtDtFim);
-    auto* campos = new QGridLayout;
-    const std::pair<const char*, QComboBox*> listas[] = {
-        {"Status:", cbbStatus},     {"Empresa:", CmbEmpresa},
-        {"Regional:", CmbRegional}, {"Filial Administrativa:", cbbFilialAdm},
-        {"Filial:", cmbFilial},     {"Cidade:", cbbCidade}};
-    int linha = 0;
-    for (const auto& [rotulo, lista] : listas) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(lista, linha++, 1);
-    }
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addWidget(periodo);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    filtros.lista(CmbEmpresa, "CmbEmpresa", QStringLiteral("Empresa:"), QStringLiteral("-- TODAS AS EMPRESAS --"), 300)
+        .lista(CmbRegional, "CmbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS AS REGIONAIS --"), 300)
+        .lista(cbbFilialAdm, "cbbFilialAdm", QStringLiteral("Filial Administrativa:"),
+               QStringLiteral("-- SEM FILTRO POR FILIAL ADM--"), 300)
+        .lista(cmbFilial, "cmbFilial", QStringLiteral("Filial:"), QStringLiteral("-- SEM FILTRO POR FILIAL --"), 300)
+        .lista(cbbCidade, "cbbCidade", QStringLiteral("Cidade:"), QStringLiteral("-- TODAS AS CIDADES --"), 300)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     // The selling branch's company, regional and administrative branch narrow the branches.
     exq::reports::CascataDeFiliais::Listas cascata;
