@@ -474,9 +474,9 @@ QString paraNaCurta(const QString& w)
              QString::number(kCaminhadaLocalizaOS), QString::number(linhas * kCaminhadaCurtaLocalizaOS));
 }
 
-QString comando(const Partes& p, bool venda, int linhas);
+QString comando(const Partes& p, bool venda, int linhas, bool porChave = false);
 QString naOrdemDasChaves(const Listadas& t, const QString& chaves, int linhas);
-QString colunasDaLista(const QString& pagina, const QString& ordem, bool venda);
+QString colunasDaLista(const QString& pagina, const QString& ordem, bool venda, bool porChave = false);
 
 // The rows of `q` from its current one on, with their columns from `primeira` on (the list's),
 // but a row whose first of them (the key) is Null: the row of a statement that found no page.
@@ -645,7 +645,7 @@ db::ReadRows caminhadaAposCurta(Leitura& leitura, const Listadas& t, const QStri
             .arg(t.chave, t.alias, w.de, w.condicao, t.data, QString::number(faltam));
     // As the short walk's, its plan is the same for every text.
     db::Query q =
-        leitura.roda(comando(pagina, t.tabela == kVendas.tabela, linhas), params, db::Connection::Plan::Generic);
+        leitura.roda(comando(pagina, t.tabela == kVendas.tabela, linhas, true), params, db::Connection::Plan::Generic);
     return q.next() ? linhasDaLista(q, 0) : db::ReadRows{};
 }
 
@@ -737,7 +737,7 @@ QString sqlDaListaDoRaro(const Listadas& t, const QString& coluna, const QString
                                   .arg(t.chave, t.data, daPessoa, comuns, noOrdemDe.arg(QStringLiteral("K")), limite);
         feito = QStringLiteral("WITH PE AS MATERIALIZED (%1) SELECT N.pessoas, NULL AS restante, PG.* FROM (SELECT"
                                " COUNT(*) AS pessoas FROM PE) N LEFT JOIN LATERAL (%2) PG ON TRUE ORDER BY %3")
-                    .arg(pessoas, colunasDaLista(lista, noOrdemDe.arg(QStringLiteral("PAG")), venda),
+                    .arg(pessoas, colunasDaLista(lista, noOrdemDe.arg(QStringLiteral("PAG")), venda, true),
                          noOrdemDe.arg(QStringLiteral("PG")));
         return feito;
     }
@@ -759,7 +759,7 @@ QString sqlDaListaDoRaro(const Listadas& t, const QString& coluna, const QString
             .arg(QString::number(linhas),
                  colunasDaLista(QStringLiteral("(SELECT L.%1, L.%2 FROM L ORDER BY %3 LIMIT %4) PAG")
                                     .arg(t.chave, t.data, noOrdemDe.arg(QStringLiteral("L")), QString::number(linhas)),
-                                noOrdemDe.arg(QStringLiteral("PAG")), venda));
+                                noOrdemDe.arg(QStringLiteral("PAG")), venda, true));
     return feito;
 }
 
@@ -970,7 +970,12 @@ Partes partesVenda(Leitura& leitura, const BuscaLocalizaOS& b, const Plano& plan
 }
 
 // The list's columns of the rows whose keys (and dates) `pagina` gives as PAG, in `ordem`.
-QString colunasDaLista(const QString& pagina, const QString& ordem, bool venda)
+// `porChave` (PostgreSQL, under the plan a search keeps for every text): each key's row probed by
+// the table's primary key, behind a fence the planner does not turn into a join. The plan made
+// without the text guesses hundreds of keys, and on a table of a hundred thousand rows it would
+// join them to a scan of the whole table (16 ms for a page of three rows, against 0.3 ms
+// probed); at a million rows it probes. Probed, the plan suits every size.
+QString colunasDaLista(const QString& pagina, const QString& ordem, bool venda, bool porChave)
 {
     // Joined, not formatted: a search makes its first page's statement each time.
     if (venda) {
@@ -978,20 +983,27 @@ QString colunasDaLista(const QString& pagina, const QString& ordem, bool venda)
                               " PF.cdCPF, PJ.cdCNPJ"
                               " FROM ") %
                pagina %
-               QStringLiteral(" JOIN funVenda V ON V.idVenda = PAG.idVenda"
-                              " JOIN tbgPessoa P ON P.idPessoa = V.idPessoa"
+               (porChave
+                    ? QStringLiteral(" CROSS JOIN LATERAL (SELECT K.idVenda, K.cdVenda, K.dtVenda, K.idPessoa, K.idOS"
+                                     " FROM funVenda K WHERE K.idVenda = PAG.idVenda OFFSET 0) V")
+                    : QStringLiteral(" JOIN funVenda V ON V.idVenda = PAG.idVenda")) %
+               QStringLiteral(" JOIN tbgPessoa P ON P.idPessoa = V.idPessoa"
                               " LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = V.idPessoa"
-                              " LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = V.idPessoa"
-                              " LEFT JOIN funOS OS ON OS.idOS = V.idOS"
-                              " ORDER BY ") %
-               ordem;
+                              " LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = V.idPessoa") %
+               (porChave ? QStringLiteral(" LEFT JOIN LATERAL (SELECT K.cdOS FROM funOS K WHERE K.idOS = V.idOS"
+                                          " OFFSET 0) OS ON TRUE")
+                         : QStringLiteral(" LEFT JOIN funOS OS ON OS.idOS = V.idOS")) %
+               QStringLiteral(" ORDER BY ") % ordem;
     }
     return QStringLiteral("SELECT OS.idOS, OS.cdOS, OS.dtOS, C.cdContrato, PS.nmPessoa AS nmSolicitante,"
                           " PF.nmPessoa AS nmFalecido, PSF.cdCPF, PSJ.cdCNPJ"
                           " FROM ") %
            pagina %
-           QStringLiteral(" JOIN funOS OS ON OS.idOS = PAG.idOS"
-                          " JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante"
+           (porChave ? QStringLiteral(" CROSS JOIN LATERAL (SELECT K.idOS, K.cdOS, K.dtOS, K.idContrato,"
+                                      " K.idPessoaSolicitante, K.idPessoaFalecida FROM funOS K WHERE K.idOS ="
+                                      " PAG.idOS OFFSET 0) OS")
+                     : QStringLiteral(" JOIN funOS OS ON OS.idOS = PAG.idOS")) %
+           QStringLiteral(" JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante"
                           " JOIN tbgPessoa PF ON PF.idPessoa = OS.idPessoaFalecida"
                           " LEFT JOIN tbgPessoaFisica PSF ON PSF.idPessoa = OS.idPessoaSolicitante"
                           " LEFT JOIN tbgPessoaJuridica PSJ ON PSJ.idPessoa = OS.idPessoaSolicitante"
@@ -1000,12 +1012,13 @@ QString colunasDaLista(const QString& pagina, const QString& ordem, bool venda)
            ordem;
 }
 
-// The statement of the parts, its page's keys read first under `linhas`.
-QString comando(const Partes& p, bool venda, int linhas)
+// The statement of the parts, its page's keys read first under `linhas`; `porChave` as
+// colunasDaLista's.
+QString comando(const Partes& p, bool venda, int linhas, bool porChave)
 {
     const Listadas& t = venda ? kVendas : kOrdens;
     return colunasDaLista(QStringLiteral("(") % chavesOrdenadas(p, t, linhas) % QStringLiteral(") PAG"),
-                          t.ordemDaPagina, venda);
+                          t.ordemDaPagina, venda, porChave);
 }
 
 // The rows of `t` whose keys are bound as `parametro`: the text of an array, "[12,40]" (JSON)
@@ -1019,9 +1032,9 @@ Partes dasChaves(db::Engine engine, const Listadas& t, const QString& parametro,
                    .arg(parametro, t.comAlias(), t.alias, t.chave);
         return p;
     }
+    // Each key probed by the primary key, whatever number of keys the kept plan supposes.
     p.de = QStringLiteral("FROM ") + t.comAlias();
-    p.condicao = QStringLiteral("%1.%2 IN (SELECT PK.chave FROM unnest(CAST(%3 AS INTEGER[])) PK (chave))")
-                     .arg(t.alias, t.chave, parametro);
+    p.condicao = QStringLiteral("%1.%2 = ANY (CAST(%3 AS INTEGER[]))").arg(t.alias, t.chave, parametro);
     return p;
 }
 
@@ -1031,7 +1044,7 @@ Partes dasChaves(db::Engine engine, const Listadas& t, const QString& parametro,
 QString naOrdemDasChaves(const Listadas& t, const QString& chaves, int linhas)
 {
     return colunasDaLista(QStringLiteral("unnest(%1) WITH ORDINALITY PAG (%2, n)").arg(chaves, t.chave),
-                          QStringLiteral("PAG.n LIMIT %1").arg(linhas), t.tabela == kVendas.tabela);
+                          QStringLiteral("PAG.n LIMIT %1").arg(linhas), t.tabela == kVendas.tabela, true);
 }
 
 // The text of an array of keys as dasChaves binds it.
@@ -1173,7 +1186,8 @@ reports::ComandoSql ConsultaLocalizaOS::Comandos::primeiraPagina() const
         const Partes pagina = dasChaves(engine, listadas(), QStringLiteral(":pagina"), chaves);
         // A list read whole in one step has every row in its first page.
         const bool todas = chavesDaLista && chavesDaLista->pagina.size() > linhas;
-        return {comando(pagina, venda, todas ? kLimiteLocalizaOS : linhas), pagina.params};
+        return {comando(pagina, venda, todas ? kLimiteLocalizaOS : linhas, engine == db::Engine::Postgres),
+                pagina.params};
     }
     return {comando(partes, venda, linhas), partes.params};
 }
