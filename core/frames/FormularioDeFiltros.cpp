@@ -190,6 +190,20 @@ FormularioDeFiltros& FormularioDeFiltros::opcao(QRadioButton*& botao, const char
     return inteiro(botao);
 }
 
+FormularioDeFiltros& FormularioDeFiltros::metades(QWidget* esquerda, QWidget* direita)
+{
+    poeLinha(Linha::Tipo::Metades, QString(), esquerda);
+    linhas_.last().fim = direita;
+    return *this;
+}
+
+FormularioDeFiltros& FormularioDeFiltros::metades(const QString& esquerda, const QString& direita)
+{
+    poeLinha(Linha::Tipo::Metades, esquerda);
+    linhas_.last().entre = direita;
+    return *this;
+}
+
 FormularioDeFiltros& FormularioDeFiltros::titulo(const QString& texto)
 {
     return poeLinha(Linha::Tipo::Titulo, texto);
@@ -287,6 +301,7 @@ bool FormularioDeFiltros::DoCampo(const Linha& l)
     case Linha::Tipo::Titulo:
     case Linha::Tipo::Inteiro:
     case Linha::Tipo::SobOsCampos:
+    case Linha::Tipo::Metades:
         return true;
     default:
         return false;
@@ -332,6 +347,10 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i) const
         case Linha::Tipo::SobOsCampos:
             grade->addWidget(l.campo, linha, 1, 1, colunas - 1);
             break;
+        case Linha::Tipo::Metades:
+            grade->addWidget(l.campo ? l.campo : new QLabel(l.legenda, tela_), linha, 0, 1, colunas / 2);
+            grade->addWidget(l.fim ? l.fim : new QLabel(l.entre, tela_), linha, colunas / 2, 1, colunas / 2);
+            break;
         default:
             break;
         }
@@ -368,7 +387,9 @@ QLayout* FormularioDeFiltros::MontaQuadros(qsizetype& i) const
                 if (l.tipo == Linha::Tipo::PeriodoJunto)
                     fila->addStretch();
             } else {
-                fila->addWidget(l.campo);
+                for (QWidget* w : {l.campo, l.fim})
+                    if (w)
+                        fila->addWidget(w);
             }
         }
         return fila;
@@ -398,7 +419,7 @@ QLayout* FormularioDeFiltros::MontaQuadros(qsizetype& i) const
             grade->addLayout(
                 periodoEmFila(l.legenda, l.campo, l.entre, l.fim, l.tipo == Linha::Tipo::PeriodoJunto, tela_), base + 1,
                 coluna);
-        else
+        else if (l.campo)
             grade->addWidget(l.campo, base + 1, coluna);
         if (l.caixa)
             grade->addWidget(l.caixa, base + 2, coluna);

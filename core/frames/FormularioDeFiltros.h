@@ -87,6 +87,9 @@ public:
     // A loose option button, chosen when `marcada` (its siblings are the screen's other loose
     // buttons).
     FormularioDeFiltros& opcao(QRadioButton*& botao, const char* nome, const QString& texto, bool marcada = false);
+    // Two controls sharing a grid row, each across half of it; or two captions.
+    FormularioDeFiltros& metades(QWidget* esquerda, QWidget* direita);
+    FormularioDeFiltros& metades(const QString& esquerda, const QString& direita);
     // A caption across the whole row.
     FormularioDeFiltros& titulo(const QString& texto);
     // A control the screen made itself, across the whole row.
@@ -137,6 +140,7 @@ private:
             Titulo,
             Inteiro,
             SobOsCampos,
+            Metades,
             PeriodoEmGrupo,
             Cabecalho,
             Grade,

@@ -276,4 +276,29 @@ TEST(FormularioDeCamposDaTela, LaysOutTheScreensFieldsKeepingTheirTabOrder)
     EXPECT_TRUE(acimaDe(naTela(todos, &tela), naTela(visualizar, &tela)));
 }
 
+// Two controls share a row, each across half of the grid's columns, under two captions.
+TEST(FormularioDeCamposDaTela, SharesARowInHalves)
+{
+    QWidget tela;
+    exq::MaskedEdit* inicio = nullptr;
+    exq::MaskedEdit* fim = nullptr;
+    exq::CheckList* status = nullptr;
+    exq::CheckList* tipos = nullptr;
+    FormularioDeFiltros formulario(&tela);
+    formulario.periodo(inicio, "dtIni", QStringLiteral("Do Dia"), fim, "dtFim", QStringLiteral("Ao Dia"));
+    status = new exq::CheckList(&tela);
+    tipos = new exq::CheckList(&tela);
+    formulario.metades(QStringLiteral("Status"), QStringLiteral("Tipo")).metades(status, tipos).Monta();
+    tela.layout()->activate();
+
+    const QRect ao = naTela(legenda(tela, QStringLiteral("Ao Dia")), &tela);
+    EXPECT_EQ(naTela(legenda(tela, QStringLiteral("Status")), &tela).left(),
+              naTela(legenda(tela, QStringLiteral("Do Dia")), &tela).left());
+    EXPECT_EQ(naTela(legenda(tela, QStringLiteral("Tipo")), &tela).left(), ao.left());
+    EXPECT_EQ(naTela(status, &tela).right(), naTela(inicio, &tela).right());
+    EXPECT_EQ(naTela(tipos, &tela).left(), ao.left());
+    EXPECT_EQ(naTela(tipos, &tela).right(), naTela(fim, &tela).right());
+    EXPECT_TRUE(acimaDe(naTela(legenda(tela, QStringLiteral("Status")), &tela), naTela(status, &tela)));
+}
+
 } // namespace
