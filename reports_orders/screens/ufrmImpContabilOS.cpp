@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
@@ -10,11 +11,7 @@
 #include "registries/Public.h"
 #include "service_orders/Public.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpContabilOS)
 
@@ -52,37 +49,23 @@ TfrmImpContabilOS::TfrmImpContabilOS(QWidget* parent) : ReportScreen(parent)
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
     btnVisualizar->setAutoDefault(false);
 
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Data da OS:"), this), 0, 0, 1, 4);
-    campos->addWidget(new QLabel(QStringLiteral("Do Dia"), this), 1, 0);
-    campos->addWidget(edtDe, 1, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Ao Dia"), this), 1, 2);
-    campos->addWidget(edtAte, 1, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Status da OS"), this), 2, 0, 1, 2);
-    campos->addWidget(new QLabel(QStringLiteral("Tipo de OS"), this), 2, 2, 1, 2);
-    campos->addWidget(clbStatusOS, 3, 0, 1, 2);
-    campos->addWidget(clbTipoOS, 3, 2, 1, 2);
-    const std::pair<const char*, exq::QueryCombo*> rotulos[] = {
-        {"Coordenador (da filial prestadora):", CmbCoordenador},
-        {"Empresa (da filial prestadora):", CmbEmpresa},
-        {"Regional (da filial prestadora):", CmbRegional},
-        {"Filial Prestadora (filial onde foi feito o cadastro da OS)", CmbFilialOrigem},
-        {"Filial Recebedora", CmbFilialDestino}};
-    int linha = 4;
-    for (const auto& [rotulo, combo] : rotulos) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0, 1, 4);
-        campos->addWidget(combo, linha + 1, 0, 1, 4);
-        linha += 2;
-    }
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .titulo(QStringLiteral("Data da OS:"))
+        .periodo(QStringLiteral("Do Dia"), edtDe, QStringLiteral("Ao Dia"), edtAte)
+        .metades(QStringLiteral("Status da OS"), QStringLiteral("Tipo de OS"))
+        .metades(clbStatusOS, clbTipoOS)
+        .titulo(QStringLiteral("Coordenador (da filial prestadora):"))
+        .inteiro(CmbCoordenador)
+        .titulo(QStringLiteral("Empresa (da filial prestadora):"))
+        .inteiro(CmbEmpresa)
+        .titulo(QStringLiteral("Regional (da filial prestadora):"))
+        .inteiro(CmbRegional)
+        .titulo(QStringLiteral("Filial Prestadora (filial onde foi feito o cadastro da OS)"))
+        .inteiro(CmbFilialOrigem)
+        .titulo(QStringLiteral("Filial Recebedora"))
+        .inteiro(CmbFilialDestino)
+        .botao(btnVisualizar)
+        .Monta();
 
     DefineDatas(edtDe, edtAte, {exq::reports::LinhaDeDatas::D});
     // Coordinator, company and regional narrow the providing branches only: the report reads

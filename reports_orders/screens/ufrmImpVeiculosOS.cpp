@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/CascataDeFiliais.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/TextServices.h"
 #include "core/widgets/QueryCombo.h"
@@ -10,13 +11,9 @@
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpVeiculosOS)
 
@@ -90,34 +87,17 @@ TfrmImpVeiculosOS::TfrmImpVeiculosOS(QWidget* parent) : ReportScreen(parent)
     btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
     btnImprimir->setAutoDefault(false);
 
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Veículo usado do dia:"), this), 0, 0);
-    campos->addWidget(EdtDtIni, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
-    campos->addWidget(EdtDtFim, 0, 3);
-    campos->addWidget(chkFiltraHora, 1, 0, 1, 4);
-    campos->addWidget(new QLabel(QStringLiteral("Hora Inicial"), this), 2, 0);
-    campos->addWidget(EdtHrInicio, 2, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Hora Final"), this), 2, 2);
-    campos->addWidget(EdtHrFim, 2, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Regional:"), this), 3, 0);
-    campos->addWidget(cbbRegional, 3, 1, 1, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Filial Prestadora:"), this), 4, 0);
-    campos->addWidget(cbbFilialPrest, 4, 1, 1, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Filial Recebedora:"), this), 5, 0);
-    campos->addWidget(cbbFilialReceb, 5, 1, 1, 3);
-    campos->addWidget(chkVeiculosNaoUsados, 6, 0, 1, 4);
-    campos->addWidget(chkPlaca, 7, 0, 1, 2);
-    campos->addWidget(edtPlaca, 7, 2, 1, 2);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnImprimir);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodo(QStringLiteral("Veículo usado do dia:"), EdtDtIni, QStringLiteral("Até o dia:"), EdtDtFim)
+        .inteiro(chkFiltraHora)
+        .periodo(QStringLiteral("Hora Inicial"), EdtHrInicio, QStringLiteral("Hora Final"), EdtHrFim)
+        .campo(QStringLiteral("Regional:"), cbbRegional)
+        .campo(QStringLiteral("Filial Prestadora:"), cbbFilialPrest)
+        .campo(QStringLiteral("Filial Recebedora:"), cbbFilialReceb)
+        .inteiro(chkVeiculosNaoUsados)
+        .metades(chkPlaca, edtPlaca)
+        .botao(btnImprimir)
+        .Monta();
 
     exq::reports::CascataDeFiliais::Listas listas;
     listas.regionais = cbbRegional;
