@@ -10,14 +10,18 @@
 //       ("Tudo": its detail and its totals) for a month and a year, each built by its screen
 //       and read whole beside the same bound SQL read whole through the bare driver (goal: at
 //       most 1.2x), with PostgreSQL's plans of the month;
-//   (b) the apportionment preview's first page for a month and a year beside a hand-written
-//       query of the same rows read bare (goal: at most 1.5x), with the peak memory of each;
+//   (b) "Principal" and "Resumo" for a month and a year beside hand-written statements giving
+//       the same rows the best practical way (the period's orders first, each order's contract
+//       services worked out once; checked row for row, the benchmark fails when they differ),
+//       read bare (goal: at most 1.5x); the apportionment preview's first page beside both
+//       read bare (goal: at most 1.5x), with the peak memory of each;
 //   (c) the month's apportionment report written to a PDF, with its time and peak memory.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/GeradorServicosOS.h"
 #include "bench/RelatorioDeBench.h"
 #include "core/services/MaskedEdit.h"
+#include "platform/db/Dialect.h"
 #include "platform/report/ReportPreview.h"
 #include "reports_finance/screens/ufrmImpCustosTerceiros.h"
 #include "reports_finance/screens/ufrmImpRateioCovasTumulos.h"
@@ -162,33 +166,96 @@ void mede(const char* engine, Connection& c, const QString& nome, bool plano,
         bench::printPlan(c, comando.sql, comando.params);
 }
 
-// The rows of "Principal", written by hand with literal values.
-QString rateiosAMao(const Periodo& p)
+// The contract services of each order of the period as one text (as fnServicosContrato gives
+// them); the period's orders read first. `umaVez`: the orders (and their services) worked out
+// once and kept for the three kinds of line; else each kind of line reads them again (SQLite
+// joins the kept rows without an index).
+QString ordensDoPeriodo(const Dialect& d, bool umaVez)
 {
-    const QString periodo =
-        QStringLiteral("OS.dtOS >= '%1' AND OS.dtOS < '%2'").arg(QLatin1String(p.de), QLatin1String(p.ate));
-    return QStringLiteral(
-               "SELECT OS.cdOS, FP.nmFilial AS p, FR.nmFilial AS r, C.nmComponente, CO.qtComponente * "
-               "COALESCE(C.vlRateio, 0) AS v1, 0 AS v2, 0 AS v3, 1 AS o "
-               "FROM funOS OS JOIN funComponenteOS CO ON CO.idOS = OS.idOS JOIN vwComponente C ON C.idComponente = "
-               "CO.idComponente JOIN estMovimento M ON M.idMovimento = CO.idMovimento JOIN vwItemLocal IL ON "
-               "IL.idItemLocal = M.idItemLocal JOIN tbgFilial FP ON FP.idFilial = IL.idFilial JOIN tbgFilial FR ON "
-               "FR.idFilial = OS.idFilialDestino WHERE %1 "
-               "UNION ALL SELECT OS.cdOS, FP.nmFilial, FR.nmFilial, C.nmComponente, SC.qtSubComponenteOs * "
-               "COALESCE(C.vlRateio, 0), 0, 0, 1 "
-               "FROM funOS OS JOIN funComponenteOS CO ON CO.idOS = OS.idOS JOIN funSubComponenteOs SC ON "
-               "SC.idComponenteOs = CO.idComponenteOs JOIN vwComponente C ON C.idComponente = SC.idSubComponente "
-               "JOIN estMovimento M ON M.idMovimento = SC.idMovimento JOIN vwItemLocal IL ON IL.idItemLocal = "
-               "M.idItemLocal JOIN tbgFilial FP ON FP.idFilial = IL.idFilial JOIN tbgFilial FR ON FR.idFilial = "
-               "OS.idFilialDestino WHERE %1 "
-               "UNION ALL SELECT OS.cdOS, FP.nmFilial, FR.nmFilial, SP.nmServicoPrestado, "
-               "COALESCE(S.vlComissaoExecutante, 0), COALESCE(S.vlComissaoAjudante, 0), COALESCE(S.vlCusto, 0) * "
-               "COALESCE(S.qtServicoPrestado, 1), 2 "
-               "FROM funOS OS JOIN funServicoPrestadoOS S ON S.idOS = OS.idOS JOIN funServicoPrestado SP ON "
-               "SP.idServicoPrestado = S.idServicoPrestado JOIN tbgFilial FP ON FP.idFilial = S.idFilialPrestadora "
-               "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino WHERE %1 "
-               "ORDER BY 3, 2, 1, 8")
-        .arg(periodo);
+    const QString servicos =
+        d.engine() == Engine::Postgres
+            ? QStringLiteral("(SELECT string_agg(TRIM(CS.dsServico), ', ' ORDER BY SC.idServicoContrato) FROM "
+                             "cntServicoContrato SC JOIN cntServico CS ON CS.idServico = SC.idServico WHERE "
+                             "SC.idContrato = OS.idContrato)")
+            : QStringLiteral("(SELECT group_concat(S.ds, ', ') FROM (SELECT TRIM(CS.dsServico) AS ds FROM "
+                             "cntServicoContrato SC JOIN cntServico CS ON CS.idServico = SC.idServico WHERE "
+                             "SC.idContrato = OS.idContrato ORDER BY SC.idServicoContrato) S)");
+    return QStringLiteral("WITH O AS %1MATERIALIZED (SELECT OS.idOS, OS.cdOS, OS.dtOS, OS.idFilialDestino, "
+                          "OS.idTipoOS, %2 AS dsServicosContrato FROM funOS OS WHERE OS.dtOS >= :de AND "
+                          "OS.dtOS < :ate) ")
+        .arg(umaVez ? QString() : QStringLiteral("NOT "), servicos);
+}
+
+// The lines of "Principal" by hand: the components, the sub-components and the services of the
+// period's orders, `colunas` first, then each line's own columns.
+QString linhasAMao(const QString& colunas)
+{
+    const QString fim = QStringLiteral(
+        "JOIN vwItemLocal IL ON IL.idItemLocal = M.idItemLocal JOIN tbgFilial FP ON FP.idFilial = IL.idFilial "
+        "JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino LEFT JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS ");
+    return QStringLiteral("SELECT ") + colunas +
+           QStringLiteral(", C.nmComponente AS Nome, CO.qtComponente * COALESCE(C.vlRateio, 0) AS Valor1, 0 AS "
+                          "Valor2, 0 AS Valor3, 1 AS Ordem, 'Item (componente)' AS nmTitulo1, 'Vl. Rateio' AS "
+                          "nmTitulo2, '' AS nmTitulo3, '' AS nmTitulo4, 'C' || CAST(CO.idComponenteOs AS "
+                          "VARCHAR(20)) AS idLinha FROM O JOIN funComponenteOS CO ON CO.idOS = O.idOS "
+                          "JOIN vwComponente C ON C.idComponente = CO.idComponente "
+                          "JOIN estMovimento M ON M.idMovimento = CO.idMovimento ") +
+           fim + QStringLiteral("UNION ALL SELECT ") + colunas +
+           QStringLiteral(", C.nmComponente, SC.qtSubComponenteOs * COALESCE(C.vlRateio, 0), 0, 0, 1, "
+                          "'Item (componente)', 'Vl. Rateio', '', '', 'S' || CAST(SC.idSubComponenteOs AS "
+                          "VARCHAR(20)) FROM O JOIN funComponenteOS CO ON CO.idOS = O.idOS "
+                          "JOIN funSubComponenteOs SC ON SC.idComponenteOs = CO.idComponenteOs "
+                          "JOIN vwComponente C ON C.idComponente = SC.idSubComponente "
+                          "JOIN estMovimento M ON M.idMovimento = SC.idMovimento ") +
+           fim + QStringLiteral("UNION ALL SELECT ") + colunas +
+           QStringLiteral(", SP.nmServicoPrestado, COALESCE(S.vlComissaoExecutante, 0), "
+                          "COALESCE(S.vlComissaoAjudante, 0), COALESCE(S.vlCusto, 0) * COALESCE(S.qtServicoPrestado, "
+                          "1), 2, 'Serviço Prestado', 'Com. Exec.', 'Com. Ajud.', 'Vl. Custo', 'P' || "
+                          "CAST(S.idServicoPrestadoOS AS VARCHAR(20)) FROM O JOIN funServicoPrestadoOS S ON S.idOS = "
+                          "O.idOS JOIN funServicoPrestado SP ON SP.idServicoPrestado = S.idServicoPrestado "
+                          "JOIN tbgFilial FP ON FP.idFilial = S.idFilialPrestadora "
+                          "JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino "
+                          "LEFT JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS ");
+}
+
+// "Principal" by hand, every column, in the report's order.
+QString principalAMao(const Dialect& d, bool umaVez)
+{
+    return ordensDoPeriodo(d, umaVez) +
+           linhasAMao(QStringLiteral("O.idOS, O.cdOS, O.dtOS, O.dsServicosContrato, T.nmTipoOS, FP.idFilial AS "
+                                     "idFilialPrestadora, FP.nmFilial AS nmFilialPrestadora, FR.idFilial AS "
+                                     "idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora")) +
+           QStringLiteral("ORDER BY nmFilialRecebedora, nmFilialPrestadora, cdOS, Ordem, idLinha");
+}
+
+// "Resumo" by hand: the lines' values summed per pair of branches and the receiving branch's
+// company in use; no contract services (the summary shows none).
+QString resumoAMao()
+{
+    const QString linhas =
+        linhasAMao(QStringLiteral("FP.idFilial AS idFilialPrestadora, FP.nmFilial AS nmFilialPrestadora, "
+                                  "FR.idFilial AS idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora"));
+    // Not kept: SQLite would keep the orders for the three kinds of line and join them without an
+    // index.
+    return QStringLiteral("WITH O AS NOT MATERIALIZED (SELECT OS.idOS, OS.cdOS, OS.idFilialDestino, OS.idTipoOS "
+                          "FROM funOS OS "
+                          "WHERE OS.dtOS >= :de AND OS.dtOS < :ate) "
+                          "SELECT X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
+                          "X.nmFilialRecebedora, EM.idEmpresa, EM.nmRazaoSocial, SUM(X.Valor1) AS Valor1, "
+                          "SUM(X.Valor2) AS Valor2, SUM(X.Valor3) AS Valor3 FROM (") +
+           linhas +
+           QStringLiteral(") X JOIN tbgFilial FE ON FE.idFilial = X.idFilialRecebedora "
+                          "JOIN tbgEmpresa EM ON EM.idEmpresa = FE.idEmpresa WHERE EM.flDesativado = 0 "
+                          "GROUP BY X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
+                          "X.nmFilialRecebedora, EM.idEmpresa, EM.nmRazaoSocial "
+                          "ORDER BY X.nmFilialPrestadora, X.nmFilialRecebedora, EM.nmRazaoSocial");
+}
+
+// The period's whole days, as the report binds them.
+SqlParams diasDo(const Periodo& p)
+{
+    return {{":de", QDate::fromString(QLatin1String(p.de), Qt::ISODate)},
+            {":ate", QDate::fromString(QLatin1String(p.ate), Qt::ISODate)}};
 }
 
 void run(const char* engine, const ConnectionSettings& settings)
@@ -220,6 +287,31 @@ void run(const char* engine, const ConnectionSettings& settings)
         rateios.ColetaFiltros();
         return rateios.MontaResumo();
     });
+    // Both datasets beside the hand-written floors, for a month and a year.
+    for (const Periodo& p : kPeriodos) {
+        rateios.edtDtInicial->setTexto(QString::fromLatin1(p.inicio));
+        rateios.edtDtFinal->setTexto(QString::fromLatin1(p.fim));
+        rateios.ColetaFiltros();
+        const QString rotulo = QLatin1String(p.rotulo);
+        // SQLite joins the kept orders without an index (a month: 17 s), so there the orders are
+        // read again by each kind of line; PostgreSQL tries both.
+        QList<bench::PisoAMao> principal{
+            {QStringLiteral("the period's orders read again by each kind of line"), principalAMao(c.dialect(), false)}};
+        if (c.engine() == Engine::Postgres)
+            principal.prepend({QStringLiteral("each order's contract services once, kept for its lines"),
+                               principalAMao(c.dialect(), true)});
+        const QString resumo = resumoAMao();
+        if (&p == &kPeriodos[0] && c.engine() == Engine::Postgres) {
+            std::printf("%-10s plan of the floor of Principal, month:\n", engine);
+            bench::printPlan(c, principal.first().sql, diasDo(p));
+        }
+        bench::medeContraPisos(engine, QStringLiteral("apportionment Principal, ") + rotulo, c,
+                               rateios.MontaPrincipal(), principal, diasDo(p), kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("apportionment Resumo, ") + rotulo, c, rateios.MontaResumo(),
+                              resumo, diasDo(p), kRepeats);
+    }
+    rateios.edtDtInicial->setTexto(QString::fromLatin1(mes.inicio));
+    rateios.edtDtFinal->setTexto(QString::fromLatin1(mes.fim));
     mede(engine, c, QStringLiteral("graves and tombs, month"), true, [&] {
         covas.ColetaFiltros();
         return covas.MontaRelatorio();
@@ -265,13 +357,20 @@ void run(const char* engine, const ConnectionSettings& settings)
             nossa = std::min(nossa, timer.nsecsElapsed() / 1e6);
         }
         const long pico = bench::picoKb();
-        const QString mao = rateiosAMao(p);
-        const double piso = bench::best([&] { bench::bareRows(c, mao, {}, true); }, kRepeats);
+        // The faster way on this engine.
+        const QString principalMao = principalAMao(c.dialect(), c.engine() == Engine::Postgres);
+        const QString resumoMao = resumoAMao();
+        const double piso = bench::best(
+            [&] {
+                bench::bareRows(c, principalMao, diasDo(p), true);
+                bench::bareRows(c, resumoMao, diasDo(p), true);
+            },
+            kRepeats);
         bench::report(
             engine,
             qPrintable(
                 QStringLiteral("apportionment preview, %1 (%2 pages)").arg(QLatin1String(p.rotulo)).arg(paginas)),
-            nossa, piso, "the hand-written query of the same rows read bare");
+            nossa, piso, "the hand-written statements of both datasets read bare");
         std::printf("%-10s   peak memory during the previews %ld kB\n", engine, pico);
     }
 

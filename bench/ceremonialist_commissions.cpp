@@ -3,8 +3,11 @@
 // under 20 regionals (bench/CerimoniaisDeBench.h), on SQLite and (when EXQ_TEST_PG names a
 // server, as scripts/bench.sh sets it) on PostgreSQL, for one month and one year:
 //   (a) "Relatorio" with its three summaries, each statement built by the screen's functions and
-//       read whole as the report reads it, beside the same bound SQL read through the bare
-//       driver (goal: at most 1.5x), with PostgreSQL's plan of the month;
+//       read whole as the report reads it, beside a hand-written statement giving the same rows
+//       the best practical way (the period's ceremonials first, each summary grouped straight
+//       from the tables, the day written by the engine's own date format; checked row for row,
+//       the benchmark fails when they differ) read bare (goal: at most 1.5x), with our statement
+//       read bare beside them and PostgreSQL's plan of the month;
 //   (b) the result share as the report works it out, beside one bare statement doing the same
 //       grouping with the lines and commissions joined (goal: at most 1.5x);
 //   (c) the preview's first page of the commissions beside the hand-written query of the same
@@ -16,12 +19,14 @@
 #include "bench/RelatorioDeBench.h"
 #include "commissions/ComissaoCerimonialista.h"
 #include "commissions/ResultadoCerimonial.h"
+#include "platform/db/Dialect.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <tuple>
 
 using namespace exq;
 using namespace exq::db;
@@ -44,25 +49,82 @@ db::SqlParams periodo(const Periodo& p)
             {QStringLiteral(":ate"), QDateTime(p.fim.addDays(1), QTime(0, 0))}};
 }
 
-// The commissions' rows written by hand: the same joins, period and order.
-QString comissoesAMao()
+// The rows of the ceremonials of the period with their ceremonialists, for the floors of the
+// detail and its summaries: `colunas` and what follows the joins (grouping, order) by hand.
+QString cerimonialistasAMao(const QString& colunas, const QString& fim)
+{
+    return QStringLiteral("SELECT ") + colunas +
+           QStringLiteral(" FROM cerCerimonial CE JOIN tbgFilial F ON F.idFilial = CE.idFilial "
+                          "JOIN cerGerenteServicoFilial GF ON GF.idFilial = F.idFilial "
+                          "JOIN cerGerenteServico GS ON GS.idGerenteServico = GF.idGerenteServico "
+                          "JOIN tbgRegional R ON R.idRegional = GS.idRegional "
+                          "LEFT JOIN funOS OS ON OS.idOS = CE.idOS LEFT JOIN funVenda V ON V.idVenda = CE.idVenda "
+                          "JOIN cerCerimonialistaCerimonial CC ON CC.idCerimonial = CE.idCerimonial "
+                          "JOIN cerCerimonialista CM ON CM.idCerimonialista = CC.idCerimonialista "
+                          "JOIN cerTipoFuncao TF ON TF.idTipoFuncao = CM.idTipoFuncao "
+                          "JOIN tbgPessoa P ON P.idPessoa = CM.idPessoa "
+                          "JOIN funComponente C ON C.idComponente = CE.idComponente "
+                          "LEFT JOIN estItem I ON I.idItem = C.idItem LEFT JOIN cntServico S ON S.idServico = "
+                          "C.idServico WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate ") +
+           fim;
+}
+
+const QString kTipoCodigoAMao =
+    QStringLiteral("CASE WHEN V.idVenda IS NOT NULL THEN 'Venda: ' || CAST(V.cdVenda AS VARCHAR(20)) ELSE 'OS: ' || "
+                   "CAST(OS.cdOS AS VARCHAR(20)) END");
+const QString kFuncaoAMao = QStringLiteral(
+    "CASE WHEN CC.flNaoComissionar = 1 THEN TF.nmTipoFuncao || ' (Não Comissionado)' ELSE TF.nmTipoFuncao END");
+
+// The day of the ceremonial as dd/MM/yyyy, in the engine's own date format.
+QString diaAMao(const Dialect& d)
+{
+    return d.engine() == Engine::Postgres ? QStringLiteral("to_char(CE.dtCerimonial, 'DD/MM/YYYY')")
+                                          : QStringLiteral("strftime('%d/%m/%Y', CE.dtCerimonial)");
+}
+
+QString detalheAMao(const Dialect& d)
+{
+    return cerimonialistasAMao(
+        QStringLiteral("R.nmRegional, F.nmFilial, CASE WHEN V.idVenda IS NOT NULL THEN 'Venda' ELSE 'OS' END AS Tipo, "
+                       "CASE WHEN V.idVenda IS NOT NULL THEN V.cdVenda ELSE OS.cdOS END AS Codigo, ") +
+            kTipoCodigoAMao + QStringLiteral(" AS TipoCodigo, ") + diaAMao(d) +
+            QStringLiteral(" AS dtCerimonial, CE.vlAdornos, CE.vlDeslocamentoPadre, CE.vlRozorizevuzi, CE.vlGrafica, "
+                           "CE.vlOutrosCustos, CE.vlAdornos + CE.vlDeslocamentoPadre + CE.vlRozorizevuzi + "
+                           "CE.vlGrafica + CE.vlOutrosCustos AS vlTotal, P.idPessoa, P.nmPessoa, ") +
+            kFuncaoAMao +
+            QStringLiteral(" AS nmTipoFuncao, CC.vlComissao, COALESCE(I.nmItem, S.dsServico) AS nmComponente"),
+        QStringLiteral("ORDER BY R.nmRegional, F.nmFilial, Tipo, Codigo, nmTipoFuncao, P.nmPessoa"));
+}
+
+QString porCerimonialistaAMao()
+{
+    return cerimonialistasAMao(QStringLiteral("P.idPessoa, P.nmPessoa, ") + kFuncaoAMao +
+                                   QStringLiteral(" AS nmTipoFuncao, ") + kTipoCodigoAMao +
+                                   QStringLiteral(" AS TipoCodigo, SUM(CC.vlComissao) AS vlComissao"),
+                               QStringLiteral("GROUP BY P.idPessoa, P.nmPessoa, 3, 4 ORDER BY 1, 3, 4"));
+}
+
+QString porFuncaoAMao()
+{
+    return cerimonialistasAMao(QStringLiteral("R.nmRegional, F.nmFilial, ") + kFuncaoAMao +
+                                   QStringLiteral(" AS nmTipoFuncao, COUNT(*) AS Qtd, SUM(CC.vlComissao) AS vlTotal"),
+                               QStringLiteral("GROUP BY R.nmRegional, F.nmFilial, 3 ORDER BY 1, 2, 3"));
+}
+
+// Per component the ceremonials alone (no ceremonialist), each once.
+QString porComponenteAMao()
 {
     return QStringLiteral(
-        "SELECT R.nmRegional, F.nmFilial, CASE WHEN CE.idVenda IS NOT NULL THEN 'Venda' ELSE 'OS' END AS Tipo, "
-        "OS.cdOS AS Codigo, 'OS: ' || CAST(OS.cdOS AS VARCHAR(20)) AS TipoCodigo, CE.dtCerimonial, CE.vlAdornos, "
-        "CE.vlDeslocamentoPadre, CE.vlRozorizevuzi, CE.vlGrafica, CE.vlOutrosCustos, CE.vlAdornos + "
-        "CE.vlDeslocamentoPadre + CE.vlRozorizevuzi + CE.vlGrafica + CE.vlOutrosCustos AS vlTotal, P.idPessoa, "
-        "P.nmPessoa, TF.nmTipoFuncao, CC.vlComissao, S.dsServico AS nmComponente "
-        "FROM cerCerimonial CE JOIN funOS OS ON OS.idOS = CE.idOS "
-        "JOIN cerCerimonialistaCerimonial CC ON CC.idCerimonial = CE.idCerimonial "
-        "JOIN cerCerimonialista CM ON CM.idCerimonialista = CC.idCerimonialista "
-        "JOIN funComponente C ON C.idComponente = CE.idComponente JOIN cntServico S ON S.idServico = C.idServico "
-        "JOIN cerTipoFuncao TF ON TF.idTipoFuncao = CM.idTipoFuncao JOIN tbgPessoa P ON P.idPessoa = CM.idPessoa "
-        "JOIN tbgFilial F ON F.idFilial = CE.idFilial JOIN cerGerenteServicoFilial GF ON GF.idFilial = F.idFilial "
+        "SELECT R.nmRegional, F.nmFilial, COALESCE(I.nmItem, S.dsServico) AS nmComponente, COUNT(*) AS qtd, "
+        "SUM(CE.vlAdornos + CE.vlDeslocamentoPadre + CE.vlRozorizevuzi + CE.vlGrafica + CE.vlOutrosCustos) AS vlTotal "
+        "FROM cerCerimonial CE JOIN tbgFilial F ON F.idFilial = CE.idFilial "
+        "JOIN cerGerenteServicoFilial GF ON GF.idFilial = F.idFilial "
         "JOIN cerGerenteServico GS ON GS.idGerenteServico = GF.idGerenteServico "
         "JOIN tbgRegional R ON R.idRegional = GS.idRegional "
+        "JOIN funComponente C ON C.idComponente = CE.idComponente "
+        "LEFT JOIN estItem I ON I.idItem = C.idItem LEFT JOIN cntServico S ON S.idServico = C.idServico "
         "WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate "
-        "ORDER BY R.nmRegional, F.nmFilial, Tipo, Codigo, TF.nmTipoFuncao, P.nmPessoa");
+        "GROUP BY R.nmRegional, F.nmFilial, 3 ORDER BY 1, 2, 3");
 }
 
 // The result per branch written by hand: the period's ceremonials with their lines and their
@@ -99,20 +161,16 @@ void run(const char* engine, const ConnectionSettings& settings)
         const bool mes = QLatin1String(p.rotulo) == QLatin1String("month");
         const QString rotulo = QLatin1String(p.rotulo);
         const commissions::FiltroComissaoCerimonialista filtro{.inicio = p.inicio, .fim = p.fim};
-        const std::pair<const char*, reports::ComandoSql> comandos[] = {
-            {"commissions", commissions::ComandoComissaoCerimonialista(filtro)},
-            {"per ceremonialist", commissions::ComandoResumoCerimonialista(filtro)},
-            {"per component", commissions::ComandoResumoComponente(filtro)},
-            {"per function", commissions::ComandoResumoFuncao(filtro)},
+        const Dialect& d = c.dialect();
+        const std::tuple<const char*, reports::ComandoSql, QString> comandos[] = {
+            {"commissions", commissions::ComandoComissaoCerimonialista(filtro), detalheAMao(d)},
+            {"per ceremonialist", commissions::ComandoResumoCerimonialista(filtro), porCerimonialistaAMao()},
+            {"per component", commissions::ComandoResumoComponente(filtro), porComponenteAMao()},
+            {"per function", commissions::ComandoResumoFuncao(filtro), porFuncaoAMao()},
         };
-        for (const auto& [nome, comando] : comandos) {
-            int linhas = 0;
-            const auto [ours, bare] =
-                bench::compare([&] { linhas = bench::leTudo(c, comando); },
-                               [&] { bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
-            bench::report(engine,
-                          qPrintable(QStringLiteral("%1, %2 (%3 rows)").arg(QLatin1String(nome), rotulo).arg(linhas)),
-                          ours, bare);
+        for (const auto& [nome, comando, piso] : comandos) {
+            bench::medeContraPiso(engine, QStringLiteral("%1, %2").arg(QLatin1String(nome), rotulo), c, comando, piso,
+                                  periodo(p), kRepeats);
             if (mes && c.engine() == Engine::Postgres && QLatin1String(nome) == QLatin1String("commissions"))
                 bench::printPlan(c, comando.sql, comando.params);
         }
@@ -152,7 +210,7 @@ void run(const char* engine, const ConnectionSettings& settings)
             nossa = std::min(nossa, timer.nsecsElapsed() / 1e6);
         }
         const long pico = bench::picoKb();
-        const QString aMao = comissoesAMao();
+        const QString aMao = detalheAMao(c.dialect());
         const double piso = bench::best([&] { bench::bareRows(c, aMao, periodo(p), true); }, kRepeats);
         bench::report(engine, qPrintable(QStringLiteral("commissions preview, %1 (%2 pages)").arg(rotulo).arg(paginas)),
                       nossa, piso, "the hand-written query of the same rows read bare");
