@@ -1,16 +1,13 @@
 #include "ceremonial/screens/ufrmImpOSPosServico.h"
 
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpOSPosServico)
 
@@ -19,39 +16,15 @@ TfrmImpOSPosServico::TfrmImpOSPosServico(QWidget* parent) : ReportScreen(parent)
     setObjectName(QStringLiteral("frmImpOSPosServico"));
     setWindowTitle(QStringLiteral("Respostas Pós-Serviços"));
 
-    medtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
-    medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
-    cbbRegional = exq::QueryCombo::DeFiltro("cbbRegional", "-- TODAS AS REGIONAIS --", 300, this);
-    cbbFilialAdministrativa =
-        exq::QueryCombo::DeFiltro("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM --", 300, this);
-    cbbFilial = exq::QueryCombo::DeFiltro("cbbFilial", "-- TODAS AS FILIAIS --", 300, this);
-    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("OS's Do dia:"), this), 0, 0);
-    campos->addWidget(medtDtIni, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
-    campos->addWidget(medtDtFim, 0, 3);
-    const std::pair<const char*, exq::QueryCombo*> rotulos[] = {
-        {"Regional:", cbbRegional}, {"Filial Administrativa:", cbbFilialAdministrativa}, {"Filial:", cbbFilial}};
-    int linha = 1;
-    for (const auto& [rotulo, combo] : rotulos) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(combo, linha, 1, 1, 3);
-        ++linha;
-    }
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodo(medtDtIni, "medtDtIni", QStringLiteral("OS's Do dia:"), medtDtFim, "medtDtFim",
+                 QStringLiteral("Até o dia:"))
+        .lista(cbbRegional, "cbbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS AS REGIONAIS --"), 300)
+        .lista(cbbFilialAdministrativa, "cbbFilialAdministrativa", QStringLiteral("Filial Administrativa:"),
+               QStringLiteral("-- TODAS AS FILIAIS ADM --"), 300)
+        .lista(cbbFilial, "cbbFilial", QStringLiteral("Filial:"), QStringLiteral("-- TODAS AS FILIAIS --"), 300)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("&Visualizar"))
+        .Monta();
 
     DefineDatas(medtDtIni, medtDtFim, {exq::reports::LinhaDeDatas::B});
     // A regional rebuilds the administrative branches and the branches, back on their first

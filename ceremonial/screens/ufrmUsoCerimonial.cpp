@@ -2,17 +2,14 @@
 
 #include "core/ChavesDosRelatorios.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Report.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmUsoCerimonial)
 
@@ -21,16 +18,15 @@ TfrmUsoCerimonial::TfrmUsoCerimonial(QWidget* parent) : ReportScreen(parent)
     setObjectName(QStringLiteral("frmUsoCerimonial"));
     setWindowTitle(QStringLiteral("Uso do Cerimonial"));
 
-    edtInicio = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtInicio->setObjectName(QStringLiteral("edtInicio"));
-    edtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtFim->setObjectName(QStringLiteral("edtFim"));
-    cbbEmpresa = exq::QueryCombo::DeFiltro("cbbEmpresa", "-- TODAS AS EMPRESAS --", 300, this);
-    cbbRegional = exq::QueryCombo::DeFiltro("cbbRegional", "-- TODAS AS REGIONAIS --", 300, this);
-    cbbCoordenador = exq::QueryCombo::DeFiltro("cbbCoordenador", "-- TODAS OS COORDENADORES --", 300, this);
-    cbbFilialAdministrativa =
-        exq::QueryCombo::DeFiltro("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM. --", 300, this);
-    cbbFilial = exq::QueryCombo::DeFiltro("cbbFilial", "-- TODAS AS FILIAIS --", 300, this);
+    exq::reports::FormularioDeFiltros formulario(this);
+    formulario.periodo(edtInicio, "edtInicio", QStringLiteral("Início"), edtFim, "edtFim", QStringLiteral("Fim"))
+        .lista(cbbEmpresa, "cbbEmpresa", QStringLiteral("Empresa"), QStringLiteral("-- TODAS AS EMPRESAS --"), 300)
+        .lista(cbbRegional, "cbbRegional", QStringLiteral("Regional"), QStringLiteral("-- TODAS AS REGIONAIS --"), 300)
+        .lista(cbbCoordenador, "cbbCoordenador", QStringLiteral("Coordenador"),
+               QStringLiteral("-- TODAS OS COORDENADORES --"), 300)
+        .lista(cbbFilialAdministrativa, "cbbFilialAdministrativa", QStringLiteral("Filial Administrativa"),
+               QStringLiteral("-- TODAS AS FILIAIS ADM. --"), 300)
+        .lista(cbbFilial, "cbbFilial", QStringLiteral("Filial"), QStringLiteral("-- TODAS AS FILIAIS --"), 300);
     using exq::ceremonial::CerimonialCadastrado;
     rgCerimonial = new exq::RadioGroup(QStringLiteral("Cerimonial Cadastrado"),
                                        {{QStringLiteral("Todos"), int(CerimonialCadastrado::Todos)},
@@ -39,34 +35,10 @@ TfrmUsoCerimonial::TfrmUsoCerimonial(QWidget* parent) : ReportScreen(parent)
                                        this);
     rgCerimonial->setObjectName(QStringLiteral("rgCerimonial"));
     rgCerimonial->setItemIndex(0);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Início"), this), 0, 0);
-    campos->addWidget(edtInicio, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Fim"), this), 0, 2);
-    campos->addWidget(edtFim, 0, 3);
-    const std::pair<const char*, QWidget*> rotulos[] = {{"Empresa", cbbEmpresa},
-                                                        {"Regional", cbbRegional},
-                                                        {"Coordenador", cbbCoordenador},
-                                                        {"Filial Administrativa", cbbFilialAdministrativa},
-                                                        {"Filial", cbbFilial}};
-    int linha = 1;
-    for (const auto& [rotulo, campo] : rotulos) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(campo, linha, 1, 1, 3);
-        ++linha;
-    }
-    campos->addWidget(rgCerimonial, linha, 1, 1, 3);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    // The options sit under the lists, in their column.
+    formulario.campo(QString(), rgCerimonial)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     // Both dates are required: an empty one cannot bound the period.
     DefineDatas(edtInicio, edtFim, {exq::reports::LinhaDeDatas::L, false, true});

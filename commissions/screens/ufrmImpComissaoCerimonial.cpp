@@ -2,19 +2,16 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
+#include "core/widgets/Controles.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Dataset.h"
 #include "platform/report/Report.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpComissaoCerimonial)
 
@@ -41,54 +38,20 @@ TfrmImpComissaoCerimonial::TfrmImpComissaoCerimonial(QWidget* parent) : ReportSc
     setObjectName(QStringLiteral("frmImpComissaoCerimonial"));
     setWindowTitle(QStringLiteral("Premiação Cerimonial"));
 
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(300);
-        return c;
-    };
-    cmbRegional = combo("cmbRegional", "-- TODAS AS REGIONAIS--");
-    cbbFilialAdm = combo("cbbFilialAdm", "-- TODAS AS FILIAIS ADM--");
-    cmbFilial = combo("cmbFilial", "-- TODAS AS FILIAIS --");
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    chkComissao = new QCheckBox(QStringLiteral("Premiação da Gestão"), this);
-    chkComissao->setObjectName(QStringLiteral("chkComissao"));
-    chkFilialAdm = new QCheckBox(QStringLiteral("Agrupar Por Filial Administrativa"), this);
-    chkFilialAdm->setObjectName(QStringLiteral("chkFilialAdm"));
-    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* titulo = new QLabel(QStringLiteral("Relatório de Premiação Cerimonial"), this);
-    QFont fonte = titulo->font();
-    fonte.setBold(true);
-    titulo->setFont(fonte);
-    auto* campos = new QGridLayout;
-    int linha = 0;
-    for (const auto& [rotulo, lista] : {std::pair<const char*, exq::QueryCombo*>{"Regional:", cmbRegional},
-                                        {"Filial Administrativa:", cbbFilialAdm},
-                                        {"Filial:", cmbFilial}}) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(lista, linha++, 1, 1, 3);
-    }
-    campos->addWidget(new QLabel(QStringLiteral("Período de:"), this), linha, 0);
-    campos->addWidget(edtDtIni, linha, 1);
-    campos->addWidget(new QLabel(QStringLiteral("a"), this), linha, 2);
-    campos->addWidget(edtDtFim, linha++, 3);
-    campos->addWidget(chkComissao, linha++, 1, 1, 3);
-    campos->addWidget(chkFilialAdm, linha, 1, 1, 3);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addWidget(titulo);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    using exq::controles::Caixa;
+    exq::reports::FormularioDeFiltros formulario(this);
+    formulario.cabecalho(QStringLiteral("Relatório de Premiação Cerimonial"))
+        .lista(cmbRegional, "cmbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS AS REGIONAIS--"), 300)
+        .lista(cbbFilialAdm, "cbbFilialAdm", QStringLiteral("Filial Administrativa:"),
+               QStringLiteral("-- TODAS AS FILIAIS ADM--"), 300)
+        .lista(cmbFilial, "cmbFilial", QStringLiteral("Filial:"), QStringLiteral("-- TODAS AS FILIAIS --"), 300)
+        .periodo(edtDtIni, "edtDtIni", QStringLiteral("Período de:"), edtDtFim, "edtDtFim", QStringLiteral("a"));
+    chkComissao = Caixa(this, "chkComissao", QStringLiteral("Premiação da Gestão"));
+    chkFilialAdm = Caixa(this, "chkFilialAdm", QStringLiteral("Agrupar Por Filial Administrativa"));
+    formulario.campo(QString(), chkComissao)
+        .campo(QString(), chkFilialAdm)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("&Visualizar"))
+        .Monta();
 
     DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::C});
     connect(cmbRegional, &QComboBox::activated, this, [this] { MontaFilialAdm(); });

@@ -2,17 +2,14 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Dataset.h"
 #include "platform/report/Report.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpComissaoGestaoCerimonial)
 
@@ -21,44 +18,13 @@ TfrmImpComissaoGestaoCerimonial::TfrmImpComissaoGestaoCerimonial(QWidget* parent
     setObjectName(QStringLiteral("frmImpComissaoGestaoCerimonial"));
     setWindowTitle(QStringLiteral("Premiação Cerimonial Gestão"));
 
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(300);
-        return c;
-    };
-    cbbRegional = combo("cbbRegional", "-- TODAS AS REGIONAIS --");
-    cbbFilial = combo("cbbFilial", "-- TODAS AS FILIAIS --");
-    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* titulo = new QLabel(QStringLiteral("Relatório de Premiação Cerimonial Gestão"), this);
-    QFont fonte = titulo->font();
-    fonte.setBold(true);
-    titulo->setFont(fonte);
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Período de:"), this), 0, 0);
-    campos->addWidget(edtDtIni, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("a"), this), 0, 2);
-    campos->addWidget(edtDtFim, 0, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Regional:"), this), 1, 0);
-    campos->addWidget(cbbRegional, 1, 1, 1, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Filial:"), this), 2, 0);
-    campos->addWidget(cbbFilial, 2, 1, 1, 3);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addWidget(titulo);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .cabecalho(QStringLiteral("Relatório de Premiação Cerimonial Gestão"))
+        .periodo(edtDtIni, "edtDtIni", QStringLiteral("Período de:"), edtDtFim, "edtDtFim", QStringLiteral("a"))
+        .lista(cbbRegional, "cbbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS AS REGIONAIS --"), 300)
+        .lista(cbbFilial, "cbbFilial", QStringLiteral("Filial:"), QStringLiteral("-- TODAS AS FILIAIS --"), 300)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("&Visualizar"))
+        .Monta();
 
     DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::C});
     connect(cbbRegional, &QComboBox::activated, this, [this] { MontaFilial(); });

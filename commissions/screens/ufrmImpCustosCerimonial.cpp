@@ -3,21 +3,18 @@
 #include "core/Application.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/ReportWorkbook.h"
 #include "core/uDM.h"
+#include "core/widgets/Controles.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Dataset.h"
 #include "platform/report/Report.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpCustosCerimonial)
 
@@ -26,46 +23,16 @@ TfrmImpCustosCerimonial::TfrmImpCustosCerimonial(QWidget* parent) : ReportScreen
     setObjectName(QStringLiteral("frmImpCustosCerimonial"));
     setWindowTitle(QStringLiteral("Custos com Cerimonial"));
 
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(300);
-        return c;
-    };
-    cbbRegional = combo("cbbRegional", "-- TODAS AS REGIONAIS --");
-    cbbFilial = combo("cbbFilial", "-- TODAS AS FILIAIS --");
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    chkDetalhamento = new QCheckBox(QStringLiteral("Exibir Detalhamento"), this);
-    chkDetalhamento->setObjectName(QStringLiteral("chkDetalhamento"));
-    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-    btnExcell = new QPushButton(QStringLiteral("Excell"), this);
-    btnExcell->setObjectName(QStringLiteral("btnExcell"));
-    btnExcell->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Regional:"), this), 0, 0);
-    campos->addWidget(cbbRegional, 0, 1, 1, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Filial:"), this), 1, 0);
-    campos->addWidget(cbbFilial, 1, 1, 1, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Período de:"), this), 2, 0);
-    campos->addWidget(edtDtIni, 2, 1);
-    campos->addWidget(new QLabel(QStringLiteral("a"), this), 2, 2);
-    campos->addWidget(edtDtFim, 2, 3);
-    campos->addWidget(chkDetalhamento, 3, 1, 1, 3);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    botoes->addWidget(btnExcell);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros formulario(this);
+    formulario
+        .lista(cbbRegional, "cbbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS AS REGIONAIS --"), 300)
+        .lista(cbbFilial, "cbbFilial", QStringLiteral("Filial:"), QStringLiteral("-- TODAS AS FILIAIS --"), 300)
+        .periodo(edtDtIni, "edtDtIni", QStringLiteral("Período de:"), edtDtFim, "edtDtFim", QStringLiteral("a"));
+    chkDetalhamento = exq::controles::Caixa(this, "chkDetalhamento", QStringLiteral("Exibir Detalhamento"));
+    formulario.campo(QString(), chkDetalhamento)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("&Visualizar"))
+        .botao(btnExcell, "btnExcell", QStringLiteral("Excell"))
+        .Monta();
 
     DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::C});
     connect(cbbRegional, &QComboBox::activated, this, [this] { MontaFilial(); });

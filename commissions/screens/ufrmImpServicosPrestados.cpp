@@ -1,15 +1,13 @@
 #include "commissions/screens/ufrmImpServicosPrestados.h"
 
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/frames/ReportFilter.h"
 #include "core/uDM.h"
 #include "platform/db/Query.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpServicosPrestados)
 
@@ -31,18 +29,11 @@ TfrmImpServicosPrestados::TfrmImpServicosPrestados(QWidget* parent) : ReportScre
     cbbServico = new QComboBox(this);
     cbbServico->setObjectName(QStringLiteral("cbbServico"));
     cbbServico->setMinimumWidth(300);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addWidget(new QLabel(QStringLiteral("Serviços Prestados"), this));
-    tela->addWidget(cbbServico);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .titulo(QStringLiteral("Serviços Prestados"))
+        .inteiro(cbbServico)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
     connect(btnVisualizar, &QPushButton::clicked, this, [this] { Visualizar(); });
 }
 
