@@ -1,13 +1,7 @@
 #include "commissions/screens/TelaDePremiacao.h"
 
-#include "core/services/MaskedEdit.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/widgets/QueryCombo.h"
-
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace exq::commissions {
 
@@ -25,34 +19,14 @@ int ChaveDaLista(const exq::QueryCombo* lista)
     return lista->Chave().toInt();
 }
 
-CamposDePremiacao MontaTelaDePremiacao(QWidget* tela, const QString& rotuloPeriodo,
-                                       std::initializer_list<std::pair<const char*, exq::QueryCombo*>> listas)
+CamposDePremiacao FormularioDePremiacao(exq::reports::FormularioDeFiltros& formulario, const QString& rotuloPeriodo,
+                                        std::initializer_list<std::pair<const char*, exq::QueryCombo*>> listas)
 {
     CamposDePremiacao c;
-    c.inicio = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, tela);
-    c.inicio->setObjectName(QStringLiteral("edtDtIni"));
-    c.fim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, tela);
-    c.fim->setObjectName(QStringLiteral("edtDtFim"));
-    c.visualizar = new QPushButton(QStringLiteral("&Visualizar"), tela);
-    c.visualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    c.visualizar->setAutoDefault(false);
-    c.grade = new QGridLayout;
-    c.grade->addWidget(new QLabel(rotuloPeriodo, tela), 0, 0);
-    c.grade->addWidget(c.inicio, 0, 1);
-    c.grade->addWidget(new QLabel(QStringLiteral("a"), tela), 0, 2);
-    c.grade->addWidget(c.fim, 0, 3);
-    c.proximaLinha = 1;
-    for (const auto& [rotulo, lista] : listas) {
-        c.grade->addWidget(new QLabel(QString::fromUtf8(rotulo), tela), c.proximaLinha, 0);
-        c.grade->addWidget(lista, c.proximaLinha++, 1, 1, 3);
-    }
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(c.visualizar);
-    auto* corpo = new QVBoxLayout(tela);
-    corpo->addLayout(c.grade);
-    corpo->addLayout(botoes);
-    corpo->setSizeConstraint(QLayout::SetFixedSize);
+    formulario.periodo(c.inicio, "edtDtIni", rotuloPeriodo, c.fim, "edtDtFim", QStringLiteral("a"));
+    for (const auto& [rotulo, lista] : listas)
+        formulario.campo(QString::fromUtf8(rotulo), lista);
+    formulario.botao(c.visualizar, "btnVisualizar", QStringLiteral("&Visualizar"));
     return c;
 }
 

@@ -9,13 +9,15 @@
 #include <initializer_list>
 #include <utility>
 
-class QGridLayout;
 class QPushButton;
 class QWidget;
 namespace exq {
 class MaskedEdit;
 class QueryCombo;
 } // namespace exq
+namespace exq::reports {
+class FormularioDeFiltros;
+} // namespace exq::reports
 
 namespace exq::commissions {
 
@@ -27,14 +29,13 @@ int ChaveDaLista(const exq::QueryCombo* lista);
 struct CamposDePremiacao {
     exq::MaskedEdit* inicio = nullptr; // "edtDtIni"
     exq::MaskedEdit* fim = nullptr;    // "edtDtFim"
-    QGridLayout* grade = nullptr;      // the period, then one line per list
-    int proximaLinha = 0;              // the grid's first free line
     QPushButton* visualizar = nullptr; // "btnVisualizar"
 };
-// The period under `rotuloPeriodo`, the lists under their captions and "Visualizar" below them,
-// the window sized to its fields. A screen adds its own fields at `proximaLinha` of the grid.
-CamposDePremiacao MontaTelaDePremiacao(QWidget* tela, const QString& rotuloPeriodo,
-                                       std::initializer_list<std::pair<const char*, exq::QueryCombo*>> listas);
+// States on `formulario` the period under `rotuloPeriodo`, the lists under their captions and
+// "Visualizar" below them. The lists are made before (NovaListaDePremiacao), so the user tabs
+// through them first; a screen states its own fields after, then lays the form out (Monta).
+CamposDePremiacao FormularioDePremiacao(exq::reports::FormularioDeFiltros& formulario, const QString& rotuloPeriodo,
+                                        std::initializer_list<std::pair<const char*, exq::QueryCombo*>> listas);
 
 // The coordinators, the companies in use and the regionals, by name.
 void PreencheOrganizacao(exq::QueryCombo* coordenadores, exq::QueryCombo* empresas, exq::QueryCombo* regionais);

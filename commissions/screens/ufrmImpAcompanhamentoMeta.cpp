@@ -3,6 +3,7 @@
 #include "commissions/screens/TelaDePremiacao.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
 #include "core/widgets/QueryCombo.h"
@@ -29,14 +30,16 @@ TfrmImpAcompanhamentoMeta::TfrmImpAcompanhamentoMeta(QWidget* parent) : ReportSc
     cbbRegional = NovaListaDePremiacao(this, "cbbRegional", "-- TODAS AS REGIONAIS --");
     cbbFilialAdm = NovaListaDePremiacao(this, "cbbFilialAdm", "-- TODAS AS FILIAIS ADM --");
     cbbFilial = NovaListaDePremiacao(this, "cbbFilial", "-- TODAS AS FILIAIS --");
-    const exq::commissions::CamposDePremiacao campos = exq::commissions::MontaTelaDePremiacao(
-        this, QStringLiteral("Dt. Inicio"),
+    exq::reports::FormularioDeFiltros formulario(this);
+    const exq::commissions::CamposDePremiacao campos = exq::commissions::FormularioDePremiacao(
+        formulario, QStringLiteral("Dt. Inicio"),
         {{"Regional:", cbbRegional}, {"Filial Administrativa:", cbbFilialAdm}, {"Filial:", cbbFilial}});
     edtInicial = campos.inicio;
     edtInicial->setObjectName(QStringLiteral("edtInicial"));
     edtFinal = campos.fim;
     edtFinal->setObjectName(QStringLiteral("edtFinal"));
     btnVisualizar = campos.visualizar;
+    formulario.Monta();
 
     DefineDatas(edtInicial, edtFinal, {.linha = exq::reports::LinhaDeDatas::F, .iconeInformacao = true});
     // A regional narrows the administrative branches and the branches; an administrative branch

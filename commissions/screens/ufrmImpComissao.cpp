@@ -2,19 +2,16 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
 #include "core/widgets/ComboCascade.h"
+#include "core/widgets/Controles.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpComissaoExecutante)
 EXQ_REGISTER_SCREEN(TfrmImpComissaoAuxiliar)
@@ -172,56 +169,23 @@ TfrmImpComissao::TfrmImpComissao(const exq::commissions::MembroAjudaDeCusto& mem
     setObjectName(membro_.objeto);
     setWindowTitle(membro_.titulo);
 
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    const auto combo = [this](const QString& nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(nome);
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(300);
-        return c;
-    };
-    cmbPessoa = combo(membro_.comboPessoa, "-- TODOS");
-    CmbRegional = combo(QStringLiteral("CmbRegional"), "-- TODAS AS REGIONAIS");
-    cbbFilialAdm = combo(QStringLiteral("cbbFilialAdm"), "-- SEM FILTRO POR FILIAL ADM");
-    cmbFilial = combo(QStringLiteral("cmbFilial"), "-- SEM FILTRO POR FILIAL");
-    cbbServicoPrestado = combo(QStringLiteral("cbbServicoPrestado"), "-- SEM FILTRO POR SERVIÇO");
+    exq::reports::FormularioDeFiltros formulario(this);
+    formulario.titulo(QStringLiteral("Informe o período:"))
+        .periodo(edtDtIni, "edtDtIni", QStringLiteral("Do Dia"), edtDtFim, "edtDtFim", QStringLiteral("Ao Dia"))
+        .campo(membro_.rotuloPessoa,
+               cmbPessoa = exq::QueryCombo::DeFiltro(membro_.comboPessoa, QStringLiteral("-- TODOS"), 300, this))
+        .lista(CmbRegional, "CmbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS AS REGIONAIS"), 300)
+        .lista(cbbFilialAdm, "cbbFilialAdm", QStringLiteral("Filial Administrativa:"),
+               QStringLiteral("-- SEM FILTRO POR FILIAL ADM"), 300)
+        .lista(cmbFilial, "cmbFilial", QStringLiteral("Filial:"), QStringLiteral("-- SEM FILTRO POR FILIAL"), 300)
+        .lista(cbbServicoPrestado, "cbbServicoPrestado", QStringLiteral("Serviços Prestado:"),
+               QStringLiteral("-- SEM FILTRO POR SERVIÇO"), 300);
     chkRedutor = nullptr;
     if (membro_.grupo) {
-        chkRedutor = new QCheckBox(QStringLiteral("Zerar Redutor"), this);
-        chkRedutor->setObjectName(QStringLiteral("chkRedutor"));
+        chkRedutor = exq::controles::Caixa(this, "chkRedutor", QStringLiteral("Zerar Redutor"));
+        formulario.campo(QString(), chkRedutor);
     }
-    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Informe o período:"), this), 0, 0, 1, 4);
-    campos->addWidget(new QLabel(QStringLiteral("Do Dia"), this), 1, 0);
-    campos->addWidget(edtDtIni, 1, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Ao Dia"), this), 1, 2);
-    campos->addWidget(edtDtFim, 1, 3);
-    const std::pair<QString, exq::QueryCombo*> listas[] = {{membro_.rotuloPessoa, cmbPessoa},
-                                                           {QStringLiteral("Regional:"), CmbRegional},
-                                                           {QStringLiteral("Filial Administrativa:"), cbbFilialAdm},
-                                                           {QStringLiteral("Filial:"), cmbFilial},
-                                                           {QStringLiteral("Serviços Prestado:"), cbbServicoPrestado}};
-    int linha = 2;
-    for (const auto& [rotulo, lista] : listas) {
-        campos->addWidget(new QLabel(rotulo, this), linha, 0);
-        campos->addWidget(lista, linha++, 1, 1, 3);
-    }
-    if (chkRedutor)
-        campos->addWidget(chkRedutor, linha++, 1, 1, 3);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    formulario.botao(btnVisualizar, "btnVisualizar", QStringLiteral("&Visualizar")).Monta();
 
     // A regional narrows the administrative branches and the branches; an administrative
     // branch narrows the branches.

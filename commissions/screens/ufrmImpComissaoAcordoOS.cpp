@@ -3,6 +3,7 @@
 #include "commissions/screens/TelaDePremiacao.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
 #include "core/widgets/QueryCombo.h"
@@ -33,18 +34,20 @@ TfrmImpComissaoAcordoOS::TfrmImpComissaoAcordoOS(QWidget* parent) : ReportScreen
     CmbFilialRateio = NovaListaDePremiacao(this, "CmbFilialRateio", "-- SEM FILTRO POR FILIAL --");
     cmbFilialPagadora = NovaListaDePremiacao(this, "cmbFilialPagadora", "-- SEM FILTRO POR FILIAL --");
     cmbUsuario = NovaListaDePremiacao(this, "cmbUsuario", "-- SEM FILTRO POR USUÁRIO --");
+    exq::reports::FormularioDeFiltros formulario(this);
     const exq::commissions::CamposDePremiacao campos =
-        exq::commissions::MontaTelaDePremiacao(this, QStringLiteral("Período de:"),
-                                               {{"Coordenador:", CmbCoordenador},
-                                                {"Empresa:", CmbEmpresa},
-                                                {"Regional:", CmbRegional},
-                                                {"Filial do Executante:", cmbFilialExecutante},
-                                                {"Filial do Rateio:", CmbFilialRateio},
-                                                {"Filial Pagadora:", cmbFilialPagadora},
-                                                {"Usuário:", cmbUsuario}});
+        exq::commissions::FormularioDePremiacao(formulario, QStringLiteral("Período de:"),
+                                                {{"Coordenador:", CmbCoordenador},
+                                                 {"Empresa:", CmbEmpresa},
+                                                 {"Regional:", CmbRegional},
+                                                 {"Filial do Executante:", cmbFilialExecutante},
+                                                 {"Filial do Rateio:", CmbFilialRateio},
+                                                 {"Filial Pagadora:", cmbFilialPagadora},
+                                                 {"Usuário:", cmbUsuario}});
     edtDtIni = campos.inicio;
     edtDtFim = campos.fim;
     btnVisualizar = campos.visualizar;
+    formulario.Monta();
 
     DefineDatas(edtDtIni, edtDtFim, {.linha = exq::reports::LinhaDeDatas::B, .iconeInformacao = true});
     // A coordinator, a company or a regional narrows the executor's branches and the users; the

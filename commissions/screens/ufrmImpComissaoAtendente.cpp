@@ -4,15 +4,15 @@
 #include "commissions/screens/TelaDePremiacao.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
+#include "core/widgets/Controles.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
 #include <QPushButton>
 
 EXQ_REGISTER_SCREEN(TfrmImpComissaoAtendente)
@@ -43,20 +43,20 @@ TfrmImpComissaoAtendente::TfrmImpComissaoAtendente(QWidget* parent) : ReportScre
     cmbFilial = NovaListaDePremiacao(this, "cmbFilial", "-- TODAS AS FILIAIS");
     cmbFilialAtendente = NovaListaDePremiacao(this, "cmbFilialAtendente", "-- TODAS AS FILIAIS");
     cmbUsuario = NovaListaDePremiacao(this, "cmbUsuario", "-- TODOS OS USUÁRIOS");
+    exq::reports::FormularioDeFiltros formulario(this);
     const exq::commissions::CamposDePremiacao campos =
-        exq::commissions::MontaTelaDePremiacao(this, QStringLiteral("Período de:"),
-                                               {{"Coordenador:", CmbCoordenador},
-                                                {"Empresa:", CmbEmpresa},
-                                                {"Regional:", CmbRegional},
-                                                {"Filial Prestadora da OS:", cmbFilial},
-                                                {"Filial do Atendente:", cmbFilialAtendente},
-                                                {"Usuário:", cmbUsuario}});
+        exq::commissions::FormularioDePremiacao(formulario, QStringLiteral("Período de:"),
+                                                {{"Coordenador:", CmbCoordenador},
+                                                 {"Empresa:", CmbEmpresa},
+                                                 {"Regional:", CmbRegional},
+                                                 {"Filial Prestadora da OS:", cmbFilial},
+                                                 {"Filial do Atendente:", cmbFilialAtendente},
+                                                 {"Usuário:", cmbUsuario}});
     edtDtIni = campos.inicio;
     edtDtFim = campos.fim;
     btnVisualizar = campos.visualizar;
-    chkRedutor = new QCheckBox(QStringLiteral("Zerar Redutor"), this);
-    chkRedutor->setObjectName(QStringLiteral("chkRedutor"));
-    campos.grade->addWidget(chkRedutor, campos.proximaLinha, 1, 1, 3);
+    chkRedutor = exq::controles::Caixa(this, "chkRedutor", QStringLiteral("Zerar Redutor"));
+    formulario.campo(QString(), chkRedutor).Monta();
 
     DefineDatas(edtDtIni, edtDtFim, {.linha = exq::reports::LinhaDeDatas::B, .iconeInformacao = true});
     // A coordinator, a company or a regional narrows the branches; a branch narrows the users.

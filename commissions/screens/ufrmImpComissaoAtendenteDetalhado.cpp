@@ -3,6 +3,7 @@
 #include "commissions/screens/TelaDePremiacao.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
 #include "core/widgets/QueryCombo.h"
@@ -32,17 +33,19 @@ TfrmImpComissaoAtendenteDetalhado::TfrmImpComissaoAtendenteDetalhado(QWidget* pa
     cmbFilial = NovaListaDePremiacao(this, "cmbFilial", "--TODAS AS FILIAIS");
     cmbFilialAtendente = NovaListaDePremiacao(this, "cmbFilialAtendente", "--TODAS AS FILIAIS");
     cmbUsuario = NovaListaDePremiacao(this, "cmbUsuario", "--TODOS OS USUÁRIOS");
+    exq::reports::FormularioDeFiltros formulario(this);
     const exq::commissions::CamposDePremiacao campos =
-        exq::commissions::MontaTelaDePremiacao(this, QStringLiteral("Parcelas Pagas no Período de:"),
-                                               {{"Coordenador:", CmbCoordenador},
-                                                {"Empresa:", CmbEmpresa},
-                                                {"Regional:", CmbRegional},
-                                                {"Filial Prestadora da OS:", cmbFilial},
-                                                {"Filial do Atendente:", cmbFilialAtendente},
-                                                {"Usuário:", cmbUsuario}});
+        exq::commissions::FormularioDePremiacao(formulario, QStringLiteral("Parcelas Pagas no Período de:"),
+                                                {{"Coordenador:", CmbCoordenador},
+                                                 {"Empresa:", CmbEmpresa},
+                                                 {"Regional:", CmbRegional},
+                                                 {"Filial Prestadora da OS:", cmbFilial},
+                                                 {"Filial do Atendente:", cmbFilialAtendente},
+                                                 {"Usuário:", cmbUsuario}});
     edtDtIni = campos.inicio;
     edtDtFim = campos.fim;
     btnVisualizar = campos.visualizar;
+    formulario.Monta();
 
     DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::B});
     // A coordinator, a company or a regional narrows the branches; a branch narrows the users.
