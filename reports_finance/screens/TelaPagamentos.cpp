@@ -1,63 +1,31 @@
 #include "reports_finance/screens/TelaPagamentos.h"
 
 #include "core/frames/CascataDeFiliais.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TelaPagamentos::TelaPagamentos(const Textos& textos, QWidget* parent) : ReportScreen(parent), textos_(textos)
 {
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(320);
-        return c;
-    };
-    CmbCoordenador = combo("CmbCoordenador", "TODOS OS COORDENADORES");
-    CmbEmpresa = combo("CmbEmpresa", "TODAS AS EMPRESAS");
-    CmbRegional = combo("CmbRegional", "-- TODAS AS REGIONAIS --");
-    cbbFilialAdm = combo("cbbFilialAdm", textos.filiaisAdm);
-    cmbFilial = combo("cmbFilial", "-- SEM FILTRO POR FILIAL --");
-    cmbUsuario = combo("cmbUsuario", "-- SEM FILTRO POR USUÁRIO --");
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Período de:"), this), 0, 0);
-    auto* periodo = new QHBoxLayout;
-    periodo->addWidget(edtDtIni);
-    periodo->addWidget(new QLabel(QStringLiteral("a"), this));
-    periodo->addWidget(edtDtFim);
-    periodo->addStretch();
-    campos->addLayout(periodo, 0, 1);
-    const std::pair<const char*, exq::QueryCombo*> combos[] = {
-        {"Coordenador:", CmbCoordenador},         {"Empresa:", CmbEmpresa}, {"Regional:", CmbRegional},
-        {"Filial Administrativa:", cbbFilialAdm}, {"Filial:", cmbFilial},   {"Usuário:", cmbUsuario}};
-    int linha = 1;
-    for (const auto& [rotulo, lista] : combos) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(lista, linha++, 1);
-    }
+    exq::reports::FormularioDeFiltros(this)
+        .periodoJunto(edtDtIni, "edtDtIni", QStringLiteral("Período de:"), edtDtFim, "edtDtFim", QStringLiteral("a"))
+        .lista(CmbCoordenador, "CmbCoordenador", QStringLiteral("Coordenador:"),
+               QStringLiteral("TODOS OS COORDENADORES"), 320)
+        .lista(CmbEmpresa, "CmbEmpresa", QStringLiteral("Empresa:"), QStringLiteral("TODAS AS EMPRESAS"), 320)
+        .lista(CmbRegional, "CmbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS AS REGIONAIS --"), 320)
+        .lista(cbbFilialAdm, "cbbFilialAdm", QStringLiteral("Filial Administrativa:"),
+               QString::fromUtf8(textos.filiaisAdm), 320)
+        .lista(cmbFilial, "cmbFilial", QStringLiteral("Filial:"), QStringLiteral("-- SEM FILTRO POR FILIAL --"), 320)
+        .lista(cmbUsuario, "cmbUsuario", QStringLiteral("Usuário:"), QStringLiteral("-- SEM FILTRO POR USUÁRIO --"),
+               320)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
+    // The screens' own fields go between the lists and the button, made (and tabbed to) after it.
     extras_ = new QHBoxLayout;
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(extras_);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    static_cast<QBoxLayout*>(layout())->insertLayout(1, extras_);
 
     exq::reports::CascataDeFiliais::Listas cascata;
     cascata.empresas = CmbEmpresa;

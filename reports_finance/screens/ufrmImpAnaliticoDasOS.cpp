@@ -1,17 +1,13 @@
 #include "reports_finance/screens/ufrmImpAnaliticoDasOS.h"
 
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Report.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpAnaliticoDasOS)
 
@@ -20,61 +16,21 @@ TfrmImpAnaliticoDasOS::TfrmImpAnaliticoDasOS(QWidget* parent) : ReportScreen(par
     setObjectName(QStringLiteral("frmImpAnaliticoDasOS"));
     setWindowTitle(QStringLiteral("Analítico das OS/Venda"));
 
-    edtOSDe = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtOSDe->setObjectName(QStringLiteral("edtOSDe"));
-    edtOSAte = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtOSAte->setObjectName(QStringLiteral("edtOSAte"));
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(320);
-        return c;
-    };
-    cbbFilialAdm = combo("cbbFilialAdm", "-- SEM FILTRO POR FILIAL ADM");
-    CmbFilial = combo("CmbFilial", "-- SEM FILTRO POR FILIAL");
-    cmbUsuario = combo("cmbUsuario", "-- SEM FILTRO POR USUARIO");
-    rdgTipoAtendimento = new exq::RadioGroup(
-        QStringLiteral("Tipo de Atendimento"),
-        {{QStringLiteral("Presencial"), 0}, {QStringLiteral("Por Telefone"), 1}, {QStringLiteral("Ambos"), 2}}, this);
-    rdgTipoAtendimento->setObjectName(QStringLiteral("rdgTipoAtendimento"));
-    rdgTipoAtendimento->setItemIndex(2);
-    rgTipo = new exq::RadioGroup(
-        QStringLiteral("Tipo"), {{QStringLiteral("Todos"), 0}, {QStringLiteral("OS"), 1}, {QStringLiteral("Venda"), 2}},
-        this);
-    rgTipo->setObjectName(QStringLiteral("rgTipo"));
-    rgTipo->setItemIndex(0);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* periodo = new QGroupBox(QStringLiteral("Data das OS/Venda"), this);
-    auto* datas = new QHBoxLayout(periodo);
-    datas->addWidget(new QLabel(QStringLiteral("Do Dia"), periodo));
-    datas->addWidget(edtOSDe);
-    datas->addWidget(new QLabel(QStringLiteral("Ao Dia"), periodo));
-    datas->addWidget(edtOSAte);
-    datas->addStretch();
-    auto* campos = new QGridLayout;
-    const std::pair<const char*, exq::QueryCombo*> combos[] = {
-        {"Filial Administrativa", cbbFilialAdm}, {"Filial ", CmbFilial}, {"Usuário:", cmbUsuario}};
-    int linha = 0;
-    for (const auto& [rotulo, lista] : combos) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(lista, linha++, 1);
-    }
-    auto* opcoes = new QHBoxLayout;
-    opcoes->addWidget(rdgTipoAtendimento);
-    opcoes->addWidget(rgTipo);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addWidget(periodo);
-    tela->addLayout(campos);
-    tela->addLayout(opcoes);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodoEmGrupo(QStringLiteral("Data das OS/Venda"), edtOSDe, "edtOSDe", QStringLiteral("Do Dia"), edtOSAte,
+                        "edtOSAte", QStringLiteral("Ao Dia"), true)
+        .lista(cbbFilialAdm, "cbbFilialAdm", QStringLiteral("Filial Administrativa"),
+               QStringLiteral("-- SEM FILTRO POR FILIAL ADM"), 320)
+        .lista(CmbFilial, "CmbFilial", QStringLiteral("Filial "), QStringLiteral("-- SEM FILTRO POR FILIAL"), 320)
+        .lista(cmbUsuario, "cmbUsuario", QStringLiteral("Usuário:"), QStringLiteral("-- SEM FILTRO POR USUARIO"), 320)
+        .quadros()
+        .opcoes(rdgTipoAtendimento, "rdgTipoAtendimento", QStringLiteral("Tipo de Atendimento"),
+                {{QStringLiteral("Presencial"), 0}, {QStringLiteral("Por Telefone"), 1}, {QStringLiteral("Ambos"), 2}},
+                2)
+        .opcoes(rgTipo, "rgTipo", QStringLiteral("Tipo"),
+                {{QStringLiteral("Todos"), 0}, {QStringLiteral("OS"), 1}, {QStringLiteral("Venda"), 2}}, 0)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     // The administrative branch narrows the branches and the users, the branch the users.
     connect(cbbFilialAdm, &QComboBox::activated, this, [this] {

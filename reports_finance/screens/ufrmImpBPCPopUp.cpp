@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/uDM.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
@@ -11,12 +12,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpBPCPopUp)
 
@@ -36,50 +34,26 @@ TfrmImpBPCPopUp::TfrmImpBPCPopUp(QWidget* parent) : ReportScreen(parent)
 {
     setObjectName(QStringLiteral("frmImpBPCPopUp"));
     setWindowTitle(QStringLiteral("BPC Pop-up"));
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(300);
-        return c;
-    };
-    cbbRegional = combo("cbbRegional", "-- TODAS AS REGIONAIS --");
-    cbbFilialAdministrativa = combo("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM --");
-    cbbFilial = combo("cbbFilial", "-- TODAS AS FILIAIS --");
-    cbTipo = new QComboBox(this);
-    cbTipo->setObjectName(QStringLiteral("cbTipo"));
+    exq::reports::FormularioDeFiltros filtros(this);
+    filtros
+        .lista(cbbRegional, "cbbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS AS REGIONAIS --"), 300)
+        .lista(cbbFilialAdministrativa, "cbbFilialAdministrativa", QStringLiteral("Filial Administrativa:"),
+               QStringLiteral("-- TODAS AS FILIAIS ADM --"), 300)
+        .lista(cbbFilial, "cbbFilial", QStringLiteral("Filial:"), QStringLiteral("-- TODAS AS FILIAIS --"), 300)
+        .escolha(cbTipo, "cbTipo", QStringLiteral("Tipo:"));
     cbTipo->addItems({QStringLiteral("-- TODOS --"), QStringLiteral("Não Aposentado"), QStringLiteral("Aposentado"),
                       QStringLiteral("Não Abordados")});
+    // "Pessoas que completam 65 anos de Hoje até [n] meses." in a row of its own.
     edtNrMeses = new TIntegerEdt(this);
     edtNrMeses->setObjectName(QStringLiteral("edtNrMeses"));
-    chkFiltroTelefone = new QCheckBox(QStringLiteral("Somente Com Telefone Cadastrados"), this);
-    chkFiltroTelefone->setObjectName(QStringLiteral("chkFiltroTelefone"));
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    int linha = 0;
-    for (const auto& [rotulo, campo] : {std::pair<const char*, QWidget*>{"Regional:", cbbRegional},
-                                        {"Filial Administrativa:", cbbFilialAdministrativa},
-                                        {"Filial:", cbbFilial},
-                                        {"Tipo:", cbTipo}}) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(campo, linha++, 1);
-    }
-    auto* meses = new QHBoxLayout;
-    meses->addWidget(new QLabel(QStringLiteral("Pessoas que completam 65 anos de Hoje até"), this));
-    meses->addWidget(edtNrMeses);
-    meses->addWidget(new QLabel(QStringLiteral("meses."), this));
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(meses);
-    tela->addWidget(chkFiltroTelefone);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    filtros.quadros()
+        .inteiro(new QLabel(QStringLiteral("Pessoas que completam 65 anos de Hoje até"), this))
+        .campo(QString(), edtNrMeses)
+        .inteiro(new QLabel(QStringLiteral("meses."), this))
+        .quadros()
+        .marca(chkFiltroTelefone, "chkFiltroTelefone", QStringLiteral("Somente Com Telefone Cadastrados"))
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     connect(cbbRegional, &QComboBox::currentIndexChanged, this, [this] {
         MontaFilialAdministrativa();

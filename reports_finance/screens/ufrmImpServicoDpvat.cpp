@@ -3,6 +3,7 @@
 #include "core/Application.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/ReportWorkbook.h"
 #include "core/uDM.h"
@@ -14,12 +15,8 @@
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 #include <algorithm>
 
 EXQ_REGISTER_SCREEN(TfrmImpServicoDpvat)
@@ -108,68 +105,29 @@ TfrmImpServicoDpvat::TfrmImpServicoDpvat(QWidget* parent) : ReportScreen(parent)
     setObjectName(QStringLiteral("frmImpServicoDpvat"));
     setWindowTitle(QStringLiteral("Serviço DPVAT"));
 
-    EdtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    EdtDtIni->setObjectName(QStringLiteral("EdtDtIni"));
-    EdtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    EdtDtFim->setObjectName(QStringLiteral("EdtDtFim"));
-    cbbFilial = new exq::QueryCombo(this);
-    cbbFilial->setObjectName(QStringLiteral("cbbFilial"));
-    cbbFilial->setEntradaNula(QStringLiteral("-- TODAS AS FILIAIS --"));
-    cbbCausaMorte = new exq::QueryCombo(this);
-    cbbCausaMorte->setObjectName(QStringLiteral("cbbCausaMorte"));
-    cbbCausaMorte->setEntradaNula(QStringLiteral("-- TODAS AS CAUSAS DPVAT --"));
-    for (QComboBox* lista : {static_cast<QComboBox*>(cbbFilial), static_cast<QComboBox*>(cbbCausaMorte)})
-        lista->setMinimumWidth(320);
-    rgDescricao = new exq::RadioGroup(
-        QStringLiteral("Filtrar Observações"),
-        {{QStringLiteral("TODAS"), 0}, {QStringLiteral("COM "), 1}, {QStringLiteral("SEM"), 2}}, this);
-    rgDescricao->setObjectName(QStringLiteral("rgDescricao"));
-    rgDescricao->setItemIndex(0);
-    rgTipoOS = new exq::RadioGroup(QStringLiteral("Tipo de OS"),
-                                   {{QStringLiteral("Todas"), 0},
-                                    {QStringLiteral("Associado"), 1},
-                                    {QStringLiteral("Particular"), 2},
-                                    {QStringLiteral("Doação"), 3}},
-                                   this);
-    rgTipoOS->setObjectName(QStringLiteral("rgTipoOS"));
-    rgTipoOS->setItemIndex(0);
-    chkFiltroTelefone = new QCheckBox(QStringLiteral("Somente Com Telefone Cadastrados"), this);
-    chkFiltroTelefone->setObjectName(QStringLiteral("chkFiltroTelefone"));
-    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-    btnExcel = new QPushButton(QStringLiteral("Excel"), this);
-    btnExcel->setObjectName(QStringLiteral("btnExcel"));
-    btnExcel->setAutoDefault(false);
-
-    auto* grade = new QGridLayout;
-    grade->addWidget(new QLabel(QStringLiteral("OS do dia:"), this), 0, 0);
-    auto* periodo = new QHBoxLayout;
-    periodo->addWidget(EdtDtIni);
-    periodo->addWidget(new QLabel(QStringLiteral("Até o dia:"), this));
-    periodo->addWidget(EdtDtFim);
-    periodo->addStretch();
-    grade->addLayout(periodo, 0, 1);
-    grade->addWidget(new QLabel(QStringLiteral("Filial:"), this), 1, 0);
-    grade->addWidget(cbbFilial, 1, 1);
-    grade->addWidget(new QLabel(QStringLiteral("Causa Morte:"), this), 2, 0);
-    grade->addWidget(cbbCausaMorte, 2, 1);
-
-    auto* opcoes = new QHBoxLayout;
-    opcoes->addWidget(rgDescricao);
-    opcoes->addWidget(rgTipoOS);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addWidget(chkFiltroTelefone);
-    botoes->addStretch();
-    botoes->addWidget(btnExcel);
-    botoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(grade);
-    tela->addLayout(opcoes);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    // The phone filter at the left of the buttons' row; "Excel" at the left of "Visualizar", tabbed
+    // to after it.
+    exq::reports::FormularioDeFiltros(this)
+        .periodoJunto(EdtDtIni, "EdtDtIni", QStringLiteral("OS do dia:"), EdtDtFim, "EdtDtFim",
+                      QStringLiteral("Até o dia:"))
+        .lista(cbbFilial, "cbbFilial", QStringLiteral("Filial:"), QStringLiteral("-- TODAS AS FILIAIS --"), 320)
+        .lista(cbbCausaMorte, "cbbCausaMorte", QStringLiteral("Causa Morte:"),
+               QStringLiteral("-- TODAS AS CAUSAS DPVAT --"), 320)
+        .quadros()
+        .opcoes(rgDescricao, "rgDescricao", QStringLiteral("Filtrar Observações"),
+                {{QStringLiteral("TODAS"), 0}, {QStringLiteral("COM "), 1}, {QStringLiteral("SEM"), 2}}, 0)
+        .opcoes(rgTipoOS, "rgTipoOS", QStringLiteral("Tipo de OS"),
+                {{QStringLiteral("Todas"), 0},
+                 {QStringLiteral("Associado"), 1},
+                 {QStringLiteral("Particular"), 2},
+                 {QStringLiteral("Doação"), 3}},
+                0)
+        .quadros()
+        .marca(chkFiltroTelefone, "chkFiltroTelefone", QStringLiteral("Somente Com Telefone Cadastrados"))
+        .botoesAoLado()
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("&Visualizar"))
+        .botaoAEsquerda(btnExcel, "btnExcel", QStringLiteral("Excel"))
+        .Monta();
 
     DefineDatas(EdtDtIni, EdtDtFim, {exq::reports::LinhaDeDatas::B, false, true});
     connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
