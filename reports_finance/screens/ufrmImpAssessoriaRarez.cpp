@@ -2,16 +2,13 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/report/Report.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpAssessoriaRarez)
 
@@ -19,56 +16,29 @@ TfrmImpAssessoriaRarez::TfrmImpAssessoriaRarez(QWidget* parent) : ReportScreen(p
 {
     setObjectName(QStringLiteral("frmImpAssessoriaRarez"));
     setWindowTitle(QStringLiteral("Relatório de Zozaverezi Zazar"));
-    const auto lista = [this](const char* nome) {
-        auto* l = new exq::CheckList(this);
-        l->setObjectName(QString::fromLatin1(nome));
-        l->setMinimumSize(220, 120);
-        l->setMaximumHeight(160);
-        return l;
-    };
-    const auto todas = [this](const char* nome) {
-        auto* c = new QCheckBox(QStringLiteral("Marcar Todas / Desmarcar"), this);
-        c->setObjectName(QString::fromLatin1(nome));
-        return c;
-    };
-    clbRegional = lista("clbRegional");
-    chbMarcaTodasRegionais = todas("chbMarcaTodasRegionais");
-    clbFilialAdm = lista("clbFilialAdm");
-    chbMarcaTodasFiliaisAdm = todas("chbMarcaTodasFiliaisAdm");
-    clbFilial = lista("clbFilial");
-    chbMarcaTodasFiliais = todas("chbMarcaTodasFiliais");
-    edtDtRegistroDe = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtRegistroDe->setObjectName(QStringLiteral("edtDtRegistroDe"));
-    edtDtRegistroAte = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtRegistroAte->setObjectName(QStringLiteral("edtDtRegistroAte"));
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* listas = new QGridLayout;
-    int coluna = 0;
-    for (const auto& [rotulo, l, caixa] :
-         {std::tuple<const char*, exq::CheckList*, QCheckBox*>{"Regional", clbRegional, chbMarcaTodasRegionais},
-          {"Filial Administrativa", clbFilialAdm, chbMarcaTodasFiliaisAdm},
-          {"Filial", clbFilial, chbMarcaTodasFiliais}}) {
-        listas->addWidget(new QLabel(QString::fromUtf8(rotulo), this), 0, coluna);
-        listas->addWidget(l, 1, coluna);
-        listas->addWidget(caixa, 2, coluna);
-        exq::CheckList* alvo = l;
-        connect(caixa, &QCheckBox::toggled, this, [alvo](bool m) { alvo->MarcaTodos(m); });
-        ++coluna;
+    const QSize lista(220, 120);
+    const QString todas = QStringLiteral("Marcar Todas / Desmarcar");
+    exq::reports::FormularioDeFiltros(this)
+        .quadros()
+        .marcavel(clbRegional, "clbRegional", QStringLiteral("Regional"), lista)
+        .marcaTodos(chbMarcaTodasRegionais, "chbMarcaTodasRegionais", todas, clbRegional)
+        .marcavel(clbFilialAdm, "clbFilialAdm", QStringLiteral("Filial Administrativa"), lista)
+        .marcaTodos(chbMarcaTodasFiliaisAdm, "chbMarcaTodasFiliaisAdm", todas, clbFilialAdm)
+        .marcavel(clbFilial, "clbFilial", QStringLiteral("Filial"), lista)
+        .marcaTodos(chbMarcaTodasFiliais, "chbMarcaTodasFiliais", todas, clbFilial)
+        .quadros()
+        .periodo(edtDtRegistroDe, "edtDtRegistroDe", QStringLiteral("Registsros de:"), edtDtRegistroAte,
+                 "edtDtRegistroAte", QStringLiteral("Até:"))
+        .botoesAoLado()
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
+    const std::pair<QCheckBox*, exq::CheckList*> todasAsListas[] = {{chbMarcaTodasRegionais, clbRegional},
+                                                                    {chbMarcaTodasFiliaisAdm, clbFilialAdm},
+                                                                    {chbMarcaTodasFiliais, clbFilial}};
+    for (const auto& [caixa, alvo] : todasAsListas) {
+        alvo->setMaximumHeight(160);
+        connect(caixa, &QCheckBox::toggled, this, [alvo = alvo](bool m) { alvo->MarcaTodos(m); });
     }
-    auto* datas = new QHBoxLayout;
-    datas->addWidget(new QLabel(QStringLiteral("Registsros de:"), this));
-    datas->addWidget(edtDtRegistroDe);
-    datas->addWidget(new QLabel(QStringLiteral("Até:"), this));
-    datas->addWidget(edtDtRegistroAte);
-    datas->addStretch();
-    datas->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(listas);
-    tela->addLayout(datas);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
 
     DefineDatas(edtDtRegistroDe, edtDtRegistroAte, {exq::reports::LinhaDeDatas::D});
     connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });

@@ -2,18 +2,14 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/report/Report.h"
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpCustosTerceiros)
 
@@ -22,21 +18,6 @@ namespace {
 // "Tipo  Relatório".
 enum TipoDeRelatorio { Tudo = 0, SoAnalitico = 1, SoResumo = 2 };
 
-exq::CheckList* novaListaCustos(const char* nome, QWidget* pai)
-{
-    auto* lista = new exq::CheckList(pai);
-    lista->setObjectName(QString::fromLatin1(nome));
-    lista->setMinimumSize(220, 160);
-    return lista;
-}
-
-QCheckBox* novoMarcaTodosCustos(const char* nome, QWidget* pai)
-{
-    auto* caixa = new QCheckBox(QStringLiteral("Marca / Desmarca Todos"), pai);
-    caixa->setObjectName(QString::fromLatin1(nome));
-    return caixa;
-}
-
 } // namespace
 
 TfrmImpCustosTerceiros::TfrmImpCustosTerceiros(QWidget* parent) : ReportScreen(parent)
@@ -44,57 +25,28 @@ TfrmImpCustosTerceiros::TfrmImpCustosTerceiros(QWidget* parent) : ReportScreen(p
     setObjectName(QStringLiteral("frmImpCustosTerceiros"));
     setWindowTitle(QStringLiteral("Custos com Terceiros"));
 
-    clbRegional = novaListaCustos("clbRegional", this);
-    chkTodasRegional = novoMarcaTodosCustos("chkTodasRegional", this);
-    clbFilial = novaListaCustos("clbFilial", this);
-    chkTodasFilial = novoMarcaTodosCustos("chkTodasFilial", this);
-    clbTipoOS = novaListaCustos("clbTipoOS", this);
-    chkTodaTipoOS = novoMarcaTodosCustos("chkTodaTipoOS", this);
-    edtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtIni->setObjectName(QStringLiteral("edtIni"));
-    edtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtFim->setObjectName(QStringLiteral("edtFim"));
-    rgTipo = new exq::RadioGroup(
-        QStringLiteral("Tipo  Relatório"),
-        {{QStringLiteral("Tudo"), 0}, {QStringLiteral("Somente Analítico"), 1}, {QStringLiteral("Somente Resumo"), 2}},
-        this);
-    rgTipo->setObjectName(QStringLiteral("rgTipo"));
-    rgTipo->setItemIndex(Tudo);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* listas = new QHBoxLayout;
-    const std::tuple<const char*, exq::CheckList*, QCheckBox*> grupos[] = {
-        {"REGIONAIS", clbRegional, chkTodasRegional},
-        {"FILIAIS", clbFilial, chkTodasFilial},
-        {"TIPO DE OS", clbTipoOS, chkTodaTipoOS},
-    };
-    for (const auto& [titulo, lista, todos] : grupos) {
-        auto* caixa = new QGroupBox(QString::fromLatin1(titulo), this);
-        auto* dentro = new QVBoxLayout(caixa);
-        dentro->addWidget(lista);
-        dentro->addWidget(todos);
-        listas->addWidget(caixa);
-    }
-
-    auto* periodo = new QGroupBox(QStringLiteral("OS's:"), this);
-    auto* datas = new QHBoxLayout(periodo);
-    datas->addWidget(new QLabel(QStringLiteral("Do Dia"), periodo));
-    datas->addWidget(edtIni);
-    datas->addWidget(new QLabel(QStringLiteral("Ao Dia"), periodo));
-    datas->addWidget(edtFim);
-
-    auto* baixo = new QHBoxLayout;
-    baixo->addWidget(periodo);
-    baixo->addWidget(rgTipo);
-    baixo->addStretch();
-    baixo->addWidget(btnVisualizar, 0, Qt::AlignBottom);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(listas);
-    tela->addLayout(baixo);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    const QSize lista(220, 160);
+    const QString todos = QStringLiteral("Marca / Desmarca Todos");
+    exq::reports::FormularioDeFiltros(this)
+        .quadros(0, true)
+        .marcavel(clbRegional, "clbRegional", QStringLiteral("REGIONAIS"), lista)
+        .marcaTodos(chkTodasRegional, "chkTodasRegional", todos, clbRegional)
+        .marcavel(clbFilial, "clbFilial", QStringLiteral("FILIAIS"), lista)
+        .marcaTodos(chkTodasFilial, "chkTodasFilial", todos, clbFilial)
+        .marcavel(clbTipoOS, "clbTipoOS", QStringLiteral("TIPO DE OS"), lista)
+        .marcaTodos(chkTodaTipoOS, "chkTodaTipoOS", todos, clbTipoOS)
+        .periodoEmGrupo(QStringLiteral("OS's:"), edtIni, "edtIni", QStringLiteral("Do Dia"), edtFim, "edtFim",
+                        QStringLiteral("Ao Dia"), false)
+        .aoLado()
+        .quadros()
+        .opcoes(rgTipo, "rgTipo", QStringLiteral("Tipo  Relatório"),
+                {{QStringLiteral("Tudo"), 0},
+                 {QStringLiteral("Somente Analítico"), 1},
+                 {QStringLiteral("Somente Resumo"), 2}},
+                Tudo)
+        .botoesAoLado(true)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     // The messages speak of payment dates, as the screen always did, though the dates are the
     // orders'.

@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/ListServices.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
@@ -11,11 +12,7 @@
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpTicketMedio)
 
@@ -32,23 +29,6 @@ const QList<Condicao> kFiltroPorOS = {
     {QStringLiteral("O.flOSDeMembro = ?"), {0}},
     {QStringLiteral("O.flOSDeMembro = ?"), {1}},
 };
-
-exq::CheckList* novaLista(const char* nome, QWidget* pai)
-{
-    auto* lista = new exq::CheckList(pai);
-    lista->setObjectName(QString::fromLatin1(nome));
-    lista->setMinimumSize(220, 100);
-    lista->setMaximumHeight(120);
-    return lista;
-}
-
-QCheckBox* novaMarcaTodos(const char* nome, exq::CheckList* lista, QWidget* pai)
-{
-    auto* marca = new QCheckBox(QStringLiteral("Marcar / Desmarcar Todos"), pai);
-    marca->setObjectName(QString::fromLatin1(nome));
-    QObject::connect(marca, &QCheckBox::toggled, lista, [lista](bool marcado) { lista->MarcaTodos(marcado); });
-    return marca;
-}
 
 // The caption of a list: `todas` when nothing or every item is ticked, else the ticked names.
 QString legenda(const exq::CheckList* lista, const QString& todas)
@@ -72,20 +52,25 @@ TfrmImpTicketMedio::TfrmImpTicketMedio(QWidget* parent) : ReportScreen(parent)
     setObjectName(QStringLiteral("frmImpTicketMedio"));
     setWindowTitle(QStringLiteral("Relatório de Ticket Médio"));
 
-    clbEmpresa = novaLista("clbEmpresa", this);
-    clbRegional = novaLista("clbRegional", this);
-    clbFilialAdmP = novaLista("clbFilialAdmP", this);
-    clbFilialAdmR = novaLista("clbFilialAdmR", this);
-    clbTipoOS = novaLista("clbTipoOS", this);
-    clbCausaMorte = novaLista("clbCausaMorte", this);
-    clbAtendente = novaLista("clbAtendente", this);
-    chkEmpresa = novaMarcaTodos("chkEmpresa", clbEmpresa, this);
-    chkRegional = novaMarcaTodos("chkRegional", clbRegional, this);
-    chkFilialAdmAtendente = novaMarcaTodos("chkFilialAdmAtendente", clbFilialAdmP, this);
-    chkFilialAdmAtendimento = novaMarcaTodos("chkFilialAdmAtendimento", clbFilialAdmR, this);
-    chkTodosTIpo = novaMarcaTodos("chkTodosTIpo", clbTipoOS, this);
-    chkCausaMorte = novaMarcaTodos("chkCausaMorte", clbCausaMorte, this);
-    chkMarcaTodosAtendente = novaMarcaTodos("chkMarcaTodosAtendente", clbAtendente, this);
+    const QSize tamanho(220, 100);
+    const QString todos = QStringLiteral("Marcar / Desmarcar Todos");
+    exq::reports::FormularioDeFiltros filtros(this);
+    filtros.quadros(4)
+        .marcavel(clbEmpresa, "clbEmpresa", QStringLiteral("Empresa"), tamanho)
+        .marcavel(clbRegional, "clbRegional", QStringLiteral("Regional:"), tamanho)
+        .marcavel(clbFilialAdmP, "clbFilialAdmP", QStringLiteral("Filial Administrativa Atendente"), tamanho)
+        .marcavel(clbFilialAdmR, "clbFilialAdmR", QStringLiteral("Filial Administrativa Atendimento"), tamanho)
+        .marcavel(clbTipoOS, "clbTipoOS", QStringLiteral("Tipo de OS"), tamanho)
+        .marcavel(clbCausaMorte, "clbCausaMorte", QStringLiteral("Causa Morte"), tamanho)
+        .marcavel(clbAtendente, "clbAtendente", QStringLiteral("Atendente"), tamanho)
+        .marcaTodos(chkEmpresa, "chkEmpresa", todos, clbEmpresa)
+        .marcaTodos(chkRegional, "chkRegional", todos, clbRegional)
+        .marcaTodos(chkFilialAdmAtendente, "chkFilialAdmAtendente", todos, clbFilialAdmP)
+        .marcaTodos(chkFilialAdmAtendimento, "chkFilialAdmAtendimento", todos, clbFilialAdmR)
+        .marcaTodos(chkTodosTIpo, "chkTodosTIpo", todos, clbTipoOS)
+        .marcaTodos(chkCausaMorte, "chkCausaMorte", todos, clbCausaMorte)
+        .marcaTodos(chkMarcaTodosAtendente, "chkMarcaTodosAtendente", todos, clbAtendente);
+    // The options are tabbed to before the period, which stands at their left.
     rgFiltroOS = new exq::RadioGroup(
         QStringLiteral("Filtro por OS"),
         {{QStringLiteral("Todas"), 0}, {QStringLiteral("Convencional"), 1}, {QStringLiteral("De Membro"), 2}}, this);
@@ -96,52 +81,27 @@ TfrmImpTicketMedio::TfrmImpTicketMedio(QWidget* parent) : ReportScreen(parent)
         {{QStringLiteral("Tudo"), 0}, {QStringLiteral("Analítico"), 1}, {QStringLiteral("Resumo"), 2}}, this);
     RgTipo->setObjectName(QStringLiteral("RgTipo"));
     RgTipo->setItemIndex(Tudo);
-    medtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
-    medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* listas = new QGridLayout;
-    const struct {
-        const char* rotulo;
-        exq::CheckList* lista;
-        QCheckBox* todos;
-    } colunas[] = {{"Empresa", clbEmpresa, chkEmpresa},
-                   {"Regional:", clbRegional, chkRegional},
-                   {"Filial Administrativa Atendente", clbFilialAdmP, chkFilialAdmAtendente},
-                   {"Filial Administrativa Atendimento", clbFilialAdmR, chkFilialAdmAtendimento},
-                   {"Tipo de OS", clbTipoOS, chkTodosTIpo},
-                   {"Causa Morte", clbCausaMorte, chkCausaMorte},
-                   {"Atendente", clbAtendente, chkMarcaTodosAtendente}};
-    int posicao = 0;
-    for (const auto& c : colunas) {
-        const int linha = (posicao / 4) * 3;
-        const int coluna = posicao % 4;
-        listas->addWidget(new QLabel(QString::fromUtf8(c.rotulo), this), linha, coluna);
-        listas->addWidget(c.lista, linha + 1, coluna);
-        listas->addWidget(c.todos, linha + 2, coluna);
-        ++posicao;
+    filtros.grade()
+        .data(medtDtIni, "medtDtIni", QStringLiteral("Falecidos do dia:"))
+        .data(medtDtFim, "medtDtFim", QStringLiteral("Até o dia:"))
+        .aoLado()
+        .quadros()
+        .inteiro(rgFiltroOS)
+        .inteiro(RgTipo)
+        .botoesAoLado()
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
+    const std::pair<QCheckBox*, exq::CheckList*> todas[] = {{chkEmpresa, clbEmpresa},
+                                                            {chkRegional, clbRegional},
+                                                            {chkFilialAdmAtendente, clbFilialAdmP},
+                                                            {chkFilialAdmAtendimento, clbFilialAdmR},
+                                                            {chkTodosTIpo, clbTipoOS},
+                                                            {chkCausaMorte, clbCausaMorte},
+                                                            {chkMarcaTodosAtendente, clbAtendente}};
+    for (const auto& [marca, lista] : todas) {
+        lista->setMaximumHeight(120);
+        connect(marca, &QCheckBox::toggled, lista, [lista = lista](bool marcado) { lista->MarcaTodos(marcado); });
     }
-
-    auto* datas = new QGridLayout;
-    datas->addWidget(new QLabel(QStringLiteral("Falecidos do dia:"), this), 0, 0);
-    datas->addWidget(medtDtIni, 0, 1);
-    datas->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 1, 0);
-    datas->addWidget(medtDtFim, 1, 1);
-    auto* opcoes = new QHBoxLayout;
-    opcoes->addLayout(datas);
-    opcoes->addWidget(rgFiltroOS);
-    opcoes->addWidget(RgTipo);
-    opcoes->addStretch();
-    opcoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(listas);
-    tela->addLayout(opcoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
 
     DefineDatas(medtDtIni, medtDtFim, {exq::reports::LinhaDeDatas::B});
     connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
