@@ -231,6 +231,15 @@ FormularioDeFiltros& FormularioDeFiltros::periodoJunto(const QString& legenda, e
     return periodoDe(Linha::Tipo::PeriodoJunto, inicio, legenda, fim, entre);
 }
 
+FormularioDeFiltros& FormularioDeFiltros::dupla(const QString& legenda, QWidget* campo, const QString& segunda,
+                                                QWidget* segundo)
+{
+    poeLinha(Linha::Tipo::PeriodoEmColunas, legenda, campo);
+    linhas_.last().entre = segunda;
+    linhas_.last().fim = segundo;
+    return *this;
+}
+
 FormularioDeFiltros& FormularioDeFiltros::campo(QLabel* legenda, QWidget* campo)
 {
     poeLinha(Linha::Tipo::Campo, QString(), campo);
@@ -331,8 +340,10 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i) const
         case Linha::Tipo::PeriodoEmColunas:
             grade->addWidget(new QLabel(l.legenda, tela_), linha, 0);
             grade->addWidget(l.campo, linha, 1);
-            grade->addWidget(new QLabel(l.entre, tela_), linha, 2);
-            grade->addWidget(l.fim, linha, 3);
+            if (l.fim) {
+                grade->addWidget(new QLabel(l.entre, tela_), linha, 2);
+                grade->addWidget(l.fim, linha, 3);
+            }
             break;
         case Linha::Tipo::PeriodoJunto:
             grade->addWidget(new QLabel(l.legenda, tela_), linha, 0);
@@ -363,7 +374,7 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i) const
 
 // The row of panels stated after the mark at `i`: each in a column of its own, its caption over
 // it and its box under it, wrapping after `porLinha`; `i` ends past its last panel. Panels with
-// no caption and no box, in one row, stand side by side in a plain row.
+// no caption, in one row, stand side by side in a plain row (a box under its control).
 QLayout* FormularioDeFiltros::MontaQuadros(qsizetype& i) const
 {
     const Linha& marca = linhas_[i++];
@@ -371,8 +382,7 @@ QLayout* FormularioDeFiltros::MontaQuadros(qsizetype& i) const
     bool simples = marca.porLinha == 0 && !marca.emGrupo;
     for (; i < linhas_.size() && DoCampo(linhas_[i]); ++i) {
         const Linha& l = linhas_[i];
-        if (l.caixa || l.rotulo || l.tipo == Linha::Tipo::Titulo ||
-            (l.tipo == Linha::Tipo::Campo && !l.legenda.isEmpty()))
+        if (l.rotulo || l.tipo == Linha::Tipo::Titulo || (l.tipo == Linha::Tipo::Campo && !l.legenda.isEmpty()))
             simples = false;
     }
     if (simples) {
@@ -386,6 +396,11 @@ QLayout* FormularioDeFiltros::MontaQuadros(qsizetype& i) const
                 fila->addWidget(l.fim);
                 if (l.tipo == Linha::Tipo::PeriodoJunto)
                     fila->addStretch();
+            } else if (l.caixa) {
+                auto* coluna = new QVBoxLayout;
+                coluna->addWidget(l.campo);
+                coluna->addWidget(l.caixa);
+                fila->addLayout(coluna);
             } else {
                 for (QWidget* w : {l.campo, l.fim})
                     if (w)

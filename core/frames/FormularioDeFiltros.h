@@ -121,6 +121,9 @@ public:
                                  exq::MaskedEdit* fim);
     FormularioDeFiltros& periodoJunto(const QString& legenda, exq::MaskedEdit* inicio, const QString& entre,
                                       exq::MaskedEdit* fim);
+    // Two captioned fields in the four columns of a row, as a period's; the second may be none.
+    FormularioDeFiltros& dupla(const QString& legenda, QWidget* campo, const QString& segunda = {},
+                               QWidget* segundo = nullptr);
     // A field beside (or under) the caption the screen keeps.
     FormularioDeFiltros& campo(QLabel* legenda, QWidget* campo);
     // A control under a field stated before, as `marcaTodos` places its box.

@@ -301,4 +301,36 @@ TEST(FormularioDeCamposDaTela, SharesARowInHalves)
     EXPECT_TRUE(acimaDe(naTela(legenda(tela, QStringLiteral("Status")), &tela), naTela(status, &tela)));
 }
 
+// Two captioned fields of the screen share a row as a period's fields do; a row of bare controls
+// keeps a box in a column under its control.
+TEST(FormularioDeCamposDaTela, PairsFieldsAndStacksABoxInAPlainRow)
+{
+    QWidget tela;
+    auto* coordenador = new exq::QueryCombo(&tela);
+    auto* empresa = new exq::QueryCombo(&tela);
+    auto* causa = new exq::QueryCombo(&tela);
+    exq::RadioGroup* tipo = nullptr;
+    QCheckBox* seguradora = nullptr;
+    QCheckBox* ocultar = nullptr;
+    FormularioDeFiltros formulario(&tela);
+    formulario.dupla(QStringLiteral("Coordenador:"), coordenador, QStringLiteral("Empresa:"), empresa)
+        .dupla(QStringLiteral("Causa:"), causa)
+        .quadros()
+        .opcoes(tipo, "rgTipo", QStringLiteral("Tipo"), {{QStringLiteral("A"), 0}, {QStringLiteral("B"), 1}}, 0)
+        .marca(seguradora, "chkSeguradora", QStringLiteral("Seguradora"));
+    ocultar = new QCheckBox(QStringLiteral("Ocultar"), &tela);
+    formulario.abaixo(ocultar, seguradora).Monta();
+    tela.layout()->activate();
+
+    EXPECT_TRUE(ladoALado(naTela(legenda(tela, QStringLiteral("Coordenador:")), &tela), naTela(coordenador, &tela)));
+    EXPECT_TRUE(ladoALado(naTela(coordenador, &tela), naTela(legenda(tela, QStringLiteral("Empresa:")), &tela)));
+    EXPECT_TRUE(ladoALado(naTela(legenda(tela, QStringLiteral("Empresa:")), &tela), naTela(empresa, &tela)));
+    EXPECT_EQ(naTela(causa, &tela).left(), naTela(coordenador, &tela).left());
+    EXPECT_EQ(naTela(causa, &tela).width(), naTela(coordenador, &tela).width()) << "one column, as its pair's";
+    EXPECT_EQ(tela.findChildren<QLabel*>().size(), 3) << "no caption for a second field not given";
+    EXPECT_TRUE(ladoALado(naTela(tipo, &tela), naTela(seguradora, &tela)));
+    EXPECT_TRUE(acimaDe(naTela(seguradora, &tela), naTela(ocultar, &tela)));
+    EXPECT_EQ(naTela(ocultar, &tela).left(), naTela(seguradora, &tela).left());
+}
+
 } // namespace
