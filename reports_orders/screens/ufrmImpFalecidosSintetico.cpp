@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
@@ -11,12 +12,8 @@
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpFalecidosSintetico)
 
@@ -81,36 +78,14 @@ TfrmImpFalecidosSintetico::TfrmImpFalecidosSintetico(QWidget* parent) : ReportSc
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
     btnVisualizar->setAutoDefault(false);
 
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("OS's do dia:"), this), 0, 0);
-    campos->addWidget(medtDtIni, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
-    campos->addWidget(medtDtFim, 0, 3);
-    const std::pair<const char*, QWidget*> combos[] = {
-        {"Coordenador:", cbbCmbCoordenador}, {"Empresa:", cbbCmbEmpresa}, {"Causa de Morte:", CmbCausaDeMorte}};
-    int coluna = 0;
-    for (const auto& [rotulo, campo] : combos) {
-        // Side by side, so that the six lists below fit a maximised window on a 1366x768 monitor.
+    // Side by side, so that the six lists below fit a maximised window on a 1366x768 monitor.
+    for (exq::QueryCombo* campo : {cbbCmbCoordenador, cbbCmbEmpresa, CmbCausaDeMorte})
         campo->setMinimumWidth(200);
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), 1 + coluna / 2, (coluna % 2) * 2);
-        campos->addWidget(campo, 1 + coluna / 2, (coluna % 2) * 2 + 1);
-        ++coluna;
-    }
-    auto* listas = new QGridLayout;
-    const std::tuple<const char*, exq::CheckList*, QCheckBox*> rotulos[] = {
-        {"Regional", chklstRegional, chkTodosRegional},
-        {"Filial Prestadora", chklstPrestadora, chkTodosFilialPrestadora},
-        {"Filial Recebedora", chklstRecebedora, chkTodosRecebedora},
-        {"Tipo de OS", chklstTiposdeOS, chktodosTipos},
-        {"Serviços", clbServicos, chkTodosServico},
-        {"Religião", lstReligiao, chkTodosReligiao}};
-    int posicao = 0;
-    for (const auto& [rotulo, lista, caixa] : rotulos) {
-        const int l = (posicao / 3) * 3;
-        const int c = posicao % 3;
-        listas->addWidget(new QLabel(QString::fromUtf8(rotulo), this), l, c);
-        listas->addWidget(lista, l + 1, c);
-        listas->addWidget(caixa, l + 2, c);
+    const std::tuple<exq::CheckList*, QCheckBox*> listas[] = {
+        {chklstRegional, chkTodosRegional},     {chklstPrestadora, chkTodosFilialPrestadora},
+        {chklstRecebedora, chkTodosRecebedora}, {chklstTiposdeOS, chktodosTipos},
+        {clbServicos, chkTodosServico},         {lstReligiao, chkTodosReligiao}};
+    for (const auto& [lista, caixa] : listas) {
         lista->setMaximumHeight(80);
         exq::CheckList* marcada = lista;
         QCheckBox* todas = caixa;
@@ -122,25 +97,32 @@ TfrmImpFalecidosSintetico::TfrmImpFalecidosSintetico(QWidget* parent) : ReportSc
             if (marcada == chklstRegional)
                 MontaFiliais();
         });
-        ++posicao;
     }
-    auto* opcoes = new QHBoxLayout;
-    opcoes->addWidget(rdgTipoAtendimento);
-    opcoes->addWidget(rgTipo);
-    opcoes->addWidget(rgAgrupar);
-    auto* caixas = new QVBoxLayout;
-    caixas->addWidget(chkSeguradora);
-    caixas->addWidget(chbOcultarVlAdicional);
-    opcoes->addLayout(caixas);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(listas);
-    tela->addLayout(opcoes);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodo(QStringLiteral("OS's do dia:"), medtDtIni, QStringLiteral("Até o dia:"), medtDtFim)
+        .dupla(QStringLiteral("Coordenador:"), cbbCmbCoordenador, QStringLiteral("Empresa:"), cbbCmbEmpresa)
+        .dupla(QStringLiteral("Causa de Morte:"), CmbCausaDeMorte)
+        .quadros(3)
+        .campo(QStringLiteral("Regional"), chklstRegional)
+        .abaixo(chkTodosRegional, chklstRegional)
+        .campo(QStringLiteral("Filial Prestadora"), chklstPrestadora)
+        .abaixo(chkTodosFilialPrestadora, chklstPrestadora)
+        .campo(QStringLiteral("Filial Recebedora"), chklstRecebedora)
+        .abaixo(chkTodosRecebedora, chklstRecebedora)
+        .campo(QStringLiteral("Tipo de OS"), chklstTiposdeOS)
+        .abaixo(chktodosTipos, chklstTiposdeOS)
+        .campo(QStringLiteral("Serviços"), clbServicos)
+        .abaixo(chkTodosServico, clbServicos)
+        .campo(QStringLiteral("Religião"), lstReligiao)
+        .abaixo(chkTodosReligiao, lstReligiao)
+        .quadros()
+        .inteiro(rdgTipoAtendimento)
+        .inteiro(rgTipo)
+        .inteiro(rgAgrupar)
+        .inteiro(chkSeguradora)
+        .abaixo(chbOcultarVlAdicional, chkSeguradora)
+        .botao(btnVisualizar)
+        .Monta();
 
     // Empty dates are refused as invalid ones, with the information icon.
     DefineDatas(medtDtIni, medtDtFim, {exq::reports::LinhaDeDatas::B, false, true});
