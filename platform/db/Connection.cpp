@@ -1345,15 +1345,24 @@ std::optional<Connection::WriteTarget::Table> writtenTable(const QString& sql)
         static const QRegularExpression lists(QStringLiteral("^\\s*\\(([^()]*)\\)\\s*VALUES\\s*\\("),
                                               QRegularExpression::CaseInsensitiveOption);
         const auto m = lists.match(rest);
-        const qsizetype end = m.hasMatch() ? closingParenthesis(rest, m.capturedEnd()) : -1;
-        if (end >= 0) {
-            const QStringList columns = m.captured(1).split(u',');
-            const QStringList values = topLevelItems(rest.mid(m.capturedEnd(), end - m.capturedEnd()));
+        const QStringList columns = m.captured(1).split(u',');
+        // Every row of the VALUES list: a statement may write several rows, each with its own
+        // parameters.
+        qsizetype start = m.hasMatch() ? m.capturedEnd() : -1;
+        while (start >= 0) {
+            const qsizetype end = closingParenthesis(rest, start);
+            if (end < 0)
+                break;
+            const QStringList values = topLevelItems(rest.mid(start, end - start));
             for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i) {
                 const QString value = values[i].trimmed();
                 if (value.startsWith(u':') || value.startsWith(u'@'))
                     target.columnOf.insert(value.toLower(), columns[i].trimmed());
             }
+            static const QRegularExpression nextRow(QStringLiteral("\\s*,\\s*\\("));
+            const auto next = nextRow.match(rest, end + 1, QRegularExpression::NormalMatch,
+                                            QRegularExpression::AnchorAtOffsetMatchOption);
+            start = next.hasMatch() ? next.capturedEnd() : -1;
         }
     } else {
         static const QRegularExpression assignment(
@@ -1425,6 +1434,37 @@ qsizetype characters(const QString& text)
     return count;
 }
 
+// The limits of the tables a statement writes that are not known yet, read in one query when
+// there are several (an INSERT ... RETURNING feeding others in a WITH): one round trip instead of
+// one for each. PostgreSQL only.
+void readTextLimits(Connection& connection, const Connection::WriteTarget& target,
+                    QHash<QString, QHash<QString, int>>& limits, Connection::Plan plan)
+{
+    QHash<QString, QString> missing; // "schema.table" -> the key the limits are kept by
+    for (const Connection::WriteTarget::Table& written : target.tables) {
+        if (!limits.contains(written.key))
+            missing.insert(written.key.contains(u'.') ? written.key : QStringLiteral("public.") + written.key,
+                           written.key);
+    }
+    if (missing.size() < 2)
+        return;
+    const QList<QString> names = missing.keys();
+    QHash<QString, QHash<QString, int>> read;
+    for (const QString& name : names)
+        read[missing.value(name)];
+    Connection::Lease lease =
+        connection.run(QStringLiteral("SELECT lower(table_schema) || '.' || lower(table_name), lower(column_name), "
+                                      "character_maximum_length FROM information_schema.columns "
+                                      "WHERE lower(table_schema) || '.' || lower(table_name) IN (:tabelas) "
+                                      "AND character_maximum_length IS NOT NULL"),
+                       {{":tabelas", QVariant::fromValue(SqlList::of(names))}}, plan);
+    while (lease.query().next())
+        read[missing.value(lease.query().value(0).toString())].insert(lease.query().value(1).toString(),
+                                                                      lease.query().value(2).toInt());
+    for (auto it = read.cbegin(); it != read.cend(); ++it)
+        limits.insert(it.key(), it.value());
+}
+
 } // namespace
 
 const QHash<QString, int>& Connection::textLimits(const QString& table)
@@ -1442,7 +1482,11 @@ const QHash<QString, int>& Connection::textLimits(const QString& table)
             run(QStringLiteral("SELECT lower(column_name), character_maximum_length "
                                "FROM information_schema.columns WHERE table_schema = :s "
                                "AND table_name = :t AND character_maximum_length IS NOT NULL"),
-                {{":s", schema.isEmpty() ? QStringLiteral("public") : schema.toLower()}, {":t", name.toLower()}});
+                {{":s", schema.isEmpty() ? QStringLiteral("public") : schema.toLower()}, {":t", name.toLower()}},
+                // In the session's mode as it stands: within a GenericPlans scope (a batch of
+                // boletos) a run planned for its values would set the mode and back, two round
+                // trips, for a catalog read whose plan no value changes.
+                genericPlanScopes_ > 0 ? Plan::Generic : Plan::ForValues);
         while (lease.query().next())
             limits.insert(lease.query().value(0).toString(), lease.query().value(1).toInt());
     } else {
@@ -1493,6 +1537,8 @@ void Connection::checkTexts(const QString& sql, const SqlParams& params)
                 it = writeTargets_.emplace(sql, found ? std::make_shared<const WriteTarget>(*found) : nullptr).first;
             }
             target = it->second.get();
+            if (target && engine_ == Engine::Postgres)
+                readTextLimits(*this, *target, textLimits_, genericPlanScopes_ > 0 ? Plan::Generic : Plan::ForValues);
         }
         targetRead = true;
         if (!target)

@@ -298,6 +298,10 @@ TEST_P(DataLayer, TextsAreCheckedForNulAndForTheirColumnsLength)
         {QStringLiteral("INSERT INTO tbgFilial (nmFilial, flDesativada) VALUES (:nm, COALESCE(:zero, (0)))"),
          {{":nm", sixtyAccented + u'x'}, {":zero", 0}},
          QStringLiteral("O campo \"nmFilial\" aceita no máximo 60 caracteres; foram informados 61.")},
+        // Several rows in one value list: each row's texts against their columns.
+        {QStringLiteral("INSERT INTO tbgFilial (nmFilial, flDesativada) VALUES (:curto, 0), (:longo, 0)"),
+         {{":curto", QStringLiteral("Filial")}, {":longo", QString(61, u'b')}},
+         QStringLiteral("O campo \"nmFilial\" aceita no máximo 60 caracteres; foram informados 61.")},
         {QStringLiteral("WITH N (nome) AS (SELECT ')' || :nm) UPDATE tbgFilial SET nmFilial = :novo "
                         "WHERE nmFilial IN (SELECT nome FROM N)"),
          {{":novo", QString(62, u'a')}, {":nm", sixtyAccented}},
