@@ -3,8 +3,10 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
+#include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
+#include "platform/db/Connection.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
 #include "service_orders/Public.h"
@@ -32,11 +34,29 @@ const QList<Condicao> kGrupoDoItem = {
     {QStringLiteral("IL.idGrupo IN (?, ?)"), {12, 45}},
 };
 
+// PostgreSQL reads the period's orders once, each with its contract services worked out once
+// (OP, kept for the three kinds of line), where the services' function ran for every line, ten
+// or more an order: a month's lines 332 ms against 112 ms. SQLite joins kept rows without an
+// index, so there each line reads its order and the function as before.
+bool ordensGuardadas()
+{
+    return DM->ADOConnection1.engine() == exq::db::Engine::Postgres;
+}
+
+// What the parts read the orders from.
+QString ordens()
+{
+    return ordensGuardadas() ? QStringLiteral("OP") : QString::fromLatin1(exq::service_orders::kFunOS);
+}
+
 // The columns every part gives, after its own name and values. `idLinha` keeps two identical
 // lines of one order apart, so that both count in the rows and in their sums.
 QString cabecaDaLinha()
 {
-    return QStringLiteral("SELECT OS.idOS, OS.cdOS, OS.dtOS, fnServicosContrato(OS.idContrato) AS dsServicosContrato,\n"
+    return QStringLiteral("SELECT OS.idOS, OS.cdOS, OS.dtOS, ") +
+           (ordensGuardadas() ? QStringLiteral("OS.dsServicosContrato")
+                              : QStringLiteral("fnServicosContrato(OS.idContrato) AS dsServicosContrato")) +
+           QStringLiteral(",\n"
                           "       T.nmTipoOS, FP.idFilial AS idFilialPrestadora, FP.nmFilial AS nmFilialPrestadora,\n"
                           "       FR.idFilial AS idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora,\n");
 }
@@ -175,7 +195,7 @@ ComandoSql TfrmImpRateios::Componentes() const
                                          "JOIN tbgFilial FP ON FP.idFilial = IL.idFilial\n"
                                          "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n"
                                          "LEFT JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n")
-                              .arg(QLatin1String(exq::service_orders::kFunOS)));
+                              .arg(ordens()));
 }
 
 ComandoSql TfrmImpRateios::SubComponentes() const
@@ -199,7 +219,7 @@ ComandoSql TfrmImpRateios::SubComponentes() const
                        "JOIN tbgFilial FP ON FP.idFilial = IL.idFilial\n"
                        "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n"
                        "LEFT JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n")
-            .arg(QLatin1String(exq::service_orders::kFunOS)));
+            .arg(ordens()));
 }
 
 ComandoSql TfrmImpRateios::Servicos() const
@@ -224,7 +244,7 @@ ComandoSql TfrmImpRateios::Servicos() const
                                          "JOIN tbgFilial FP ON FP.idFilial = SPOS.idFilialPrestadora\n"
                                          "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n"
                                          "LEFT JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n")
-                              .arg(QLatin1String(exq::service_orders::kFunOS)));
+                              .arg(ordens()));
 }
 
 ComandoSql TfrmImpRateios::Linhas() const
@@ -235,7 +255,18 @@ ComandoSql TfrmImpRateios::Linhas() const
         partes << Componentes() << SubComponentes();
     if (grupo != Flores)
         partes << Servicos();
-    return exq::reports::uniaoTotal(partes);
+    ComandoSql linhas = exq::reports::uniaoTotal(partes);
+    if (ordensGuardadas()) {
+        exq::reports::ReportFilter periodo(QStringLiteral("o"));
+        periodo.periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal());
+        const ComandoSql op = periodo.comando(
+            QStringLiteral("SELECT OS.*, fnServicosContrato(OS.idContrato) AS dsServicosContrato FROM %1 OS")
+                .arg(QLatin1String(exq::service_orders::kFunOS)));
+        linhas.sql = QStringLiteral("WITH OP AS MATERIALIZED (") + op.sql + QStringLiteral(")\n") + linhas.sql;
+        for (const auto& [nome, valor] : op.params.items())
+            linhas.params.add(nome, valor);
+    }
+    return linhas;
 }
 
 ComandoSql TfrmImpRateios::MontaPrincipal() const

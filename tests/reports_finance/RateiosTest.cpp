@@ -181,6 +181,48 @@ TEST_P(Rateios, ItemsWrittenOffAndServicesByTheirBranches)
     }
 }
 
+// Each line carries its order's contract services, trimmed, in the order they were joined,
+// however many lines the order has; an order whose contract has no service, or that has no
+// contract, carries none.
+TEST_P(Rateios, EachLineCarriesItsOrdersContractServices)
+{
+    const auto chave = [&](const QString& sql, const exq::db::SqlParams& params = {}) {
+        return db().scalar(sql, params).toInt();
+    };
+    const int pessoa = chave(QStringLiteral("SELECT idPessoaFalecida FROM funOS WHERE cdOS = 501"));
+    const auto contrato = [&](const char* codigo) {
+        return chave(
+            QStringLiteral("INSERT INTO cntContrato (cdContrato, idPessoa) VALUES (:c, :p) RETURNING idContrato"),
+            {{":c", QString::fromLatin1(codigo)}, {":p", pessoa}});
+    };
+    const int comServicos = contrato("C-501");
+    const int semServicos = contrato("C-502");
+    for (const char* nome : {"PLANO OURO ", "TRANSLADO AÉREO"}) {
+        const int doContrato =
+            chave(QStringLiteral("INSERT INTO cntServico (dsServico, flAtivo, flAdministrativo, flUnico)"
+                                 " VALUES (:d, 1, 0, 0) RETURNING idServico"),
+                  {{":d", QString::fromUtf8(nome)}});
+        db().exec(QStringLiteral("INSERT INTO cntServicoContrato (idContrato, idServico) VALUES (:c, :s)"),
+                  {{":c", comServicos}, {":s", doContrato}});
+    }
+    db().exec(QStringLiteral("UPDATE funOS SET idContrato = :c WHERE cdOS = 501"), {{":c", comServicos}});
+    db().exec(QStringLiteral("UPDATE funOS SET idContrato = :c WHERE cdOS = 502"), {{":c", semServicos}});
+    db().exec(QStringLiteral("UPDATE funOS SET idContrato = NULL WHERE cdOS = 503"));
+    tela->ColetaFiltros();
+    QStringList linhas;
+    const exq::reports::ComandoSql principal = tela->MontaPrincipal();
+    exq::db::Query q(db(), principal.sql, principal.params);
+    while (q.next())
+        linhas << q.text(QStringLiteral("cdOS")) + u'|' + q.text(QStringLiteral("Nome")) + u'|' +
+                      (q.isNull(QStringLiteral("dsServicosContrato")) ? QStringLiteral("<nenhum>")
+                                                                      : q.text(QStringLiteral("dsServicosContrato")));
+    const QString servicos = QStringLiteral("PLANO OURO, TRANSLADO AÉREO");
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("501|URNA|") + servicos, QStringLiteral("501|URNA|") + servicos,
+                                   QStringLiteral("501|ALÇA|") + servicos, QStringLiteral("501|CORTEJO|") + servicos,
+                                   QStringLiteral("501|ROSA|") + servicos, QStringLiteral("501|TRASLADO|") + servicos,
+                                   QStringLiteral("502|LÍRIO|<nenhum>"), QStringLiteral("503|TANATOPRAXIA|<nenhum>")}));
+}
+
 TEST_P(Rateios, TheSummarySumsTheSameRowsForTheCompaniesInUse)
 {
     // VELHA's company is deactivated: its order is in "Principal" but not here.
