@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
@@ -12,12 +13,8 @@
 #include "registries/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpListaClienteAposentadoriaIdade)
 
@@ -25,76 +22,37 @@ TfrmImpListaClienteAposentadoriaIdade::TfrmImpListaClienteAposentadoriaIdade(QWi
 {
     setObjectName(QStringLiteral("frmImpListaClienteAposentadoriaIdade"));
     setWindowTitle(QStringLiteral("Aposentadoria Clientes por Idade"));
-    EdtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    EdtDtIni->setObjectName(QStringLiteral("EdtDtIni"));
-    EdtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    EdtDtFim->setObjectName(QStringLiteral("EdtDtFim"));
+    exq::reports::FormularioDeFiltros filtros(this);
+    filtros.periodo(EdtDtIni, "EdtDtIni", QStringLiteral("Nascido do dia:"), EdtDtFim, "EdtDtFim",
+                    QStringLiteral("Até o dia:"));
     EdtIdadeIni = new TIntegerEdt(this);
     EdtIdadeIni->setObjectName(QStringLiteral("EdtIdadeIni"));
     EdtIdadeFim = new TIntegerEdt(this);
     EdtIdadeFim->setObjectName(QStringLiteral("EdtIdadeFim"));
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(300);
-        return c;
-    };
-    cbbFilial = combo("cbbFilial", "-- TODAS AS FILIAIS --");
-    cbbCidade = combo("cbbCidade", "-- TODAS AS CIDADES --");
-    cbbBairro = combo("cbbBairro", "-- TODOS OS BAIRROS --");
-    chklstProfissao = new exq::CheckList(this);
-    chklstProfissao->setObjectName(QStringLiteral("chklstProfissao"));
-    chklstProfissao->setMaximumHeight(120);
-    chbMarcarDesmarcar = new QCheckBox(QStringLiteral("&Marcar / Desmarcar todas"), this);
-    chbMarcarDesmarcar->setObjectName(QStringLiteral("chbMarcarDesmarcar"));
+    filtros.dupla(QStringLiteral("Idade Inicial:"), EdtIdadeIni, QStringLiteral("Idade Final:"), EdtIdadeFim)
+        .lista(cbbFilial, "cbbFilial", QStringLiteral("Filial:"), QStringLiteral("-- TODAS AS FILIAIS --"), 300)
+        .lista(cbbCidade, "cbbCidade", QStringLiteral("Cidade:"), QStringLiteral("-- TODAS AS CIDADES --"), 300)
+        .lista(cbbBairro, "cbbBairro", QStringLiteral("Bairro:"), QStringLiteral("-- TODOS OS BAIRROS --"), 300)
+        .quadros()
+        .marcavel(chklstProfissao, "chklstProfissao", QStringLiteral("Filtrar Profissões:"))
+        .marcaTodos(chbMarcarDesmarcar, "chbMarcarDesmarcar", QStringLiteral("&Marcar / Desmarcar todas"),
+                    chklstProfissao);
+    // Tabbed to between the two check lists, laid out under both.
     chbRemoveAposentados =
         new QCheckBox(QStringLiteral("Remove Aposentados/Pensionistas (Cadastro de Profissão)"), this);
     chbRemoveAposentados->setObjectName(QStringLiteral("chbRemoveAposentados"));
     chbRemoveAposentados->setChecked(true);
     chkFiltroTelefone = new QCheckBox(QStringLiteral("Somente Com Telefone Cadastrados"), this);
     chkFiltroTelefone->setObjectName(QStringLiteral("chkFiltroTelefone"));
-    clbStatus = new exq::CheckList(this);
-    clbStatus->setObjectName(QStringLiteral("clbStatus"));
+    filtros.marcavel(clbStatus, "clbStatus", QStringLiteral("Status do Contrato:"))
+        .marcaTodos(chbTodosStatus, "chbTodosStatus", QStringLiteral("Marcar / Desmacar Todos"), clbStatus)
+        .grade()
+        .inteiro(chbRemoveAposentados)
+        .inteiro(chkFiltroTelefone)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("&Visualizar"))
+        .Monta();
+    chklstProfissao->setMaximumHeight(120);
     clbStatus->setMaximumHeight(100);
-    chbTodosStatus = new QCheckBox(QStringLiteral("Marcar / Desmacar Todos"), this);
-    chbTodosStatus->setObjectName(QStringLiteral("chbTodosStatus"));
-    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Nascido do dia:"), this), 0, 0);
-    campos->addWidget(EdtDtIni, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
-    campos->addWidget(EdtDtFim, 0, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Idade Inicial:"), this), 1, 0);
-    campos->addWidget(EdtIdadeIni, 1, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Idade Final:"), this), 1, 2);
-    campos->addWidget(EdtIdadeFim, 1, 3);
-    int linha = 2;
-    for (const auto& [rotulo, campo] :
-         {std::pair<const char*, QWidget*>{"Filial:", cbbFilial}, {"Cidade:", cbbCidade}, {"Bairro:", cbbBairro}}) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(campo, linha++, 1, 1, 3);
-    }
-    auto* listas = new QGridLayout;
-    listas->addWidget(new QLabel(QStringLiteral("Filtrar Profissões:"), this), 0, 0);
-    listas->addWidget(chklstProfissao, 1, 0);
-    listas->addWidget(chbMarcarDesmarcar, 2, 0);
-    listas->addWidget(new QLabel(QStringLiteral("Status do Contrato:"), this), 0, 1);
-    listas->addWidget(clbStatus, 1, 1);
-    listas->addWidget(chbTodosStatus, 2, 1);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(listas);
-    tela->addWidget(chbRemoveAposentados);
-    tela->addWidget(chkFiltroTelefone);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
 
     DefineDatas(EdtDtIni, EdtDtFim, {exq::reports::LinhaDeDatas::B, false, true});
     connect(cbbCidade, &QComboBox::currentIndexChanged, this, [this] { cbbCidadeClick(); });
