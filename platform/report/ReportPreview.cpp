@@ -151,11 +151,21 @@ void ReportPreview::takePages()
         return;
     const bool first = doc_->pages.empty();
     layout_->takePages(*doc_);
-    layoutText_->setText(QStringLiteral("Preparando as páginas do relatório: %1 prontas").arg(pageCount()));
     if (first && pageCount() > 0) {
+        showCount();
         showPage(0);
         return;
     }
+    // The count and the page shown follow a few times a second, not at every page: the window's
+    // thread stays free, and the layout's thread keeps the processor.
+    if (!countTimer_.isActive())
+        countTimer_.start();
+}
+
+void ReportPreview::showCount()
+{
+    countTimer_.stop();
+    layoutText_->setText(QStringLiteral("Preparando as páginas do relatório: %1 prontas").arg(pageCount()));
     updateNavigation();
     view_->update(); // a page total printed on the page grows with the count
 }
@@ -165,6 +175,7 @@ void ReportPreview::layoutOver()
     if (layoutOver_)
         return;
     takePages();
+    showCount();
     layoutOver_ = true;
     laidOut_ = !layout_->failed() && !layout_->stopped();
     layoutLine_->hide();
@@ -295,6 +306,9 @@ void ReportPreview::build()
     line->addWidget(cancel);
     line->addStretch();
     layoutLine_->hide();
+    countTimer_.setSingleShot(true);
+    countTimer_.setInterval(200);
+    connect(&countTimer_, &QTimer::timeout, this, &ReportPreview::showCount);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

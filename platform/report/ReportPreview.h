@@ -4,6 +4,7 @@
 #include "platform/report/Layout.h"
 
 #include <QDialog>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,6 +79,7 @@ private:
     void applyZoomChoice(int index);
     void follow(std::unique_ptr<BackgroundLayout> layout);
     void takePages();
+    void showCount();
     void layoutOver();
     void enableWholeReportActions(bool enabled);
 
@@ -99,6 +101,7 @@ private:
     QLabel* layoutText_ = nullptr;
     QList<QWidget*> wholeReportButtons_;
     QList<QAction*> wholeReportActions_;
+    QTimer countTimer_;
 };
 
 } // namespace exq::report
