@@ -37,7 +37,9 @@ const QList<Condicao> kGrupoDoItem = {
 // PostgreSQL reads the period's orders once, each with its contract services worked out once
 // (OP, kept for the three kinds of line), where the services' function ran for every line, ten
 // or more an order: a month's lines 332 ms against 112 ms. SQLite joins kept rows without an
-// index, so there each line reads its order and the function as before.
+// index, so there each line reads its order as before, and its contract services by a subquery
+// of the line (the function's own statement, which as a function was prepared and run anew for
+// every line: a month's lines 164 ms against 45 ms).
 bool ordensGuardadas()
 {
     return DM->ADOConnection1.engine() == exq::db::Engine::Postgres;
@@ -55,7 +57,10 @@ QString cabecaDaLinha()
 {
     return QStringLiteral("SELECT OS.idOS, OS.cdOS, OS.dtOS, ") +
            (ordensGuardadas() ? QStringLiteral("OS.dsServicosContrato")
-                              : QStringLiteral("fnServicosContrato(OS.idContrato) AS dsServicosContrato")) +
+                              : QStringLiteral("(SELECT group_concat(S.ds, ', ') FROM (SELECT TRIM(CS.dsServico) AS ds"
+                                               " FROM cntServicoContrato SC JOIN cntServico CS ON CS.idServico ="
+                                               " SC.idServico WHERE SC.idContrato = OS.idContrato ORDER BY"
+                                               " SC.idServicoContrato) S) AS dsServicosContrato")) +
            QStringLiteral(",\n"
                           "       T.nmTipoOS, FP.idFilial AS idFilialPrestadora, FP.nmFilial AS nmFilialPrestadora,\n"
                           "       FR.idFilial AS idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora,\n");
