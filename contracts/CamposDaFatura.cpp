@@ -30,6 +30,40 @@ QString insercaoDaFaturaSql()
         ":idFilialBaixa, :idTipoFatura, :nmLogin, fnDataServidor())");
 }
 
+QString insercaoDeFaturasSql(const QList<CamposDaFatura>& faturas, const QString& nmLogin, db::SqlParams& params)
+{
+    QStringList linhas;
+    for (qsizetype i = 0; i < faturas.size(); ++i) {
+        const CamposDaFatura& f = faturas[i];
+        const QString n = QString::number(i);
+        // The flag as the procedures write it: empty is 0.
+        const QVariant flPlano = !db::isNull(f.flPlano) && db::asBool(f.flPlano) ? 1 : 0;
+        const std::pair<const char*, QVariant> campos[] = {{":idContrato", f.idContrato},
+                                                           {":cdReferencia", f.cdReferencia},
+                                                           {":dtVencimento", f.dtVencimento},
+                                                           {":dtPago", f.dtPago},
+                                                           {":vlFatura", f.vlFatura},
+                                                           {":vlDesconto", f.vlDesconto},
+                                                           {":vlPago", f.vlPago},
+                                                           {":flPlano", flPlano},
+                                                           {":idAcordo", f.idAcordo},
+                                                           {":idPessoaBaixa", f.idPessoaBaixa},
+                                                           {":idFilialBaixa", f.idFilialBaixa},
+                                                           {":idTipoFatura", f.idTipoFatura}};
+        QStringList valores;
+        for (const auto& [nome, valor] : campos) {
+            valores << QLatin1String(nome) + n;
+            params.add(valores.last(), valor);
+        }
+        linhas << QStringLiteral("(%1, :nmLogin, fnDataServidor())").arg(valores.join(QStringLiteral(", ")));
+    }
+    params.add(QStringLiteral(":nmLogin"), nmLogin);
+    return QStringLiteral(
+               "INSERT INTO cntFatura (idContrato, cdReferencia, dtVencimento, dtPago, vlFatura, vlDesconto, vlPago, "
+               "flPlano, idAcordo, idPessoaBaixa, idFilialBaixa, idTipoFatura, nmLoginInclusao, dtInclusao) VALUES ") +
+           linhas.join(QStringLiteral(", "));
+}
+
 QString insercaoComCopiaSql()
 {
     return QStringLiteral("WITH F AS (%1 RETURNING *), B AS (%2)")

@@ -2,6 +2,7 @@
 
 #include "platform/db/SqlValue.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -43,6 +44,11 @@ QString alteracaoDaFaturaSql();
 // insert RETURNING *), B AS (the copy of F)", with the insert's inputs and :op; the writer adds
 // its own common tables over F and its SELECT.
 QString insercaoComCopiaSql();
+// One INSERT of several invoices, a row of its VALUES list for each of `faturas` (each row's
+// inputs named with its index: ":cdReferencia0", ...; the author ":nmLogin"), added to `params`.
+// Without RETURNING: PostgreSQL's writer adds "RETURNING *" inside its WITH, with the copy of
+// the rows as copiaDaFaturaSql("F") writes it; SQLite's adds the columns it reads back.
+QString insercaoDeFaturasSql(const QList<CamposDaFatura>& faturas, const QString& nmLogin, db::SqlParams& params);
 // Writes an invoice and its copy in two statements, as SPIcntFatura does, for the engine without
 // insercaoComCopiaSql's one statement: `params` the insert's inputs (extra ones are not read).
 // The invoice's key, Null when none was written (and then no copy).

@@ -25,6 +25,13 @@ public:
 
 const QDate kMenorDataPossivel(2005, 1, 1);
 
+// A month the run gives a new invoice.
+struct FaturaNova {
+    QString referencia;
+    QDate vencimento;
+    Money valor;
+};
+
 struct FaturaDoPlano {
     int idFatura = 0;
     QVariant idContrato;
@@ -61,14 +68,14 @@ public:
         const QDate ultimo = CorrigirData(31, DataFim);
 
         QDate vencimento = primeiro;
+        QList<FaturaNova> novas;
         for (int n = 1; vencimento <= ultimo; ++n) {
             const Money valor =
                 Valor_de_faturas_a_gerar(servicos_, dependentes_, vencimento, LancarComValorAntigo, LancarComValorNovo);
             const QString referencia = referenciaDoMes(vencimento);
             const auto existente = porReferencia_.constFind(referencia);
             if (existente == porReferencia_.cend()) {
-                const int idFatura = InsereFatura(referencia, vencimento, valor);
-                GeraServicos(idFatura, vencimento, referencia);
+                novas.append({referencia, vencimento, valor});
             } else if (const FaturaDoPlano& f = faturas_.at(*existente); !f.paga) {
                 ExcluiServicosDaFatura(f.idFatura);
                 AlteraFatura(f, vencimento, valor);
@@ -78,6 +85,7 @@ public:
             // back in the next long one.
             vencimento = CorrigirData(ddVencimento_, primeiro.addMonths(n));
         }
+        InsereFaturas(novas);
         return true;
     }
 
@@ -234,14 +242,95 @@ private:
         return id;
     }
 
-    int InsereFatura(const QString& referencia, const QDate& vencimento, Money valor)
+    // The services billed in a month: each with its current value whatever priced the invoice; a
+    // temporary service only inside its window.
+    QList<const ServicoDaFatura*> servicosDoMes(const QDate& vencimento) const
     {
-        const QVariant id = gravaComCopia(insercaoDaFaturaSql(),
-                                          parametrosDaFatura(idContrato_, idTipoFatura_, referencia, vencimento, valor),
-                                          QStringLiteral("I"), QVariant());
-        if (db::isNull(id))
-            recusa(QStringLiteral("SPIcntFatura"), referencia);
-        return id.toInt();
+        QList<const ServicoDaFatura*> doMes;
+        for (const ServicoDaFatura& s : servicos_)
+            if (!s.flTaxaTemporaria || s.cobradoNoMes(vencimento))
+                doMes.append(&s);
+        return doMes;
+    }
+
+    // The months without an invoice: their invoices with their copies, then their service lines,
+    // as SPIcntFatura and SPIcntServicoFatura_Lista write them, without savepoints of their own
+    // (the run's is enough): two statements (three on SQLite) however many months the run
+    // covers. A month whose invoice or lines were not all written stops the run, named.
+    void InsereFaturas(const QList<FaturaNova>& novas)
+    {
+        if (novas.isEmpty())
+            return;
+        QList<CamposDaFatura> faturas;
+        for (const FaturaNova& nova : novas) {
+            CamposDaFatura campos;
+            campos.idContrato = idContrato_;
+            campos.cdReferencia = nova.referencia;
+            campos.dtVencimento = nova.vencimento;
+            campos.vlFatura = QVariant::fromValue(nova.valor);
+            campos.flPlano = 1;
+            campos.idTipoFatura = idTipoFatura_;
+            faturas.append(campos);
+        }
+        db::SqlParams params;
+        const QString insercao = insercaoDeFaturasSql(faturas, sessao_.nmLogin, params);
+        QHash<QString, int> chavePorReferencia;
+        {
+            const bool servidor = db_.engine() == db::Engine::Postgres;
+            if (servidor)
+                params.add(QStringLiteral(":op"), QStringLiteral("I"));
+            db::Query q(db_,
+                        servidor ? QStringLiteral("WITH F AS (%1 RETURNING *), B AS (%2) "
+                                                  "SELECT F.idFatura, F.cdReferencia FROM F")
+                                       .arg(insercao, copiaDaFaturaSql(QStringLiteral("F")))
+                                 : insercao + QStringLiteral(" RETURNING idFatura, cdReferencia"),
+                        params);
+            while (q.next())
+                chavePorReferencia.insert(q.text(QStringLiteral("cdReferencia")),
+                                          static_cast<int>(q.integer(QStringLiteral("idFatura"))));
+        }
+        QList<int> chaves;
+        for (const FaturaNova& nova : novas) {
+            if (!chavePorReferencia.contains(nova.referencia))
+                recusa(QStringLiteral("SPIcntFatura"), nova.referencia);
+            chaves.append(chavePorReferencia.value(nova.referencia));
+        }
+        const QVariant lista = QVariant::fromValue(db::SqlList::of(chaves));
+        if (db_.engine() != db::Engine::Postgres)
+            db_.exec(copiaDaFaturaSql(QStringLiteral("cntFatura F WHERE F.idFatura IN (:chaves)")),
+                     {{QStringLiteral(":op"), QStringLiteral("I")},
+                      {QStringLiteral(":nmLogin"), sessao_.nmLogin},
+                      {QStringLiteral(":chaves"), lista}});
+
+        // The lines of every month, each by its invoice's key.
+        QStringList linhas;
+        db::SqlParams deLinhas{{QStringLiteral(":chaves"), lista}};
+        QHash<int, int> esperadas; // by invoice
+        for (qsizetype i = 0; i < novas.size(); ++i) {
+            for (const ServicoDaFatura* s : servicosDoMes(novas[i].vencimento)) {
+                const QString n = QString::number(linhas.size());
+                linhas
+                    << QStringLiteral("(CAST(:lf%1 AS INTEGER), CAST(:ls%1 AS INTEGER), CAST(:lv%1 AS BIGINT))").arg(n);
+                deLinhas.add(QStringLiteral(":lf") + n, chaves[i]);
+                deLinhas.add(QStringLiteral(":ls") + n, s->idServico);
+                deLinhas.add(QStringLiteral(":lv") + n, QVariant::fromValue(s->vlServico));
+                ++esperadas[chaves[i]];
+            }
+        }
+        if (linhas.isEmpty())
+            return;
+        QHash<int, int> escritas;
+        db::Query q(db_,
+                    QStringLiteral("INSERT INTO cntServicoFatura (idFatura, idServico, vlServico, vlPago) SELECT "
+                                   "F.idFatura, V.column2, V.column3, NULL FROM cntFatura F JOIN (VALUES %1) V "
+                                   "ON V.column1 = F.idFatura WHERE F.idFatura IN (:chaves) RETURNING idFatura")
+                        .arg(linhas.join(QStringLiteral(", "))),
+                    deLinhas);
+        while (q.next())
+            ++escritas[static_cast<int>(q.integer(QStringLiteral("idFatura")))];
+        for (qsizetype i = 0; i < novas.size(); ++i)
+            if (escritas.value(chaves[i]) != esperadas.value(chaves[i]))
+                recusa(spIServicos_.name(), novas[i].referencia);
     }
 
     // An open invoice keeps its own contract and type; the payment fields go empty.

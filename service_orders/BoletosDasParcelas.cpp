@@ -1,6 +1,7 @@
 #include "service_orders/BoletosDasParcelas.h"
 
 #include "contracts/Public.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "service_orders/Public.h"
 
@@ -38,17 +39,18 @@ QList<FalhaDeBoleto> GeraBoletosPelaFilial(db::Connection& conexao, const QList<
     if (parcelas.isEmpty())
         return falhas;
     // One route for every instalment: the branch's approved account for the order's invoices,
-    // else its bank.
-    const QVariant conta = conexao.scalar(
-        QStringLiteral("SELECT MIN(C.idContaBancaria) FROM finContaBancaria C "
-                       "JOIN finContaBancariaTipoFatura CT ON CT.idContaBancaria = C.idContaBancaria "
-                       "AND CT.idTipoFatura = :tipo JOIN finContaBancariaFilial CF ON "
-                       "CF.idContaBancaria = C.idContaBancaria AND CF.idFilial = :filial WHERE C.flHomologada = 1"),
-        {{QStringLiteral(":tipo"), kTipoFaturaOS}, {QStringLiteral(":filial"), idFilialDestino}});
-    const QVariant banco = db::isNull(conta)
-                               ? conexao.scalar(QStringLiteral("SELECT idBanco FROM tbgFilial WHERE idFilial = :f"),
-                                                {{QStringLiteral(":f"), idFilialDestino}})
-                               : QVariant();
+    // else its bank; both read at once.
+    db::Query rota(conexao,
+                   QStringLiteral("SELECT (SELECT MIN(C.idContaBancaria) FROM finContaBancaria C "
+                                  "JOIN finContaBancariaTipoFatura CT ON CT.idContaBancaria = C.idContaBancaria "
+                                  "AND CT.idTipoFatura = :tipo JOIN finContaBancariaFilial CF ON "
+                                  "CF.idContaBancaria = C.idContaBancaria AND CF.idFilial = :filial "
+                                  "WHERE C.flHomologada = 1) AS idContaBancaria, "
+                                  "(SELECT idBanco FROM tbgFilial WHERE idFilial = :filial) AS idBanco"),
+                   {{QStringLiteral(":tipo"), kTipoFaturaOS}, {QStringLiteral(":filial"), idFilialDestino}});
+    rota.next();
+    const QVariant conta = rota.value(QStringLiteral("idContaBancaria"));
+    const QVariant banco = db::isNull(conta) ? rota.value(QStringLiteral("idBanco")) : QVariant();
     const QString semDestino = db::isNull(conta) && db::isNull(banco) ? semBanco(conexao, idFilialDestino) : QString();
     pagador.idFilialEmite = idFilialDestino;
     pagador.Prefixo = QStringLiteral("BOLETO ADM");

@@ -9,6 +9,10 @@
 #include "service_orders/Public.h"
 #include "service_orders/screens/ordem/ChavesOS.h"
 
+#include <QHash>
+#include <QSet>
+#include <optional>
+
 namespace exq::service_orders {
 
 namespace {
@@ -128,45 +132,217 @@ QString RecusaDosLimitesDeBoleto(const contracts::LimitesDeBoleto& limites, int 
     return QString();
 }
 
+namespace {
+
+// An instalment as the writer below takes it.
+struct ParcelaAEscrever {
+    QString cdReferencia;
+    QString nnDocumento; // empty: none
+    int idFormaPagamento = 0;
+    Money vlFatura;
+    QDate dtVencimento;
+};
+
+// The invoices of `parcelas` as SPIcntFatura writes them (type `idTipoFatura`, author `nmLogin`),
+// several rows in one statement.
+QString insercaoDasFaturas(db::SqlParams& params, const QList<ParcelaAEscrever>& parcelas, int idTipoFatura,
+                           const QString& nmLogin)
+{
+    QList<contracts::CamposDaFatura> faturas;
+    for (const ParcelaAEscrever& p : parcelas) {
+        contracts::CamposDaFatura campos;
+        campos.cdReferencia = p.cdReferencia;
+        campos.dtVencimento = p.dtVencimento;
+        campos.vlFatura = QVariant::fromValue(p.vlFatura);
+        campos.flPlano = false;
+        campos.idTipoFatura = idTipoFatura;
+        faturas.append(campos);
+    }
+    return contracts::insercaoDeFaturasSql(faturas, nmLogin, params);
+}
+
+// The links of the invoice rows `F` of `origem` to the order, as SPIfunFaturaOS writes them: each
+// by its reference to its payment method and document number, only when the order and the
+// method are there.
+QString ligacoesDasFaturas(qsizetype linhas, db::SqlParams& params, const QList<ParcelaAEscrever>& parcelas, int idOS,
+                           const QString& origem)
+{
+    QStringList valores;
+    for (qsizetype i = 0; i < linhas; ++i) {
+        valores << QStringLiteral("(:lr%1, CAST(:lf%1 AS INTEGER), :ln%1)").arg(i);
+        params.add(QStringLiteral(":lr%1").arg(i), parcelas[i].cdReferencia);
+        params.add(QStringLiteral(":lf%1").arg(i), parcelas[i].idFormaPagamento);
+        const QString documento = parcelas[i].nnDocumento.trimmed();
+        params.add(QStringLiteral(":ln%1").arg(i), documento.isEmpty() ? QVariant() : QVariant(documento));
+    }
+    params.add(QStringLiteral(":os"), idOS);
+    return QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, idFormaPagamento, nnDocumento) "
+                          "SELECT F.idFatura, O.idOS, FP.idFormaPagamento, P.column3 FROM %1 "
+                          "JOIN (VALUES %2) P ON P.column1 = F.cdReferencia "
+                          "JOIN funOS O ON O.idOS = :os "
+                          "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = P.column2")
+        .arg(origem, valores.join(QStringLiteral(", ")));
+}
+
+// The history line of each instalment linked in the rows `L` of `origem` (as SPIfunHistoricoOs2
+// writes it).
+QString historicoDasLigacoes(db::SqlParams& params, const HistoricoDaOS& historico, const QString& origem)
+{
+    params.add(QStringLiteral(":ds"), historico.descricao);
+    params.add(QStringLiteral(":idPessoa"), historico.idPessoa);
+    return QStringLiteral("INSERT INTO funHistoricoOS (dtHistorico, dsHistorico, idOs, idPessoa) "
+                          "SELECT fnDataServidor(), :ds, L.idOS, :idPessoa FROM %1")
+        .arg(origem);
+}
+
+// A document number is digits only, as the link's procedure takes it.
+bool documentoValido(const QString& nnDocumento)
+{
+    const QString texto = nnDocumento.trimmed();
+    if (texto.isEmpty())
+        return true;
+    if (texto.size() > 30)
+        return false;
+    for (QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// Writes the instalments inside the caller's transaction: their invoices with their copies, their
+// links to the order and, with `historico`, a history line each. PostgreSQL takes them in two
+// statements, SQLite in four, whatever the number of instalments. The invoice keys in the order
+// given. An instalment whose link the order or its method refuses throws db::DbError naming it;
+// the caller's transaction then undoes every write.
+QList<int> escreveParcelas(db::Connection& conexao, int idOS, const QList<ParcelaAEscrever>& parcelas, int idTipoFatura,
+                           const QString& nmLogin, const HistoricoDaOS* historico)
+{
+    QList<int> faturas;
+    if (parcelas.isEmpty())
+        return faturas;
+    QHash<QString, qsizetype> porReferencia;
+    for (qsizetype i = 0; i < parcelas.size(); ++i) {
+        if (porReferencia.contains(parcelas[i].cdReferencia))
+            throw db::DbError(QStringLiteral("A parcela %1 aparece duas vezes.").arg(parcelas[i].cdReferencia));
+        if (!documentoValido(parcelas[i].nnDocumento))
+            throw db::DbError(QStringLiteral("A parcela %1 não foi ligada à OS.").arg(parcelas[i].cdReferencia));
+        porReferencia.insert(parcelas[i].cdReferencia, i);
+    }
+    faturas.fill(0, parcelas.size());
+    QSet<int> ligadas;
+    const qsizetype n = parcelas.size();
+    db::SqlParams params;
+    // The invoices (with their copies) first, their links after, in statements of their own: the
+    // order's kept sum of instalments (funOS.vlSomaLancada) is kept by triggers on both tables,
+    // and an invoice and its link written by one statement would be counted twice.
+    const bool servidor = conexao.engine() == db::Engine::Postgres;
+    {
+        const QString insercao = insercaoDasFaturas(params, parcelas, idTipoFatura, nmLogin);
+        if (servidor)
+            params.add(QStringLiteral(":op"), QStringLiteral("I"));
+        db::Query q(conexao,
+                    servidor ? QStringLiteral("WITH F AS (%1 RETURNING *), B AS (%2) "
+                                              "SELECT F.idFatura, F.cdReferencia FROM F")
+                                   .arg(insercao, contracts::copiaDaFaturaSql(QStringLiteral("F")))
+                             : insercao + QStringLiteral(" RETURNING idFatura, cdReferencia"),
+                    params);
+        while (q.next()) {
+            const qsizetype i = porReferencia.value(q.text(QStringLiteral("cdReferencia")), -1);
+            if (i >= 0)
+                faturas[i] = static_cast<int>(q.integer(QStringLiteral("idFatura")));
+        }
+    }
+    const QVariant chaves = QVariant::fromValue(db::SqlList::of(faturas));
+    if (!servidor)
+        conexao.exec(contracts::copiaDaFaturaSql(QStringLiteral("cntFatura F WHERE F.idFatura IN (:chaves)")),
+                     {{QStringLiteral(":op"), QStringLiteral("I")},
+                      {QStringLiteral(":nmLogin"), nmLogin},
+                      {QStringLiteral(":chaves"), chaves}});
+    db::SqlParams ligacao{{QStringLiteral(":chaves"), chaves}};
+    const QString ligacoes =
+        ligacoesDasFaturas(n, ligacao, parcelas, idOS,
+                           QStringLiteral("(SELECT * FROM cntFatura WHERE idFatura IN (:chaves)) F")) +
+        QStringLiteral(" RETURNING idFatura, idOS");
+    if (servidor) {
+        // The links and their history lines together.
+        QString sql = QStringLiteral("WITH L AS (%1)").arg(ligacoes);
+        if (historico)
+            sql += QStringLiteral(", H AS (%1)").arg(historicoDasLigacoes(ligacao, *historico, QStringLiteral("L")));
+        db::Query l(conexao, sql + QStringLiteral(" SELECT idFatura FROM L"), ligacao);
+        while (l.next())
+            ligadas.insert(static_cast<int>(l.integer(QStringLiteral("idFatura"))));
+    } else {
+        {
+            db::Query l(conexao, ligacoes, ligacao);
+            while (l.next())
+                ligadas.insert(static_cast<int>(l.integer(QStringLiteral("idFatura"))));
+        }
+        if (historico && !ligadas.isEmpty()) {
+            db::SqlParams linhas{{QStringLiteral(":ligadas"), QVariant::fromValue(db::SqlList::of(ligadas.values()))}};
+            conexao.exec(historicoDasLigacoes(linhas, *historico,
+                                              QStringLiteral("funFaturaOS L WHERE L.idFatura IN (:ligadas)")),
+                         linhas);
+        }
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        if (faturas[i] == 0)
+            throw db::DbError(QStringLiteral("A fatura da parcela %1 não foi gravada.").arg(parcelas[i].cdReferencia));
+        if (!ligadas.contains(faturas[i]))
+            throw db::DbError(QStringLiteral("A parcela %1 não foi ligada à OS.").arg(parcelas[i].cdReferencia));
+    }
+    return faturas;
+}
+
+} // namespace
+
 int InsereParcelaDaOS(db::Connection& conexao, int idOS, const QString& cdReferencia, const QString& nnDocumento,
                       int idFormaPagamento, int idTipoFatura, Money vlFatura, const QDate& dtVencimento,
                       const QString& nmLogin)
 {
-    db::StoredProc fatura(conexao, QStringLiteral("SPIcntFatura"));
-    contracts::CamposDaFatura campos;
-    campos.cdReferencia = cdReferencia;
-    campos.dtVencimento = dtVencimento;
-    campos.vlFatura = QVariant::fromValue(vlFatura);
-    campos.flPlano = false;
-    campos.idTipoFatura = idTipoFatura;
-    contracts::preencheFatura(fatura, campos, nmLogin);
-    executa(fatura, QStringLiteral("A fatura da parcela %1 não foi gravada.").arg(cdReferencia));
-    const int idFatura = fatura.output(QStringLiteral("idFatura")).toInt();
-
-    db::StoredProc link(conexao, QString::fromLatin1(kSPIfunFaturaOS));
-    link.setParam(QStringLiteral("@idFatura"), idFatura)
-        .setParam(QStringLiteral("@idOS"), idOS)
-        .setParam(QStringLiteral("@idFormaPagamento"), idFormaPagamento)
-        .setParam(QStringLiteral("@nnDocumento"), nnDocumento.trimmed().isEmpty() ? QVariant() : QVariant(nnDocumento));
-    executa(link, QStringLiteral("A parcela %1 não foi ligada à OS.").arg(cdReferencia));
-    return link.output(QStringLiteral("idFatura")).toInt();
+    // Both or neither also when no transaction of the caller's holds them.
+    std::optional<db::Transaction> propria;
+    if (conexao.transactionDepth() == 0)
+        propria.emplace(conexao);
+    const int idFatura =
+        escreveParcelas(conexao, idOS, {{cdReferencia, nnDocumento, idFormaPagamento, vlFatura, dtVencimento}},
+                        idTipoFatura, nmLogin, nullptr)
+            .first();
+    if (propria)
+        propria->commit();
+    return idFatura;
 }
 
 QList<ParcelaDaOSGravada> LancaPlanoDaOS(db::Connection& conexao, int idOS, Money vlTotalExibido,
-                                         const QList<contracts::TParcela>& parcelas, const QString& nmLogin)
+                                         const QList<contracts::TParcela>& parcelas, const QString& nmLogin,
+                                         const std::optional<HistoricoDaOS>& historico)
 {
-    QList<ParcelaDaOSGravada> gravadas;
     db::Transaction tx(conexao);
     tomaOrdemAberta(conexao, idOS, QStringLiteral("gerar"));
-    exigeTotal(conexao, idOS, vlTotalExibido);
+    // The total and whether the order has instalments, read in one statement under the lock.
+    db::Query situacao(
+        conexao,
+        QStringLiteral("SELECT (SELECT CASE WHEN O.idTipoOS = :doacao THEN 0 ELSE T.vlTotal + T.vlDescontoAcordo END "
+                       "FROM %1 T JOIN funOS O ON O.idOS = T.idOS WHERE T.idOS = :os) AS vlTotal, "
+                       "CASE WHEN EXISTS (SELECT 1 FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                       "AND F.flExcluida = 0 WHERE FO.idOS = :os) THEN 1 ELSE 0 END AS flParcelas")
+            .arg(QLatin1String(kVwTotalLiquidoOS)),
+        {{QStringLiteral(":doacao"), TipoOSDoacao()}, {QStringLiteral(":os"), idOS}});
+    situacao.next();
+    if (situacao.money(QStringLiteral("vlTotal")) != vlTotalExibido)
+        throw ParcelasRecusadas(kMsgTotalDaOSAlterado);
     // Another workstation's plan, launched while this one's was on screen, is the order's.
-    if (!parcelasGuardadas(conexao, idOS).isEmpty())
+    if (situacao.flag(QStringLiteral("flParcelas")))
         throw ParcelasRecusadas(QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de Serviço.\r\n"
                                                "Faça o lançamento manualmente."));
+    QList<ParcelaAEscrever> aEscrever;
     for (const contracts::TParcela& p : parcelas)
-        gravadas.append({InsereParcelaDaOS(conexao, idOS, p.cdReferencia, QString(), p.idFormaPagamento, kTipoFaturaOS,
-                                           p.vlParcela, p.dtVencimento, nmLogin),
-                         p.cdReferencia, contracts::EhFormaDeBoleto(p.nmFormaPagamento)});
+        aEscrever.append({p.cdReferencia, QString(), p.idFormaPagamento, p.vlParcela, p.dtVencimento});
+    const QList<int> faturas =
+        escreveParcelas(conexao, idOS, aEscrever, kTipoFaturaOS, nmLogin, historico ? &*historico : nullptr);
+    QList<ParcelaDaOSGravada> gravadas;
+    for (qsizetype i = 0; i < parcelas.size(); ++i)
+        gravadas.append(
+            {faturas[i], parcelas[i].cdReferencia, contracts::EhFormaDeBoleto(parcelas[i].nmFormaPagamento)});
     tx.commit();
     return gravadas;
 }

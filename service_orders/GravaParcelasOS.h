@@ -18,6 +18,8 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
+#include <optional>
 
 namespace exq::service_orders {
 
@@ -41,9 +43,10 @@ struct ParcelaDaOSGravada {
     bool boleto = false;
 };
 
-// Stores one instalment of the order inside the caller's transaction: the invoice (type
-// `idTipoFatura`) through SPIcntFatura, then its link through SPIfunFaturaOS with the payment
-// form and document number (empty: none). The invoice's key; a refusal throws db::DbError.
+// Stores one instalment of the order, inside the caller's transaction when there is one: the
+// invoice (type `idTipoFatura`) with its copy, as SPIcntFatura writes them, and its link with the
+// payment form and document number (empty: none), as SPIfunFaturaOS writes it; PostgreSQL takes
+// the three in one statement. The invoice's key; a refusal throws db::DbError and writes nothing.
 int InsereParcelaDaOS(db::Connection& conexao, int idOS, const QString& cdReferencia, const QString& nnDocumento,
                       int idFormaPagamento, int idTipoFatura, Money vlFatura, const QDate& dtVencimento,
                       const QString& nmLogin);
@@ -56,13 +59,24 @@ Money TotalDaOSGravado(db::Connection& conexao, int idOS);
 inline const QString kMsgTotalDaOSAlterado = QStringLiteral("O valor total da OS foi alterado por outro usuário.\n"
                                                             "Confira os componentes e gere as parcelas novamente.");
 
+// A line of the order's history written with its instalments: its text and author (the user's
+// key), as SPIfunHistoricoOs2 takes them.
+struct HistoricoDaOS {
+    QString descricao;
+    QVariant idPessoa;
+};
+
 // Launches the plan's instalments in order, all or none, on an open order that has no
 // instalment: ParcelasRecusadas when the order is not open or has one (another workstation's
 // plan), or when its net total as stored (vwTotalLiquidoOS, less no agreement's discount; nothing
 // for a donation) is no longer `vlTotalExibido`, the one the plan was laid out against
-// (kMsgTotalDaOSAlterado); any other failure as db::DbError.
+// (kMsgTotalDaOSAlterado); any other failure as db::DbError. With `historico`, the order's
+// history gets that line for each instalment, in the same transaction. Every invoice, its copy,
+// its link and its history line go in one statement on PostgreSQL (a few on SQLite), whatever
+// the number of instalments: from a distant desk the launch costs the same few round trips.
 QList<ParcelaDaOSGravada> LancaPlanoDaOS(db::Connection& conexao, int idOS, Money vlTotalExibido,
-                                         const QList<contracts::TParcela>& parcelas, const QString& nmLogin);
+                                         const QList<contracts::TParcela>& parcelas, const QString& nmLogin,
+                                         const std::optional<HistoricoDaOS>& historico = std::nullopt);
 
 // The refusal of one more boleto instalment of `vlFatura` on an order that has `boletos` of them
 // (at most the maximum count; from the second on, at least the minimum value); empty when the

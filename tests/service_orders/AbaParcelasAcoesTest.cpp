@@ -287,12 +287,25 @@ TEST_P(AcoesDasParcelas, GenerationLaunchesThePlanOnAnOrderWithoutInstalments)
     EXPECT_EQ(guardadas(),
               (QStringList{QStringLiteral("001=333.34"), QStringLiteral("002=333.33"), QStringLiteral("003=333.33")}));
     EXPECT_EQ(aba()->LsvParcelas->topLevelItemCount(), 3);
+    // The order's kept sum of instalments counts each once.
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT vlSomaLancada FROM funOS WHERE idOS = :o"), {{":o", os_}}).toLongLong(),
+        100000);
     EXPECT_EQ(historico(), QStringList(3, QStringLiteral("INCLUSÃO DE PARCELA(S) NA OS: %1").arg(os_)));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM funFaturaOS WHERE idOS = :o AND nnDocumento IS NULL"),
                           {{":o", os_}})
                   .toInt(),
               3);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE idTipoFatura = 4")).toInt(), 3);
+    // Each invoice with its copy as written, by the user who launched the plan.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM cntFaturaBAK B JOIN cntFatura F ON F.idFatura = "
+                                         "B.idFatura AND F.cdReferencia = B.cdReferencia AND F.vlFatura = B.vlFatura "
+                                         "AND F.dtVencimento = B.dtVencimento JOIN funFaturaOS FO ON FO.idFatura = "
+                                         "F.idFatura WHERE FO.idOS = :o AND B.cdOperacao = 'I' "
+                                         "AND B.nmUsuarioSeguranca = :login"),
+                          {{":o", os_}, {":login", Local->nmLogin}})
+                  .toInt(),
+              3);
 
     // Once launched, the plan is refused; after every instalment is removed it is offered again.
     exq::test::resetDialogs();
@@ -854,9 +867,25 @@ TEST_P(AcoesDasParcelas, APlanWithBoletosFromADistantDeskKeepsToItsRoundTrips)
               (QStringList{QStringLiteral("001=300.00"), QStringLiteral("002=300.00"), QStringLiteral("003=300.00")}));
     for (const exq::service_orders::TParcelaOS& p : aba()->Parcelas())
         EXPECT_GT(p.idBoleto, 0) << p.cdReferencia.toStdString();
-    // The order taken and checked, each invoice with its copy in a savepoint and its link in one
-    // statement, a history line each, and the boletos of one bank in one batch.
-    EXPECT_LE(idasEVoltas, 58);
+    // The order taken and checked, then every invoice with its copy in one statement, every link
+    // with its history line in another; the boletos of one bank in one batch.
+    EXPECT_LE(idasEVoltas, 32);
+
+    // Again in the session, on the same order once its instalments were removed: what the
+    // session learnt the first time (the columns' sizes) is not read again.
+    exq::test::RemoveFaturas(db());
+    aba()->MontaParcelas();
+    exq::test::RoundTripMeter outraVez(*relay);
+    ASSERT_TRUE(gera(QStringLiteral("Boleto Bancário"), 3));
+    const std::int64_t deNovo = outraVez.roundTrips();
+    std::cout << "[ round trips ] generate 3 instalments with boletos (again): " << deNovo << " ("
+              << outraVez.elapsed().count() << " ms)\n";
+    EXPECT_TRUE(dialogs().shown.isEmpty()) << dialogs().lastMessage().toStdString();
+    EXPECT_EQ(guardadas(),
+              (QStringList{QStringLiteral("001=300.00"), QStringLiteral("002=300.00"), QStringLiteral("003=300.00")}));
+    for (const exq::service_orders::TParcelaOS& p : aba()->Parcelas())
+        EXPECT_GT(p.idBoleto, 0) << p.cdReferencia.toStdString();
+    EXPECT_LE(deNovo, 28);
     frm.reset();
     db().close();
 }

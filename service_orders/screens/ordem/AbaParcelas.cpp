@@ -524,7 +524,10 @@ void AbaParcelas::btnGerarParcelasClick()
     // boletos after the commit, each in its generator's own transaction.
     QList<ParcelaDaOSGravada> lancadasAgora;
     try {
-        lancadasAgora = LancaPlanoDaOS(DM->ADOConnection1, ordem.idOS, vlTotal, plano.Parcelas, Local->nmLogin);
+        // The order's history gets its line for each instalment with them.
+        lancadasAgora = LancaPlanoDaOS(
+            DM->ADOConnection1, ordem.idOS, vlTotal, plano.Parcelas, Local->nmLogin,
+            HistoricoDaOS{QStringLiteral("INCLUSÃO DE PARCELA(S) NA OS: %1").arg(ordem.idOS), Local->idUsuario});
     } catch (const ParcelasRecusadas& e) {
         Local->MSG_OK(e.text(), true);
         MontaParcelas();
@@ -534,8 +537,6 @@ void AbaParcelas::btnGerarParcelasClick()
         MontaParcelas();
         return;
     }
-    for (int i = 0; i < lancadasAgora.size(); ++i)
-        Host.InsereHistoricoOS(QStringLiteral("INCLUSÃO DE PARCELA(S) NA OS: %1").arg(ordem.idOS));
     // One message for the batch, naming the instalments left without a boleto and why.
     const QString semBoleto = MensagemBoletosNaoGerados(GeraBoletos(ordem, lancadasAgora));
     if (!semBoleto.isEmpty())
