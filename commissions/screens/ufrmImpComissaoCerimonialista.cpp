@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/ListServices.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
@@ -10,11 +11,9 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpComissaoCerimonialista)
 
@@ -29,27 +28,19 @@ TfrmImpComissaoCerimonialista::TfrmImpComissaoCerimonialista(QWidget* parent) : 
     setObjectName(QStringLiteral("frmImpComissaoCerimonialista"));
     setWindowTitle(QStringLiteral("Premiação Cerimonial"));
 
-    auto* listas = new QHBoxLayout;
-    const auto quadro = [&](const char* titulo, const char* nome, const char* marca, const char* nomeMarca,
-                            QCheckBox*& caixa) {
-        auto* grupo = new QGroupBox(QString::fromUtf8(titulo), this);
-        auto* lista = new exq::CheckList(grupo);
-        lista->setObjectName(QString::fromLatin1(nome));
-        lista->setMinimumSize(220, 220);
-        caixa = new QCheckBox(QString::fromUtf8(marca), grupo);
-        caixa->setObjectName(QString::fromLatin1(nomeMarca));
-        auto* dentro = new QVBoxLayout(grupo);
-        dentro->addWidget(lista);
-        dentro->addWidget(caixa);
-        listas->addWidget(grupo);
-        return lista;
-    };
-    clbRegionais = quadro("REGIONAL", "clbRegionais", "Marca Todas", "chbMarcaTodasRegionais", chbMarcaTodasRegionais);
-    clbFiliais = quadro("FILIAL", "clbFiliais", "Marca todas", "chbMarcaTodasFiliais", chbMarcaTodasFiliais);
-    clbComponente = quadro("COMPONENTE", "clbComponente", "Marca Todas", "chkComponente", chkComponente);
-    clbCerimoniasta =
-        quadro("CERIMONIALISTA", "clbCerimoniasta", "Marca todas", "chkCerimonialista", chkCerimonialista);
+    exq::reports::FormularioDeFiltros formulario(this);
+    const QSize quadro(220, 220);
+    formulario.quadros(0, true)
+        .marcavel(clbRegionais, "clbRegionais", QStringLiteral("REGIONAL"), quadro)
+        .marcaTodos(chbMarcaTodasRegionais, "chbMarcaTodasRegionais", QStringLiteral("Marca Todas"), clbRegionais)
+        .marcavel(clbFiliais, "clbFiliais", QStringLiteral("FILIAL"), quadro)
+        .marcaTodos(chbMarcaTodasFiliais, "chbMarcaTodasFiliais", QStringLiteral("Marca todas"), clbFiliais)
+        .marcavel(clbComponente, "clbComponente", QStringLiteral("COMPONENTE"), quadro)
+        .marcaTodos(chkComponente, "chkComponente", QStringLiteral("Marca Todas"), clbComponente)
+        .marcavel(clbCerimoniasta, "clbCerimoniasta", QStringLiteral("CERIMONIALISTA"), quadro)
+        .marcaTodos(chkCerimonialista, "chkCerimonialista", QStringLiteral("Marca todas"), clbCerimoniasta);
 
+    // The period and the summaries, framed together at the left of the button.
     auto* demais = new QGroupBox(QStringLiteral("DEMAIS FILTROS"), this);
     edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, demais);
     edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
@@ -72,17 +63,11 @@ TfrmImpComissaoCerimonialista::TfrmImpComissaoCerimonialista(QWidget* parent) : 
     campos->addWidget(chkResumoFuncao, 2, 0, 1, 4);
     campos->addWidget(chkResumoServico, 3, 0, 1, 4);
 
-    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-    auto* botoes = new QHBoxLayout;
-    botoes->addWidget(demais);
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar, 0, Qt::AlignBottom);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(listas);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    formulario.quadros()
+        .campo(QString(), demais)
+        .botoesAoLado(true)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("&Visualizar"))
+        .Monta();
 
     DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::C});
     // A tick or untick of a regional refills the branches, which lose their ticks.
