@@ -115,18 +115,23 @@ QVariant valor(ProcedureCall& c, const QString& coluna)
     return v;
 }
 
-// The order's type and people must exist: an order naming none of them is refused.
+// The order's type and people must exist: an order naming none of them is refused. The three
+// are looked up in one statement (a save from a distant desk pays each one's round trip).
 bool referenciasExistem(ProcedureCall& c)
 {
-    const auto existe = [&c](const QString& sql, const QVariant& chave) {
-        return !exq::db::isNull(chave) && !c.scalar(sql, {{QStringLiteral(":id"), chave}}).isNull();
-    };
-    if (!existe(QStringLiteral("SELECT idTipoOS FROM funTipoOS WHERE idTipoOS = :id"),
-                c.in(QStringLiteral("@idTipoOS"))))
+    const QVariant tipo = c.in(QStringLiteral("@idTipoOS"));
+    const QVariant solicitante = c.in(QStringLiteral("@idPessoaSolicitante"));
+    const QVariant falecida = c.in(QStringLiteral("@idPessoaFalecida"));
+    if (exq::db::isNull(tipo) || exq::db::isNull(solicitante) || exq::db::isNull(falecida))
         return false;
-    const QString pessoa = QStringLiteral("SELECT idPessoa FROM tbgPessoa WHERE idPessoa = :id");
-    return existe(pessoa, c.in(QStringLiteral("@idPessoaSolicitante"))) &&
-           existe(pessoa, c.in(QStringLiteral("@idPessoaFalecida")));
+    return c.scalar(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM funTipoOS WHERE idTipoOS = :tipo) "
+                                   "AND EXISTS (SELECT 1 FROM tbgPessoa WHERE idPessoa = :solicitante) "
+                                   "AND EXISTS (SELECT 1 FROM tbgPessoa WHERE idPessoa = :falecida) "
+                                   "THEN 1 ELSE 0 END"),
+                    {{QStringLiteral(":tipo"), tipo},
+                     {QStringLiteral(":solicitante"), solicitante},
+                     {QStringLiteral(":falecida"), falecida}})
+               .toInt() == 1;
 }
 
 // The deceased's data on the person's record; an order of a body part leaves the person alone.

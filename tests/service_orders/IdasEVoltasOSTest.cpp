@@ -82,7 +82,15 @@ TEST_P(OSAoLonge, TheOrderListAndAnOrderOpenInAFewRoundTrips)
     ASSERT_EQ(frm->Op, TOperacao::u);
     completaOrdem();
     frm->Obito->edtLocalVelorio->setText(QStringLiteral("AO LADO DA IGREJA"));
-    const auto grava = idasEVoltas("Gravar", [&] {
+    const auto grava = idasEVoltas("Gravar (first)", [&] {
+        exq::test::resetDialogs();
+        frm->tbtGravaClick();
+    });
+    ASSERT_EQ(frm->Op, TOperacao::b) << exq::test::dialogs().messages().join(QLatin1Char('|')).toStdString();
+    const auto alteraDeNovo = idasEVoltas("Alterar (again)", [&] { frm->tbtAlteraClick(); });
+    ASSERT_EQ(frm->Op, TOperacao::u);
+    frm->Obito->edtLocalVelorio->setText(QStringLiteral("EM FRENTE A IGREJA"));
+    const auto gravaDeNovo = idasEVoltas("Gravar (again)", [&] {
         exq::test::resetDialogs();
         frm->tbtGravaClick();
     });
@@ -91,15 +99,18 @@ TEST_P(OSAoLonge, TheOrderListAndAnOrderOpenInAFewRoundTrips)
         frm.reset();
         db().close();
     });
-    // Each within its count: PostgreSQL's statements one round trip each, the three kinship
-    // lists one reading. The order is still read whole on opening, on "Alterar" and after
-    // "Gravar", so an order costs about as much again as the first time.
-    EXPECT_LE(lista, 20);
-    EXPECT_LE(ordem, 36);
-    EXPECT_LE(listaDeNovo, 20);
-    EXPECT_LE(ordemDeNovo, 36);
-    EXPECT_LE(altera, 37);
-    EXPECT_LE(grava, 56);
+    // Each within its count. The lists of registries are read once a session; an order's people
+    // and streets each in one statement; "Alterar" edits the order on screen, and the rest after
+    // its save keeps what the save wrote, neither reading it again. A save's first in a session
+    // also reads the setting of the death's limits and the written tables' text sizes.
+    EXPECT_LE(lista, 15);
+    EXPECT_LE(ordem, 15);
+    EXPECT_LE(listaDeNovo, 3);
+    EXPECT_LE(ordemDeNovo, 8);
+    EXPECT_LE(altera, 1);
+    EXPECT_LE(grava, 15);
+    EXPECT_LE(alteraDeNovo, 1);
+    EXPECT_LE(gravaDeNovo, 13);
     EXPECT_LE(fecha, 2);
 }
 

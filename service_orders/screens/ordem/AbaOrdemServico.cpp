@@ -3,6 +3,7 @@
 #include "core/DialogService.h"
 #include "core/Local.h"
 #include "core/frames/QueryLista.h"
+#include "core/services/LeiturasDaSessao.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/app/BrazilianFormat.h"
@@ -38,11 +39,11 @@ QString nomeDaFilial(int idFilial)
 {
     if (idFilial <= 0)
         return {};
-    return DM->ADOConnection1
-        .scalar(QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idFilial = :id"),
-                {{QStringLiteral(":id"), idFilial}})
-        .toString()
-        .trimmed();
+    // Kept for the session, as the lists: the order shows two branches every time it loads.
+    const auto lidas = exq::lists::LeDaSessao(DM->ADOConnection1,
+                                              QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idFilial = :id"),
+                                              {{QStringLiteral(":id"), idFilial}});
+    return lidas->linhas.isEmpty() ? QString() : lidas->linhas.first().first().toString().trimmed();
 }
 
 QString dinheiro(const QVariant& centavos)
@@ -247,15 +248,17 @@ void AbaOrdemServico::Carrega(const TQueryLista& linha)
     chkOSTerceirizada->setChecked(exq::db::asBool(campo("flOSTerceirizada")));
     chkTrasladoAereo->setChecked(exq::db::asBool(campo("flComTrasladoAereo")));
     Estado.flComTrasladoAereo = chkTrasladoAereo->isChecked();
-    // The texts read afresh from the order.
-    edtDsComentario->setPlainText(
-        DM->ADOConnection1
-            .scalar(QStringLiteral("SELECT COALESCE(dsComentario, '') FROM funOS WHERE idOS = :id"), {{":id", idOS}})
-            .toString());
-    mmoJustificativa->setPlainText(
-        DM->ADOConnection1
-            .scalar(QStringLiteral("SELECT COALESCE(dsJustificativa, '') FROM funOS WHERE idOS = :id"), {{":id", idOS}})
-            .toString());
+    // The texts read afresh from the order, both in one statement.
+    {
+        exq::db::Query textos(DM->ADOConnection1,
+                              QStringLiteral("SELECT COALESCE(dsComentario, '') AS dsComentario, "
+                                             "COALESCE(dsJustificativa, '') AS dsJustificativa FROM funOS "
+                                             "WHERE idOS = :id"),
+                              {{":id", idOS}});
+        const bool achou = textos.next();
+        edtDsComentario->setPlainText(achou ? textos.text(QStringLiteral("dsComentario")) : QString());
+        mmoJustificativa->setPlainText(achou ? textos.text(QStringLiteral("dsJustificativa")) : QString());
+    }
     lblAtendente->setText(campo("nmAtendente").toString());
     const QVariant telefone = campo("flAtendimentoPorTelefone");
     if (exq::db::isNull(telefone))

@@ -1,6 +1,7 @@
 #include "service_orders/screens/ordem/ApoioGravacaoOS.h"
 
 #include "core/Local.h"
+#include "core/services/LeiturasDaSessao.h"
 #include "core/uDM.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
@@ -47,13 +48,15 @@ bool ContratoComSeguro(int idServico, const QString& cdContrato)
 
 std::optional<DiasLimiteFalecimento> LeDiasLimiteFalecimento()
 {
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT vlReal, vlTexto, vlInteger FROM cntParametro WHERE idParametro = :id"),
-                     {{QStringLiteral(":id"), ParametroLimitesFalecimento()}});
-    if (!q.next())
+    // A setting, read at every save: kept for the session while the program does not write it.
+    const auto lidas = exq::lists::LeDaSessao(
+        DM->ADOConnection1,
+        QStringLiteral("SELECT vlReal, vlTexto, vlInteger FROM cntParametro WHERE idParametro = :id"),
+        {{QStringLiteral(":id"), ParametroLimitesFalecimento()}});
+    if (lidas->linhas.isEmpty())
         return std::nullopt;
-    return DiasLimiteFalecimento{dias(q.value(QStringLiteral("vlReal"))), dias(q.value(QStringLiteral("vlTexto"))),
-                                 dias(q.value(QStringLiteral("vlInteger")))};
+    const QVariantList& linha = lidas->linhas.first();
+    return DiasLimiteFalecimento{dias(linha[0]), dias(linha[1]), dias(linha[2])};
 }
 
 bool LiberacaoVencida(int idStatusOS, bool foraAtuacao, const QDateTime& dtOS, const QDateTime& dtFalecimento,

@@ -4,6 +4,8 @@
 #include "platform/db/Query.h"
 #include "registries/Public.h"
 
+#include <tuple>
+
 namespace exq::service_orders {
 
 namespace {
@@ -13,11 +15,53 @@ exq::QueryCombo* combo(QWidget* pai, const char* nome, const QString& prompt)
     auto* c = new exq::QueryCombo(pai);
     c->setObjectName(QLatin1String(nome));
     c->setEntradaNula(prompt);
+    // States, cities, neighbourhoods and streets are filled again for every order shown.
+    c->setDaSessao(true);
     c->Esvazia();
     return c;
 }
 
+QString ruasDoEndereco()
+{
+    return QStringLiteral("SELECT idLogradouro, idBairro, idCidade, idEstado, cdCEP FROM %1 ")
+        .arg(QLatin1String(exq::registries::kVwEndereco));
+}
+
+// A street's levels from the top (state, city, neighbourhood, street) and its CEP.
+QPair<QList<QVariant>, QString> ruaDaLinha(const exq::db::Query& q)
+{
+    return {{q.value(QStringLiteral("idEstado")), q.value(QStringLiteral("idCidade")),
+             q.value(QStringLiteral("idBairro")), q.value(QStringLiteral("idLogradouro"))},
+            q.text(QStringLiteral("cdCEP")).trimmed()};
+}
+
+const QHash<int, QPair<QList<QVariant>, QString>>* ruasJuntas = nullptr;
+
 } // namespace
+
+CascataEndereco::LogradourosLidosJuntos::LogradourosLidosJuntos(const QList<int>& chaves) : anterior_(ruasJuntas)
+{
+    QList<int> validas;
+    for (const int chave : chaves)
+        if (chave > 0 && !validas.contains(chave))
+            validas << chave;
+    if (!validas.isEmpty()) {
+        exq::db::Query q(DM->ADOConnection1, ruasDoEndereco() + QStringLiteral("WHERE idLogradouro IN (:ids)"),
+                         {{QStringLiteral(":ids"), QVariant::fromValue(exq::db::SqlList::of(validas))}});
+        while (q.next())
+            lidos_.insert(static_cast<int>(q.integer(QStringLiteral("idLogradouro"))), ruaDaLinha(q));
+        // A street the view does not know leaves every level on its prompt, as when read alone.
+        for (const int chave : validas)
+            if (!lidos_.contains(chave))
+                lidos_.insert(chave, {});
+    }
+    ruasJuntas = &lidos_;
+}
+
+CascataEndereco::LogradourosLidosJuntos::~LogradourosLidosJuntos()
+{
+    ruasJuntas = anterior_;
+}
 
 CascataEndereco::CascataEndereco(QWidget* pai, const Nomes& nomes, const Prompts& prompts) : QObject(pai)
 {
@@ -53,15 +97,13 @@ QString CascataEndereco::PosicionaLogradouro(int idLogradouro)
     QList<QVariant> chaves;
     QString cep;
     if (idLogradouro > 0) {
-        exq::db::Query q(DM->ADOConnection1,
-                         QStringLiteral("SELECT idLogradouro, idBairro, idCidade, idEstado, cdCEP FROM %1 "
-                                        "WHERE idLogradouro = :id")
-                             .arg(QLatin1String(exq::registries::kVwEndereco)),
-                         {{QStringLiteral(":id"), idLogradouro}});
-        if (q.next()) {
-            chaves = {q.value(QStringLiteral("idEstado")), q.value(QStringLiteral("idCidade")),
-                      q.value(QStringLiteral("idBairro")), q.value(QStringLiteral("idLogradouro"))};
-            cep = q.text(QStringLiteral("cdCEP")).trimmed();
+        if (ruasJuntas && ruasJuntas->contains(idLogradouro)) {
+            std::tie(chaves, cep) = ruasJuntas->value(idLogradouro);
+        } else {
+            exq::db::Query q(DM->ADOConnection1, ruasDoEndereco() + QStringLiteral("WHERE idLogradouro = :id"),
+                             {{QStringLiteral(":id"), idLogradouro}});
+            if (q.next())
+                std::tie(chaves, cep) = ruaDaLinha(q);
         }
     }
     // Without a street every level stays on its prompt.

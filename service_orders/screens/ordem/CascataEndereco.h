@@ -7,7 +7,10 @@
 #include "core/widgets/ComboCascade.h"
 #include "core/widgets/QueryCombo.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 class QWidget;
@@ -54,6 +57,21 @@ public:
     static int ChaveDe(const exq::QueryCombo* combo);
     // The CEP of a street, as stored (empty when Null or no street).
     static QString CepDoLogradouro(int idLogradouro);
+
+    // While one lives, PosicionaLogradouro takes the streets given from one reading of them all
+    // (an order's applicant and wakes: one statement instead of one each). Scopes do not nest;
+    // a street not given is read as before.
+    class LogradourosLidosJuntos {
+    public:
+        explicit LogradourosLidosJuntos(const QList<int>& chaves);
+        ~LogradourosLidosJuntos();
+        LogradourosLidosJuntos(const LogradourosLidosJuntos&) = delete;
+        LogradourosLidosJuntos& operator=(const LogradourosLidosJuntos&) = delete;
+
+    private:
+        QHash<int, QPair<QList<QVariant>, QString>> lidos_; // the levels' keys and the CEP
+        const QHash<int, QPair<QList<QVariant>, QString>>* anterior_;
+    };
 
 private:
     exq::ComboCascade cascata_;

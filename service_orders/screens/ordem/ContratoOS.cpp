@@ -354,6 +354,9 @@ void ContratoOS::ExibeMensagensContrato()
 
 void ContratoOS::VerificaContrato()
 {
+    // Only a plan member's order is saved with a contract: another has no status to show.
+    if (!C.chbFlAssociado->isChecked())
+        return;
     const QString nome =
         conexao()
             .scalar(QStringLiteral("SELECT S.nmStatusAdimplencia FROM cntContrato C "

@@ -6,18 +6,18 @@
 
 namespace exq::service_orders {
 
-PessoaOS LePessoa(int idPessoa)
+namespace {
+
+QString colunasDaPessoa()
+{
+    return QStringLiteral("SELECT idPessoa, nmPessoa, dsApelido, cdCPF, cdRG, cdTelefones, dsEmail, cdFoneSMS, "
+                          "nmRazaoSocial, cdCNPJ, dtNascimento, dtFalecimento FROM %1 ")
+        .arg(QLatin1String(exq::registries::kVwPessoa));
+}
+
+PessoaOS pessoaDaLinha(const exq::db::Query& q)
 {
     PessoaOS p;
-    if (idPessoa <= 0)
-        return p;
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT nmPessoa, dsApelido, cdCPF, cdRG, cdTelefones, dsEmail, cdFoneSMS, "
-                                    "nmRazaoSocial, cdCNPJ, dtNascimento, dtFalecimento FROM %1 WHERE idPessoa = :id")
-                         .arg(QLatin1String(exq::registries::kVwPessoa)),
-                     {{QStringLiteral(":id"), idPessoa}});
-    if (!q.next())
-        return p;
     p.achou = true;
     p.nome = q.text(QStringLiteral("nmPessoa")).trimmed();
     p.apelido = q.text(QStringLiteral("dsApelido")).trimmed();
@@ -31,6 +31,50 @@ PessoaOS LePessoa(int idPessoa)
     p.nascimento = q.date(QStringLiteral("dtNascimento"));
     p.falecimento = q.date(QStringLiteral("dtFalecimento"));
     return p;
+}
+
+// The people of the open scope, by key (a key read and not found maps to a person not found).
+const QHash<int, PessoaOS>* pessoasJuntas = nullptr;
+
+} // namespace
+
+PessoasLidasJuntas::PessoasLidasJuntas(const QList<int>& chaves) : anterior_(pessoasJuntas)
+{
+    QList<int> validas;
+    for (const int chave : chaves)
+        if (chave > 0 && !validas.contains(chave))
+            validas << chave;
+    if (!validas.isEmpty()) {
+        exq::db::Query q(DM->ADOConnection1, colunasDaPessoa() + QStringLiteral("WHERE idPessoa IN (:ids)"),
+                         {{QStringLiteral(":ids"), QVariant::fromValue(exq::db::SqlList::of(validas))}});
+        while (q.next())
+            lidas_.insert(static_cast<int>(q.integer(QStringLiteral("idPessoa"))), pessoaDaLinha(q));
+        for (const int chave : validas)
+            if (!lidas_.contains(chave))
+                lidas_.insert(chave, PessoaOS());
+    }
+    pessoasJuntas = &lidas_;
+}
+
+PessoasLidasJuntas::~PessoasLidasJuntas()
+{
+    pessoasJuntas = anterior_;
+}
+
+PessoaOS LePessoa(int idPessoa)
+{
+    if (idPessoa <= 0)
+        return {};
+    if (pessoasJuntas) {
+        const auto it = pessoasJuntas->constFind(idPessoa);
+        if (it != pessoasJuntas->cend())
+            return *it;
+    }
+    exq::db::Query q(DM->ADOConnection1, colunasDaPessoa() + QStringLiteral("WHERE idPessoa = :id"),
+                     {{QStringLiteral(":id"), idPessoa}});
+    if (!q.next())
+        return {};
+    return pessoaDaLinha(q);
 }
 
 bool PessoaJaFalecida(int idPessoa)

@@ -8,6 +8,7 @@
 #include "core/frames/LookupOpener.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
+#include "core/widgets/QueryCombo.h"
 #include "platform/app/DeploymentSettings.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Procedures.h"
@@ -41,6 +42,7 @@
 #include "service_orders/screens/ordem/HistoricoOS.h"
 #include "service_orders/screens/ordem/HostOS.h"
 #include "service_orders/screens/ordem/PendentesOS.h"
+#include "service_orders/screens/ordem/PessoasOS.h"
 #include "supervision/Public.h"
 
 #include <QAbstractButton>
@@ -53,6 +55,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -313,6 +316,10 @@ TfrmCadOS::TfrmCadOS(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent), host_(s
              SinistroAnexos, TrasladoAereo,   Historico,   Impressao};
     LigaBotoes();
     LigaEventos();
+    // The screen fills its lists of registries again on every order it shows: each list's rows
+    // are kept for the session (read again once the program writes the registry).
+    for (exq::QueryCombo* lista : findChildren<exq::QueryCombo*>())
+        lista->setDaSessao(true);
     EdtTextoLocaliza->installEventFilter(this);
     PGC->setCurrentWidget(tbsLista);
 }
@@ -674,6 +681,7 @@ void TfrmCadOS::BtnLocalizaClick()
 
 void TfrmCadOS::tbtIncluiClick()
 {
+    ordemLida_ = 0;
     LimpaChaves();
     MostraMembro(true);
     tbtMembro->show();
@@ -969,6 +977,14 @@ void TfrmCadOS::AposConfirmarGravacao(bool gravou)
     Ordem->Contrato->VerificaOSAbertas(Solicitante->DocumentoDoSolicitante());
     AplicaAbasDoTipo();
     VerificarSinistro();
+    // An edit saved: the screen shows what the save wrote, so the order is not read again; a new
+    // order is, for the keys and numbers the save gave it.
+    gravouAlteracao_ = !inserindo_;
+    if (gravouAlteracao_) {
+        ordemLida_ = ChaveID;
+        marcaDaLeitura_ = MarcaDaOrdem();
+    }
+    const auto fim = qScopeGuard([this] { gravouAlteracao_ = false; });
     TfrmCad_SPMestreDetalhe::AposConfirmarGravacao(gravou);
     if (inserindo_) {
         exq::service_orders::VerificaDPVAT(ChaveID, this);
@@ -1052,11 +1068,37 @@ void TfrmCadOS::AplicaAbasDoTipo()
     }
 }
 
+quint64 TfrmCadOS::MarcaDaOrdem() const
+{
+    // The tables an order's load reads besides the registries (which keep their own marks): a
+    // write to any of them since the load may have changed what the data tab shows.
+    static const QStringList tabelas{QStringLiteral("funos"),           QStringLiteral("tbgpessoa"),
+                                     QStringLiteral("tbgpessoafisica"), QStringLiteral("tbgpessoajuridica"),
+                                     QStringLiteral("funobservacaoos"), QStringLiteral("funservicoprestadoos"),
+                                     QStringLiteral("funcomponenteos"), QStringLiteral("funvendaoscreditofuturo"),
+                                     QStringLiteral("funarquivoos"),    QStringLiteral("funfaturaos"),
+                                     QStringLiteral("cntfatura"),       QStringLiteral("cntcontrato")};
+    return DM->ADOConnection1.writeStamp(tabelas);
+}
+
+bool TfrmCadOS::OrdemComoLida(int idOS) const
+{
+    return idOS > 0 && idOS == ordemLida_ && MarcaDaOrdem() == marcaDaLeitura_;
+}
+
 void TfrmCadOS::SetFields()
 {
     if (!QRY->Active() || QRY->IsEmpty())
         return;
-    ChaveID = QRY->FieldByName(QStringLiteral("idOS")).toInt();
+    // "Alterar" on the order the data tab shows, and the rest after its edit was saved: the order
+    // is on screen as stored (the save wrote what the screen shows), so it is not read again.
+    const int idOS = QRY->FieldByName(QStringLiteral("idOS")).toInt();
+    if ((Op == TOperacao::u || gravouAlteracao_) && OrdemComoLida(idOS)) {
+        ChaveID = idOS;
+        MantemOrdemEmTela();
+        return;
+    }
+    ChaveID = idOS;
     for (exq::service_orders::AbaOS* aba : abas_)
         aba->Carrega(*QRY);
     tbtHistorico->show();
@@ -1065,8 +1107,30 @@ void TfrmCadOS::SetFields()
     // While the order is edited the frame keeps the detail tabs hidden.
     if (Op != TOperacao::i && Op != TOperacao::u)
         AplicaAbasDoTipo();
-    RetornaDados();
+    {
+        const exq::service_orders::PessoasLidasJuntas pessoas(
+            {Estado.Ordem.idAvalista, Estado.Solicitante.idSolicitante, Estado.Solicitante.idMaeSolicitante,
+             Estado.Obito.idPessoaFalecida});
+        const CascataEndereco::LogradourosLidosJuntos ruas({Estado.Solicitante.idLogradouroSolicitante,
+                                                            Estado.Obito.idLogradouroVelorio,
+                                                            Estado.Obito.idLogradouroVelorio2});
+        RetornaDados();
+    }
     CarregaCertidao();
+    ordemLida_ = ChaveID;
+    marcaDaLeitura_ = MarcaDaOrdem();
+}
+
+void TfrmCadOS::MantemOrdemEmTela()
+{
+    // What the operation itself sets: the type locked or free for the edit, the status the save
+    // gave, the tabs the order's kind shows at rest.
+    Ordem->ConfiguraTipoOS();
+    if (Op == TOperacao::u)
+        return;
+    Ordem->MostraStatus(Estado.Ordem.idStatusOS, QRY->FieldByName(QStringLiteral("nmStatusOS")).toString().trimmed());
+    Ordem->MostraFiliais(false);
+    AplicaAbasDoTipo();
 }
 
 void TfrmCadOS::ZeraValorLiberado()

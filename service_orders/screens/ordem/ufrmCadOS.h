@@ -191,6 +191,15 @@ private:
     void ZeraValorLiberado();
     void AplicaAbaSinistro();
     void CarregaCertidao();
+    // The order as read last (its key, and the writes seen then on the tables its load reads):
+    // while nothing was written since, it stands on screen as stored.
+    quint64 MarcaDaOrdem() const;
+    bool OrdemComoLida(int idOS) const;
+    void MantemOrdemEmTela();
+    int ordemLida_ = 0;
+    quint64 marcaDaLeitura_ = 0;
+    // The rest after an edit's save, while the frame shows the saved order again.
+    bool gravouAlteracao_ = false;
     // What the order's first three tabs show, taken when an insert or edit starts, so that
     // "Cancela" knows whether anything was typed since.
     QStringList RetratoDosCampos() const;

@@ -1,0 +1,139 @@
+// The order on screen is not read again when nothing it shows was written since it was read:
+// "Alterar" edits it as it stands and the rest after its save keeps what the save wrote; a write
+// of the program to the order, or to a list it shows, is read at the next load.
+#include "service_orders/screens/ordem/AbaOrdemServico.h"
+#include "service_orders/screens/ordem/AbaRegistroObito.h"
+#include "service_orders/screens/ordem/AbaSolicitante.h"
+#include "tests/service_orders/ExtrasFixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+class OrdemEmTela : public ExtrasDaOS {
+protected:
+    void SetUp() override
+    {
+        ExtrasDaOS::SetUp();
+        if (IsSkipped())
+            return;
+        auto insere = [&](const char* sql) { return db().scalar(QString::fromLatin1(sql)).toInt(); };
+        religiao_ = insere("INSERT INTO TbgReligiao (nmReligiao) VALUES ('CATOLICA') RETURNING idReligiao");
+        profissao_ = insere("INSERT INTO TbgProfissao (nmProfissao) VALUES ('PEDREIRO') RETURNING idProfissao");
+        estadoCivil_ = insere("INSERT INTO TbgEstadoCivil (dsEstadoCivil) VALUES ('CASADO') RETURNING idEstadoCivil");
+        causa_ = insere("INSERT INTO FunCausaMorte (dsCausaMorte, flNatural) VALUES ('INFARTO', 1) "
+                        "RETURNING idCausaMorte");
+        aposentadoria_ = insere("INSERT INTO tbgTipoAposentadoria (nmTipoAposentadoria) VALUES ('POR IDADE') "
+                                "RETURNING idTipoAposentadoria");
+        abre();
+        mostra(os_);
+    }
+    // What the first three tabs show, control by control.
+    QStringList tela() const
+    {
+        QStringList campos;
+        for (const QWidget* aba : {frm->tbsPrincipal, frm->tbsSolicitante, frm->TbsRegistroDeObito}) {
+            for (const QWidget* w : aba->findChildren<QWidget*>()) {
+                if (const auto* linha = qobject_cast<const QLineEdit*>(w))
+                    campos << w->objectName() + QLatin1Char('=') + linha->text();
+                else if (const auto* texto = qobject_cast<const QPlainTextEdit*>(w))
+                    campos << w->objectName() + QLatin1Char('=') + texto->toPlainText();
+                else if (const auto* lista = qobject_cast<const QComboBox*>(w))
+                    campos << w->objectName() + QLatin1Char('=') + lista->currentText() + QLatin1Char('/') +
+                                  QString::number(lista->count());
+            }
+        }
+        return campos;
+    }
+    // What the loaded order lacks for a save, chosen on the screen.
+    void completaOrdem()
+    {
+        auto& e = frm->Estado;
+        auto* b = frm->Obito;
+        e.Obito.idReligiao = religiao_;
+        b->MontaReligioes();
+        e.Obito.idProfissao = profissao_;
+        b->MontaProfissoes();
+        e.Obito.idEstadoCivil = estadoCivil_;
+        b->MontaEstadosCivis();
+        e.Obito.idCausaMorte = causa_;
+        b->MontaCausasMorte();
+        e.Obito.idTipoAposentadoria = aposentadoria_;
+        b->MontaTiposAposentadoria();
+    }
+    void grava()
+    {
+        exq::test::resetDialogs();
+        frm->tbtGravaClick();
+        ASSERT_EQ(frm->Op, TOperacao::b) << exq::test::dialogs().messages().join(QLatin1Char('|')).toStdString();
+    }
+    int religiao_ = 0, profissao_ = 0, estadoCivil_ = 0, causa_ = 0, aposentadoria_ = 0;
+};
+
+TEST_P(OrdemEmTela, AlterarEditsTheOrderAsItStandsAndAWriteSinceIsReadAgain)
+{
+    const QStringList emRepouso = tela();
+    frm->tbtAlteraClick();
+    ASSERT_EQ(frm->Op, TOperacao::u);
+    EXPECT_EQ(tela(), emRepouso);
+    frm->tbtCancelaClick();
+
+    // The program writes the order meanwhile (another of its screens, an action at rest): the
+    // edit reads again what a load reads beside the list's row.
+    db().exec(QStringLiteral("UPDATE funOS SET dsComentario = 'LIGAR ANTES' WHERE idOS = :id"), {{":id", os_}});
+    frm->tbtAlteraClick();
+    ASSERT_EQ(frm->Op, TOperacao::u);
+    EXPECT_EQ(frm->Ordem->edtDsComentario->toPlainText(), QStringLiteral("LIGAR ANTES"));
+    frm->tbtCancelaClick();
+
+    // So does a person of the order written meanwhile.
+    db().exec(QStringLiteral("UPDATE tbgPessoa SET nmPessoa = 'CARLOS ALBERTO SOUZA' WHERE idPessoa = :p"),
+              {{":p", solicitante_}});
+    frm->tbtAlteraClick();
+    EXPECT_EQ(frm->Solicitante->edtNmSolicitante->text(), QStringLiteral("CARLOS ALBERTO SOUZA"));
+    frm->tbtCancelaClick();
+}
+
+TEST_P(OrdemEmTela, AfterASavedEditTheScreenShowsWhatAFullReadingShows)
+{
+    frm->tbtAlteraClick();
+    ASSERT_EQ(frm->Op, TOperacao::u);
+    completaOrdem();
+    frm->Obito->edtLocalVelorio->setText(QStringLiteral("AO LADO DA IGREJA"));
+    frm->Ordem->edtNotaFiscal->setText(QStringLiteral("NF 901"));
+    grava();
+    const QStringList aposGravar = tela();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT dsNotaFiscal FROM funOS WHERE idOS = :id"), {{":id", os_}}).toString(),
+              QStringLiteral("NF 901"));
+    EXPECT_EQ(frm->Obito->edtLocalVelorio->text(), QStringLiteral("AO LADO DA IGREJA"));
+    EXPECT_EQ(frm->Ordem->EdtStatusOS->text(),
+              frm->QRY->FieldByName(QStringLiteral("nmStatusOS")).toString().trimmed());
+
+    // The order read whole from the database shows the same.
+    frm->RelerOrdem();
+    EXPECT_EQ(tela(), aposGravar);
+
+    // A second edit of the saved order starts from it as well.
+    frm->tbtAlteraClick();
+    EXPECT_EQ(tela(), aposGravar);
+    frm->tbtCancelaClick();
+}
+
+TEST_P(OrdemEmTela, AListRowTheProgramAddsShowsAtTheNextLoad)
+{
+    const auto temReligiao = [this](const QString& nome) { return frm->Obito->cmbReligiao->findText(nome) >= 0; };
+    EXPECT_TRUE(temReligiao(QStringLiteral("CATOLICA")));
+    db().exec(QStringLiteral("INSERT INTO TbgReligiao (nmReligiao) VALUES ('ESPIRITA')"));
+    mostra(os_);
+    EXPECT_TRUE(temReligiao(QStringLiteral("ESPIRITA")));
+    db().exec(QStringLiteral("UPDATE TbgReligiao SET nmReligiao = 'ESPIRITISTA' WHERE nmReligiao = 'ESPIRITA'"));
+    mostra(os_);
+    EXPECT_TRUE(temReligiao(QStringLiteral("ESPIRITISTA")));
+    EXPECT_FALSE(temReligiao(QStringLiteral("ESPIRITA")));
+}
+
+EXQ_INSTANTIATE_DB_TEST(OrdemEmTela);
+
+} // namespace
