@@ -159,6 +159,21 @@ const bool registeredOrdemServico = [] {
         QStringLiteral("CREATE INDEX ixTbgPessoa_NomeDobrado ON tbgPessoa (nmPessoaDobrado)"),
     });
 
+    // The order's row version: every UPDATE of the row moves it (whichever program or desk
+    // writes, unless the statement moves it itself), so a desk that keeps an order on screen
+    // asks one number to know whether the row is still as it read it.
+    exq::db::Migrations::add({
+        QStringLiteral("20261217_0930_service_orders_funos_versao"),
+        QStringLiteral("ALTER TABLE funOS ADD COLUMN nnVersao INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION fnVersao_funOS() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "IF NEW.nnVersao IS NOT DISTINCT FROM OLD.nnVersao THEN NEW.nnVersao := OLD.nnVersao + 1; "
+                       "END IF; RETURN NEW; END $$;"
+                       "CREATE TRIGGER trFunOS_versao BEFORE UPDATE ON funOS FOR EACH ROW "
+                       "EXECUTE FUNCTION fnVersao_funOS()"),
+        QStringLiteral("CREATE TRIGGER trFunOS_versao AFTER UPDATE ON funOS WHEN new.nnVersao IS old.nnVersao "
+                       "BEGIN UPDATE funOS SET nnVersao = old.nnVersao + 1 WHERE idOS = new.idOS; END"),
+    });
+
     // A person an order names is never deleted.
     // (The applicant and the deceased are the registries' own: the kernel's columns.)
     for (const char* coluna : {"idMaeSolicitante", "idPessoaAvalista"})

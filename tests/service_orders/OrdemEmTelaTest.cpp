@@ -1,6 +1,7 @@
 // The order on screen is not read again when nothing it shows was written since it was read:
 // "Alterar" edits it as it stands and the rest after its save keeps what the save wrote; a write
-// of the program to the order, or to a list it shows, is read at the next load.
+// of the program to the order, or to a list it shows, is read at the next load; a save of the
+// order at another desk since its row was read makes "Alterar" read it again.
 #include "service_orders/screens/ordem/AbaOrdemServico.h"
 #include "service_orders/screens/ordem/AbaRegistroObito.h"
 #include "service_orders/screens/ordem/AbaSolicitante.h"
@@ -135,5 +136,61 @@ TEST_P(OrdemEmTela, AListRowTheProgramAddsShowsAtTheNextLoad)
 }
 
 EXQ_INSTANTIATE_DB_TEST(OrdemEmTela);
+
+// The same order opened at two desks: the other desk is a connection of its own to the same
+// database (SQLite kept on disk so that both open it).
+class OrdemEmDuasMesas : public OrdemEmTela {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+    // What the other desk saves while this one has the order on screen.
+    void outraMesaGrava(const QString& sql)
+    {
+        exq::db::Connection outra(QStringLiteral("outra_mesa"));
+        outra.open(testDatabase().settings());
+        outra.exec(sql, {{":id", os_}});
+        outra.close();
+    }
+    QString guardado(const char* coluna)
+    {
+        return db()
+            .scalar(QStringLiteral("SELECT %1 FROM funOS WHERE idOS = :id").arg(QLatin1String(coluna)), {{":id", os_}})
+            .toString();
+    }
+};
+
+TEST_P(OrdemEmDuasMesas, AlterarShowsWhatAnotherDeskSavedSinceAndTheSaveKeepsIt)
+{
+    // Saved at the other desk after this one opened the order: a field of the order's row and
+    // its comment.
+    outraMesaGrava(QStringLiteral("UPDATE funOS SET dsNotaFiscal = 'NF OUTRA MESA', dsComentario = 'LIGAR ANTES' "
+                                  "WHERE idOS = :id"));
+    frm->tbtAlteraClick();
+    ASSERT_EQ(frm->Op, TOperacao::u);
+    EXPECT_EQ(frm->Ordem->edtNotaFiscal->text(), QStringLiteral("NF OUTRA MESA"));
+    EXPECT_EQ(frm->Ordem->edtDsComentario->toPlainText(), QStringLiteral("LIGAR ANTES"));
+    completaOrdem();
+    frm->Obito->edtLocalVelorio->setText(QStringLiteral("AO LADO DA IGREJA"));
+    grava();
+    EXPECT_EQ(guardado("dsNotaFiscal"), QStringLiteral("NF OUTRA MESA"));
+    EXPECT_EQ(guardado("dsComentario"), QStringLiteral("LIGAR ANTES"));
+    EXPECT_EQ(guardado("dsLocalVelorio"), QStringLiteral("AO LADO DA IGREJA"));
+
+    // Once more after this desk's own save, and with the order on the list's page again.
+    outraMesaGrava(QStringLiteral("UPDATE funOS SET dsNotaFiscal = 'NF 2' WHERE idOS = :id"));
+    frm->tbtAlteraClick();
+    ASSERT_EQ(frm->Op, TOperacao::u);
+    EXPECT_EQ(frm->Ordem->edtNotaFiscal->text(), QStringLiteral("NF 2"));
+    EXPECT_EQ(frm->Obito->edtLocalVelorio->text(), QStringLiteral("AO LADO DA IGREJA"));
+    grava();
+    EXPECT_EQ(guardado("dsNotaFiscal"), QStringLiteral("NF 2"));
+
+    // With nothing saved elsewhere since, the order on screen is what is stored.
+    const QStringList emRepouso = tela();
+    frm->tbtAlteraClick();
+    EXPECT_EQ(tela(), emRepouso);
+    frm->tbtCancelaClick();
+}
+
+EXQ_INSTANTIATE_DB_TEST(OrdemEmDuasMesas);
 
 } // namespace

@@ -76,7 +76,7 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
                        "'20261213_1420_service_orders_indices_do_total_liquido', "
                        "'20261213_1401_service_orders_itens_auxiliares', "
                        "'20261214_0115_service_orders_fatura_substituida_acordo', "
-                       "'20261214_0740_service_orders_somas_da_os')"));
+                       "'20261214_0740_service_orders_somas_da_os', '20261217_0930_service_orders_funos_versao')"));
     const QDateTime quando(QDate(2023, 3, 4), QTime(10, 30));
     db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idStatusOS, idSolicitante, idFalecido, idFilialCadastro, "
                              "idFilialDestino, dtExecutada) VALUES (77, :dt, 2, 11, 12, 3, 4, :dt)"),
@@ -98,10 +98,47 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
     EXPECT_EQ(q.integer(QStringLiteral("flOSDeMembro"), -1), 0);
     EXPECT_EQ(q.integer(QStringLiteral("flOsForaAtuacao"), -1), 0);
     EXPECT_TRUE(q.isNull(QStringLiteral("flAtendimentoPorTelefone")));
+    EXPECT_EQ(q.integer(QStringLiteral("nnVersao"), -1), 0);
     EXPECT_FALSE(q.next());
 
     // The number of an order stays unique.
     EXPECT_ANY_THROW(db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS) VALUES (77, :dt)"), {{":dt", quando}}));
+    // The kept row's version moves with its next write.
+    db().exec(QStringLiteral("UPDATE funOS SET idStatusOS = 1 WHERE cdOS = 77"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT nnVersao FROM funOS WHERE cdOS = 77")).toInt(), 1);
+}
+
+// Every write of an order's row moves its version by one, whoever writes and whatever column;
+// a statement that sets the version itself keeps what it set; a write rolled back leaves it.
+TEST_P(SchemaOS, EveryWriteOfAnOrderMovesItsVersion)
+{
+    const auto ordem = [this](int numero) {
+        return db()
+            .scalar(QStringLiteral("INSERT INTO funOS (cdOS, dtOS) VALUES (:cd, :dt) RETURNING idOS"),
+                    {{":cd", numero}, {":dt", QDateTime(QDate(2026, 3, 4), QTime(10, 30))}})
+            .toInt();
+    };
+    const int a = ordem(501), b = ordem(502);
+    const auto versao = [this](int os) {
+        return db().scalar(QStringLiteral("SELECT nnVersao FROM funOS WHERE idOS = :id"), {{":id", os}}).toInt();
+    };
+    EXPECT_EQ(versao(a), 0);
+    db().exec(QStringLiteral("UPDATE funOS SET dsComentario = 'LIGAR' WHERE idOS = :id"), {{":id", a}});
+    EXPECT_EQ(versao(a), 1);
+    EXPECT_EQ(versao(b), 0);
+    // The same value written again is a write too; two rows at once move each.
+    db().exec(QStringLiteral("UPDATE funOS SET dsComentario = 'LIGAR' WHERE idOS = :id"), {{":id", a}});
+    db().exec(QStringLiteral("UPDATE funOS SET idStatusOS = 1 WHERE idOS IN (:a, :b)"), {{":a", a}, {":b", b}});
+    EXPECT_EQ(versao(a), 3);
+    EXPECT_EQ(versao(b), 1);
+    db().exec(QStringLiteral("UPDATE funOS SET nnVersao = 40, dsNotaFiscal = 'NF 1' WHERE idOS = :id"), {{":id", b}});
+    EXPECT_EQ(versao(b), 40);
+    {
+        exq::db::Transaction tx(db());
+        db().exec(QStringLiteral("UPDATE funOS SET dsNotaFiscal = 'NF 2' WHERE idOS = :id"), {{":id", b}});
+        EXPECT_EQ(versao(b), 41);
+    }
+    EXPECT_EQ(versao(b), 40);
 }
 
 // An order keeps the plan service that gave rise to it: the catalog refuses to delete it.

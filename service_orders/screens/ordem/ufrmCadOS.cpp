@@ -700,9 +700,12 @@ void TfrmCadOS::tbtIncluiClick()
 
 void TfrmCadOS::tbtAlteraClick()
 {
-    Detalhamento->MontaServicosPrestados();
     if (QRY->IsEmpty())
         return;
+    // The order kept on screen keeps its services as read with it (the detail tab reads them
+    // again when shown); another order's are read for the edit.
+    if (!OrdemComoLida(QRY->FieldByName(QStringLiteral("idOS")).toInt()))
+        Detalhamento->MontaServicosPrestados();
     // The list's current row is the order edited, whichever order the data tab showed before.
     const int status = QRY->FieldByName(QStringLiteral("idStatusOS")).toInt();
     if (status == exq::service_orders::kOSExecutada || status == exq::service_orders::kOSConcluida) {
@@ -1086,14 +1089,33 @@ bool TfrmCadOS::OrdemComoLida(int idOS) const
     return idOS > 0 && idOS == ordemLida_ && MarcaDaOrdem() == marcaDaLeitura_;
 }
 
+bool TfrmCadOS::LinhaMudouNoBanco(int idOS) const
+{
+    // One number: the version every write of the order's row moves (a row gone differs too).
+    const QVariant agora = DM->ADOConnection1.scalar(QStringLiteral("SELECT nnVersao FROM funOS WHERE idOS = :id"),
+                                                     {{QStringLiteral(":id"), idOS}});
+    return exq::db::isNull(agora) || agora.toLongLong() != QRY->FieldByName(QStringLiteral("nnVersao")).toLongLong();
+}
+
 void TfrmCadOS::SetFields()
 {
     if (!QRY->Active() || QRY->IsEmpty())
         return;
     // "Alterar" on the order the data tab shows, and the rest after its edit was saved: the order
     // is on screen as stored (the save wrote what the screen shows), so it is not read again.
-    const int idOS = QRY->FieldByName(QStringLiteral("idOS")).toInt();
-    if ((Op == TOperacao::u || gravouAlteracao_) && OrdemComoLida(idOS)) {
+    int idOS = QRY->FieldByName(QStringLiteral("idOS")).toInt();
+    if (Op == TOperacao::u && LinhaMudouNoBanco(idOS)) {
+        // Saved since the list's row was read (another desk, another screen): the row is read
+        // again and the order with it, so that the edit starts from what is stored and its save
+        // keeps what the other saved.
+        ChaveID = idOS;
+        ordemLida_ = 0;
+        ReabreLista(true);
+        SetVisible();
+        if (QRY->IsEmpty())
+            return;
+        idOS = QRY->FieldByName(QStringLiteral("idOS")).toInt();
+    } else if ((Op == TOperacao::u || gravouAlteracao_) && OrdemComoLida(idOS)) {
         ChaveID = idOS;
         MantemOrdemEmTela();
         return;

@@ -195,6 +195,8 @@ private:
     // while nothing was written since, it stands on screen as stored.
     quint64 MarcaDaOrdem() const;
     bool OrdemComoLida(int idOS) const;
+    // The order's row in the database is no longer the list's row (its version moved, or it is gone).
+    bool LinhaMudouNoBanco(int idOS) const;
     void MantemOrdemEmTela();
     int ordemLida_ = 0;
     quint64 marcaDaLeitura_ = 0;
