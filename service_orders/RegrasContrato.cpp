@@ -1,6 +1,7 @@
 #include "service_orders/RegrasContrato.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "service_orders/Carencia.h"
@@ -227,18 +228,17 @@ int TipoPorPromocao(exq::db::Connection& c, int idPromocao, int decorridos)
     return TipoNaFaixa(q, decorridos);
 }
 
-QStringList OSAbertas(exq::db::Connection& c, const FiltroOSAbertas& filtro, const QDateTime& agora)
+namespace {
+
+// The orders whose open instalments are due before `ate` and after `desde` (SQL expressions
+// comparable with the due date; their parameters in `params`).
+QStringList osAbertasEntre(exq::db::Connection& c, const FiltroOSAbertas& filtro, const QString& ate,
+                           const QString& desde, exq::db::SqlParams params)
 {
-    // Due date plus one day before the server's time: the due date before that instant's day, or
-    // on it when the instant is past midnight.
-    const QDateTime limite = agora.addDays(-1);
-    const QDate vencidaAntesDe = limite.time() == QTime(0, 0) ? limite.date() : limite.date().addDays(1);
     QString sql = QStringLiteral("SELECT O.cdOS FROM funOS O "
                                  "JOIN cntContrato C ON C.idContrato = O.idContrato "
                                  "JOIN funFaturaOS FOS ON FOS.idOS = O.idOS "
                                  "JOIN cntFatura FA ON FA.idFatura = FOS.idFatura ");
-    exq::db::SqlParams params{{QStringLiteral(":ate"), vencidaAntesDe},
-                              {QStringLiteral(":desde"), agora.date().addMonths(-60)}};
     if (filtro.porContrato) {
         sql += QStringLiteral("WHERE O.idContrato = :contrato ");
         params.add(QStringLiteral(":contrato"), filtro.idContrato);
@@ -252,13 +252,39 @@ QStringList OSAbertas(exq::db::Connection& c, const FiltroOSAbertas& filtro, con
     }
     sql += QStringLiteral("AND FA.vlPago IS NULL AND FA.flExcluida = 0 "
                           "AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS FAO WHERE FAO.idFatura = FOS.idFatura) "
-                          "AND FA.dtVencimento < :ate AND FA.dtVencimento > :desde "
-                          "GROUP BY O.cdOS ORDER BY O.cdOS");
+                          "AND FA.dtVencimento < %1 AND FA.dtVencimento > %2 "
+                          "GROUP BY O.cdOS ORDER BY O.cdOS")
+               .arg(ate, desde);
     QStringList codigos;
     exq::db::Query q(c, sql, params);
     while (q.next())
         codigos << q.text(QStringLiteral("cdOS")).trimmed();
     return codigos;
+}
+
+} // namespace
+
+QStringList OSAbertas(exq::db::Connection& c, const FiltroOSAbertas& filtro, const QDateTime& agora)
+{
+    // Due date plus one day before the server's time: the due date before that instant's day, or
+    // on it when the instant is past midnight.
+    const QDateTime limite = agora.addDays(-1);
+    const QDate vencidaAntesDe = limite.time() == QTime(0, 0) ? limite.date() : limite.date().addDays(1);
+    return osAbertasEntre(
+        c, filtro, QStringLiteral(":ate"), QStringLiteral(":desde"),
+        {{QStringLiteral(":ate"), vencidaAntesDe}, {QStringLiteral(":desde"), agora.date().addMonths(-60)}});
+}
+
+QStringList OSAbertas(exq::db::Connection& c, const FiltroOSAbertas& filtro)
+{
+    // The same bounds from the server's clock inside the statement (no round trip to read it
+    // first): the due date before today, or before yesterday at midnight exactly.
+    const exq::db::Dialect& d = c.dialect();
+    const QString agora = QStringLiteral("fnDataServidor()");
+    const QString ate = QStringLiteral("(CASE WHEN %1 = :meiaNoite THEN %2 ELSE %3 END)")
+                            .arg(d.timeOfDay(agora), d.dateOf(d.addDays(agora, QStringLiteral("-1"))), d.dateOf(agora));
+    return osAbertasEntre(c, filtro, ate, d.addMonths(agora, QStringLiteral("-60")),
+                          {{QStringLiteral(":meiaNoite"), QTime(0, 0)}});
 }
 
 } // namespace exq::service_orders::contrato

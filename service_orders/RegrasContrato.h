@@ -80,5 +80,7 @@ struct FiltroOSAbertas {
     QString documento = {};
 };
 QStringList OSAbertas(exq::db::Connection& c, const FiltroOSAbertas& filtro, const QDateTime& agora);
+// The same at the server's clock, read by the statement itself.
+QStringList OSAbertas(exq::db::Connection& c, const FiltroOSAbertas& filtro);
 
 } // namespace exq::service_orders::contrato

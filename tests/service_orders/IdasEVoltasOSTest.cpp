@@ -100,17 +100,18 @@ TEST_P(OSAoLonge, TheOrderListAndAnOrderOpenInAFewRoundTrips)
         db().close();
     });
     // Each within its count. The lists of registries are read once a session; an order's people
-    // and streets each in one statement; "Alterar" edits the order on screen, and the rest after
-    // its save keeps what the save wrote, neither reading it again. A save's first in a session
+    // and streets each in one statement; "Alterar" edits the order on screen once the row's
+    // version says no one saved it since (one statement), and the rest after its save keeps what
+    // the save wrote, neither reading it again. A save's first in a session
     // also reads the setting of the death's limits and the written tables' text sizes.
     EXPECT_LE(lista, 15);
     EXPECT_LE(ordem, 15);
     EXPECT_LE(listaDeNovo, 3);
     EXPECT_LE(ordemDeNovo, 8);
     EXPECT_LE(altera, 1);
-    EXPECT_LE(grava, 15);
+    EXPECT_LE(grava, 14);
     EXPECT_LE(alteraDeNovo, 1);
-    EXPECT_LE(gravaDeNovo, 13);
+    EXPECT_LE(gravaDeNovo, 12);
     EXPECT_LE(fecha, 2);
 }
 

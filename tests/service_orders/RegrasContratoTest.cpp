@@ -303,6 +303,15 @@ TEST_P(RegrasContrato, OpenOrdersCountOverdueUnpaidInstalmentsOutsideAgreementsO
     EXPECT_EQ(
         contrato::OSAbertas(db(), {.porContrato = true, .idContrato = c1}, QDateTime(hoje.addDays(-1), QTime(0, 0))),
         QStringList{QStringLiteral("103")});
+    // Read at the server's clock by the statement itself, the same orders at each of those instants.
+    for (const QDateTime& instante : {kAgora, QDateTime(hoje, QTime(0, 0)), QDateTime(hoje.addDays(-1), QTime(0, 0)),
+                                      QDateTime(hoje, QTime(0, 0, 1))}) {
+        db().pinClock(instante);
+        for (const contrato::FiltroOSAbertas& filtro :
+             {contrato::FiltroOSAbertas{.porContrato = true, .idContrato = c1}, contrato::FiltroOSAbertas(porCpf)})
+            EXPECT_EQ(contrato::OSAbertas(db(), filtro), contrato::OSAbertas(db(), filtro, instante))
+                << instante.toString(Qt::ISODate).toStdString();
+    }
 }
 
 EXQ_INSTANTIATE_DB_TEST(RegrasContrato);

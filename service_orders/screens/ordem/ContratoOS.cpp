@@ -397,7 +397,7 @@ void ContratoOS::VerificaOSAbertas(const QString& documento)
         filtro.idContrato = contrato::Le(conexao(), Numero()).idContrato;
     filtro.pessoaFisica = E.Solicitante.flPessoaFisica;
     filtro.documento = documento;
-    const QStringList codigos = contrato::OSAbertas(conexao(), filtro, Host.Agora());
+    const QStringList codigos = contrato::OSAbertas(conexao(), filtro);
     if (codigos.isEmpty())
         return;
     Local->MSG_OK(
