@@ -15,7 +15,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 if [[ "${1:-}" == --sanitize ]]; then
   shift
   export EXQ_BUILD_DIR="${EXQ_BUILD_DIR:-$root/build-sanitize}" EXQ_CMAKE_OPTIONS="-DEXQ_SANITIZE=ON"
-  export ASAN_OPTIONS="detect_leaks=1"
+  # The full unwinder: Qt's libraries keep no frame pointers, so the fast one stops inside them,
+  # and the suppressions (which name Qt's functions) and the reports lose the frames past them.
+  export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0"
   export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer/leaks.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
