@@ -19,6 +19,7 @@
 #include "tests/net/TestPeers.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/CadOSFixture.h"
+#include "tests/service_orders/EscolhasDoObito.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -98,16 +99,7 @@ protected:
         b->EdtHrFalecimento->setTexto(QStringLiteral("08:15"));
         b->edtPeso->setValor(70.5);
         b->edtAltura->setValor(1.72);
-        e.Obito.idReligiao = religiao_;
-        b->MontaReligioes();
-        e.Obito.idProfissao = profissao_;
-        b->MontaProfissoes();
-        e.Obito.idEstadoCivil = estadoCivil_;
-        b->MontaEstadosCivis();
-        e.Obito.idCausaMorte = causa_;
-        b->MontaCausasMorte();
-        e.Obito.idTipoAposentadoria = aposentadoria_;
-        b->MontaTiposAposentadoria();
+        EscolhasDoObito{religiao_, profissao_, estadoCivil_, causa_, aposentadoria_}.escolheNa(*frm);
         b->edtLocalFalecimento->setText(QStringLiteral("HOSPITAL"));
         e.Obito.idEstadoCorpo = velorio_.idEstado;
         e.Obito.idCidadeCorpo = velorio_.idCidade;

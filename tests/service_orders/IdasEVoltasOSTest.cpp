@@ -2,6 +2,7 @@
 // stands for a distant desk: each one costs the network's round-trip time, so each action has a
 // budget of them.
 #include "service_orders/screens/ordem/AbaRegistroObito.h"
+#include "tests/service_orders/EscolhasDoObito.h"
 #include "tests/service_orders/ExtrasFixture.h"
 #include "tests/support/RelayedDatabase.h"
 
@@ -18,14 +19,7 @@ protected:
         if (IsSkipped())
             return;
         // The rows of the lists a save asks for, which the loaded order does not name yet.
-        auto insere = [&](const char* sql) { return db().scalar(QString::fromLatin1(sql)).toInt(); };
-        religiao_ = insere("INSERT INTO TbgReligiao (nmReligiao) VALUES ('CATOLICA') RETURNING idReligiao");
-        profissao_ = insere("INSERT INTO TbgProfissao (nmProfissao) VALUES ('PEDREIRO') RETURNING idProfissao");
-        estadoCivil_ = insere("INSERT INTO TbgEstadoCivil (dsEstadoCivil) VALUES ('CASADO') RETURNING idEstadoCivil");
-        causa_ = insere("INSERT INTO FunCausaMorte (dsCausaMorte, flNatural) VALUES ('INFARTO', 1) "
-                        "RETURNING idCausaMorte");
-        aposentadoria_ = insere("INSERT INTO tbgTipoAposentadoria (nmTipoAposentadoria) VALUES ('POR IDADE') "
-                                "RETURNING idTipoAposentadoria");
+        obito_ = EscolhasDoObito::insere(db());
         relay_ = exq::test::reopenThroughRelay(db(), testDatabase());
         if (!relay_)
             GTEST_SKIP() << "the test cluster has no TLS port: run the tests through scripts/test.sh";
@@ -52,23 +46,9 @@ protected:
         return trips;
     }
     // What the loaded order lacks for a save, chosen on the screen.
-    void completaOrdem()
-    {
-        auto& e = frm->Estado;
-        auto* b = frm->Obito;
-        e.Obito.idReligiao = religiao_;
-        b->MontaReligioes();
-        e.Obito.idProfissao = profissao_;
-        b->MontaProfissoes();
-        e.Obito.idEstadoCivil = estadoCivil_;
-        b->MontaEstadosCivis();
-        e.Obito.idCausaMorte = causa_;
-        b->MontaCausasMorte();
-        e.Obito.idTipoAposentadoria = aposentadoria_;
-        b->MontaTiposAposentadoria();
-    }
+    void completaOrdem() { obito_.escolheNa(*frm); }
     std::unique_ptr<exq::test::DelayingRelay> relay_;
-    int religiao_ = 0, profissao_ = 0, estadoCivil_ = 0, causa_ = 0, aposentadoria_ = 0;
+    EscolhasDoObito obito_;
 };
 
 TEST_P(OSAoLonge, TheOrderListAndAnOrderOpenInAFewRoundTrips)

@@ -5,6 +5,7 @@
 #include "service_orders/screens/ordem/AbaOrdemServico.h"
 #include "service_orders/screens/ordem/AbaRegistroObito.h"
 #include "service_orders/screens/ordem/AbaSolicitante.h"
+#include "tests/service_orders/EscolhasDoObito.h"
 #include "tests/service_orders/ExtrasFixture.h"
 
 #include <QComboBox>
@@ -20,14 +21,7 @@ protected:
         ExtrasDaOS::SetUp();
         if (IsSkipped())
             return;
-        auto insere = [&](const char* sql) { return db().scalar(QString::fromLatin1(sql)).toInt(); };
-        religiao_ = insere("INSERT INTO TbgReligiao (nmReligiao) VALUES ('CATOLICA') RETURNING idReligiao");
-        profissao_ = insere("INSERT INTO TbgProfissao (nmProfissao) VALUES ('PEDREIRO') RETURNING idProfissao");
-        estadoCivil_ = insere("INSERT INTO TbgEstadoCivil (dsEstadoCivil) VALUES ('CASADO') RETURNING idEstadoCivil");
-        causa_ = insere("INSERT INTO FunCausaMorte (dsCausaMorte, flNatural) VALUES ('INFARTO', 1) "
-                        "RETURNING idCausaMorte");
-        aposentadoria_ = insere("INSERT INTO tbgTipoAposentadoria (nmTipoAposentadoria) VALUES ('POR IDADE') "
-                                "RETURNING idTipoAposentadoria");
+        obito_ = EscolhasDoObito::insere(db());
         abre();
         mostra(os_);
     }
@@ -49,28 +43,14 @@ protected:
         return campos;
     }
     // What the loaded order lacks for a save, chosen on the screen.
-    void completaOrdem()
-    {
-        auto& e = frm->Estado;
-        auto* b = frm->Obito;
-        e.Obito.idReligiao = religiao_;
-        b->MontaReligioes();
-        e.Obito.idProfissao = profissao_;
-        b->MontaProfissoes();
-        e.Obito.idEstadoCivil = estadoCivil_;
-        b->MontaEstadosCivis();
-        e.Obito.idCausaMorte = causa_;
-        b->MontaCausasMorte();
-        e.Obito.idTipoAposentadoria = aposentadoria_;
-        b->MontaTiposAposentadoria();
-    }
+    void completaOrdem() { obito_.escolheNa(*frm); }
     void grava()
     {
         exq::test::resetDialogs();
         frm->tbtGravaClick();
         ASSERT_EQ(frm->Op, TOperacao::b) << exq::test::dialogs().messages().join(QLatin1Char('|')).toStdString();
     }
-    int religiao_ = 0, profissao_ = 0, estadoCivil_ = 0, causa_ = 0, aposentadoria_ = 0;
+    EscolhasDoObito obito_;
 };
 
 TEST_P(OrdemEmTela, AlterarEditsTheOrderAsItStandsAndAWriteSinceIsReadAgain)
