@@ -1093,6 +1093,17 @@ void Connection::release(QSqlQuery* query, CachedStatement* entry)
 namespace {
 
 const QString kGenericPlans = QStringLiteral("SET plan_cache_mode = force_generic_plan");
+
+// PostgreSQL: a statement that needs no answer (a savepoint, its release, a setting) goes with
+// the next statement sent, whose error its failure becomes (see PostgresDriver::sendWithNext).
+// False on SQLite, which runs it at once.
+bool sentWithNext(const QSqlDatabase& database, const QString& sql)
+{
+    auto* postgres = dynamic_cast<PostgresDriver*>(database.driver());
+    if (postgres)
+        postgres->sendWithNext(sql.toUtf8());
+    return postgres != nullptr;
+}
 const QString kPlansForValues = QStringLiteral("RESET plan_cache_mode");
 
 } // namespace
@@ -1104,7 +1115,9 @@ void Connection::setSessionPlans(SessionPlans plans)
     sessionPlans_ = SessionPlans::Unknown; // until the server took it
     if (depth_ > 0)
         plansSetInTransaction_ = true;
-    execPlain(plans == SessionPlans::Generic ? kGenericPlans : kPlansForValues);
+    const QString& setting = plans == SessionPlans::Generic ? kGenericPlans : kPlansForValues;
+    if (!sentWithNext(database(), setting))
+        execPlain(setting);
     sessionPlans_ = plans;
 }
 
@@ -1589,7 +1602,9 @@ void Connection::begin()
             throw DbError(database().lastError().text());
         }
     } else {
-        execPlain(QStringLiteral("SAVEPOINT exq_sp_%1").arg(depth_));
+        const QString savepoint = QStringLiteral("SAVEPOINT exq_sp_%1").arg(depth_);
+        if (!sentWithNext(database(), savepoint))
+            execPlain(savepoint);
     }
     ++depth_;
 }
@@ -1605,7 +1620,9 @@ void Connection::commit()
             throw DbError(database().lastError().text());
         plansSetInTransaction_ = false; // committed: the session keeps the mode set
     } else {
-        execPlain(QStringLiteral("RELEASE SAVEPOINT exq_sp_%1").arg(depth_ - 1));
+        const QString release = QStringLiteral("RELEASE SAVEPOINT exq_sp_%1").arg(depth_ - 1);
+        if (!sentWithNext(database(), release))
+            execPlain(release);
     }
     --depth_;
 }
@@ -1631,7 +1648,9 @@ void Connection::rollback()
             throw DbError(database().lastError().text());
     } else {
         execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT exq_sp_%1").arg(depth_));
-        execPlain(QStringLiteral("RELEASE SAVEPOINT exq_sp_%1").arg(depth_));
+        const QString release = QStringLiteral("RELEASE SAVEPOINT exq_sp_%1").arg(depth_);
+        if (!sentWithNext(database(), release))
+            execPlain(release);
     }
 }
 

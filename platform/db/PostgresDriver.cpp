@@ -11,8 +11,12 @@
 #include <QSqlResult>
 #include <QTime>
 #include <QVarLengthArray>
+#include <cctype>
 #include <cmath>
 #include <limits>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace exq::db {
 
@@ -88,6 +92,34 @@ bool pgSucceeded(const PGresult* result)
 {
     const ExecStatusType status = PQresultStatus(result);
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+}
+
+// The text's first word is `word` (in any case).
+bool pgFirstWordIs(const QByteArray& text, const char* word)
+{
+    qsizetype start = 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])))
+        ++start;
+    const QByteArrayView rest = QByteArrayView(text).sliced(start);
+    const qsizetype length = qstrlen(word);
+    return rest.size() >= length && qstrnicmp(rest.data(), word, length) == 0 &&
+           (rest.size() == length || !std::isalnum(static_cast<unsigned char>(rest[length])));
+}
+
+// A text that may go in a pipeline behind other statements: one statement (a ";" only at its
+// end) of a kind that runs within a transaction block (not CREATE DATABASE, VACUUM and the like).
+bool pgMayShareAPipeline(const QByteArray& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == ';' || std::isspace(static_cast<unsigned char>(text[end - 1]))))
+        --end;
+    if (QByteArrayView(text).first(end).contains(';'))
+        return false;
+    for (const char* word : {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "COMMIT", "ROLLBACK", "RELEASE",
+                             "SAVEPOINT", "SET", "RESET", "SHOW", "BEGIN", "END"})
+        if (pgFirstWordIs(text, word))
+            return true;
+    return false;
 }
 
 // A statement's text with its placeholders, named (":name") or positional ("?"), numbered as
@@ -266,7 +298,7 @@ bool PostgresResult::reset(const QString& sql)
     clear();
     if (!connection() || !driver()->isOpen() || driver()->isOpenError())
         return false;
-    return take(PQexec(connection(), sql.toUtf8().constData()));
+    return take(owner()->runText(sql.toUtf8()));
 }
 
 bool PostgresResult::prepare(const QString& sql)
@@ -321,47 +353,29 @@ bool PostgresResult::exec()
     // Statements no longer used are closed along with an ordinary one (never with one that
     // must run outside a transaction block, which a pipeline's statements share).
     const QList<QByteArray> closings = ordinary_ ? owner()->takeClosings() : QList<QByteArray>();
-    if (!statementName_.isEmpty() && closings.isEmpty())
+    if (!statementName_.isEmpty() && closings.isEmpty() && !owner()->hasWaiting())
         return take(PQexecPrepared(pg, statementName_.constData(), count, pointers.data(), nullptr, nullptr, 0));
 
-    // One flush: the closings waiting, then the statement parsed if it is new, bound and run,
-    // then one sync.
+    // One flush: what waits to go with it, the closings waiting, then the statement parsed if
+    // it is new, bound and run, then one sync.
     const bool parse = statementName_.isEmpty();
     const QByteArray name = parse ? owner()->nextStatementName() : statementName_;
-    if (!PQenterPipelineMode(pg)) {
-        owner()->giveBackClosings(closings);
-        return take(nullptr);
-    }
-    bool sent = true;
-    for (const QByteArray& closing : closings) {
-        const QByteArray deallocate = "DEALLOCATE " + closing;
-        sent = sent && PQsendQueryParams(pg, deallocate.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-    }
-    if (parse)
-        sent = sent && PQsendPrepare(pg, name.constData(), text_.constData(), 0, nullptr);
-    sent = sent && PQsendQueryPrepared(pg, name.constData(), count, pointers.data(), nullptr, nullptr, 0);
-    sent = sent && PQpipelineSync(pg);
-
-    // The answers in order, each statement's result followed by a null, then the sync's mark.
-    QList<PGresult*> results;
-    while (sent) {
-        PGresult* r = PQgetResult(pg);
-        if (!r) {
-            if (PQstatus(pg) == CONNECTION_BAD)
-                break;
-            continue;
-        }
-        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
-            PQclear(r);
-            break;
-        }
-        results.append(r);
-    }
-    PQexitPipelineMode(pg);
-    const qsizetype expected = closings.size() + (parse ? 1 : 0) + 1;
-    if (results.size() != expected) {
-        for (PGresult* r : std::as_const(results))
-            PQclear(r);
+    PGresult* waitingFailure = nullptr;
+    const QList<PGresult*> results = owner()->runPipeline(
+        [&](PGconn* c) {
+            bool sent = true;
+            for (const QByteArray& closing : closings) {
+                const QByteArray deallocate = "DEALLOCATE " + closing;
+                sent = sent && PQsendQueryParams(c, deallocate.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            }
+            if (parse)
+                sent = sent && PQsendPrepare(c, name.constData(), text_.constData(), 0, nullptr);
+            return sent && PQsendQueryPrepared(c, name.constData(), count, pointers.data(), nullptr, nullptr, 0);
+        },
+        closings.size() + (parse ? 1 : 0) + 1, &waitingFailure);
+    if (results.isEmpty()) {
+        if (waitingFailure)
+            PQclear(waitingFailure);
         owner()->giveBackClosings(closings);
         return take(nullptr);
     }
@@ -382,6 +396,10 @@ bool PostgresResult::exec()
     }
     if (!closed)
         owner()->giveBackClosings(closings);
+    if (waitingFailure) {
+        PQclear(answer);
+        return take(waitingFailure);
+    }
     return take(answer);
 }
 
@@ -574,6 +592,7 @@ void PostgresDriver::close()
         PQfinish(connection_); // the server frees the statements prepared with the session
     connection_ = nullptr;
     closings_.clear();
+    waiting_.clear();
     setOpen(false);
     setOpenError(false);
 }
@@ -594,7 +613,7 @@ bool PostgresDriver::runCommand(const char* command, QString* status)
         setLastError(QSqlError(QStringLiteral("QPSQL: Database not open"), {}, QSqlError::TransactionError));
         return false;
     }
-    PGresult* result = PQexec(connection_, command);
+    PGresult* result = runText(QByteArray(command));
     const bool ok = result && pgSucceeded(result);
     if (!ok)
         setLastError(pgError(QStringLiteral("Could not run %1").arg(QLatin1String(command)), connection_, result,
@@ -607,7 +626,13 @@ bool PostgresDriver::runCommand(const char* command, QString* status)
 
 bool PostgresDriver::beginTransaction()
 {
-    return runCommand("BEGIN");
+    if (!isOpen()) {
+        setLastError(QSqlError(QStringLiteral("QPSQL: Database not open"), {}, QSqlError::TransactionError));
+        return false;
+    }
+    // Nothing is asked of the server before the transaction's first statement.
+    sendWithNext(QByteArrayLiteral("BEGIN"));
+    return true;
 }
 
 bool PostgresDriver::commitTransaction()
@@ -663,6 +688,106 @@ void PostgresDriver::giveBackClosings(const QList<QByteArray>& names)
 {
     if (connection_)
         closings_ = names + closings_;
+}
+
+void PostgresDriver::sendWithNext(const QByteArray& sql)
+{
+    if (connection_)
+        waiting_.append(sql);
+}
+
+QList<PGresult*> PostgresDriver::runPipeline(const std::function<bool(PGconn*)>& send, qsizetype expected,
+                                             PGresult** waitingFailure)
+{
+    *waitingFailure = nullptr;
+    PGconn* pg = connection_;
+    const QList<QByteArray> waiting = std::exchange(waiting_, {});
+    if (!pg || !PQenterPipelineMode(pg)) {
+        waiting_ = waiting + waiting_;
+        return {};
+    }
+    // Each sync flushes what was sent before it: the socket holds the writes until the last one,
+    // so that the whole goes in one piece (a slow client between two writes would otherwise
+    // let the server's first answers cross the rest). Refused on a Unix socket, which needs none.
+    const int socket = PQsocket(pg);
+    int cork = 1;
+    const bool corked =
+        !waiting.isEmpty() && send && setsockopt(socket, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork) == 0;
+    bool sent = true;
+    for (const QByteArray& sql : waiting)
+        sent = sent && PQsendQueryParams(pg, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    int syncs = 0;
+    if (!waiting.isEmpty()) {
+        sent = sent && PQpipelineSync(pg);
+        ++syncs;
+    }
+    if (send) {
+        sent = sent && send(pg) && PQpipelineSync(pg);
+        ++syncs;
+    }
+    if (corked) {
+        cork = 0;
+        setsockopt(socket, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
+    }
+    // The answers in order, each statement's result followed by a null, each sync's mark after
+    // its statements'.
+    QList<PGresult*> results;
+    for (int seen = 0; sent && seen < syncs;) {
+        PGresult* r = PQgetResult(pg);
+        if (!r) {
+            if (PQstatus(pg) == CONNECTION_BAD)
+                break;
+            continue;
+        }
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            ++seen;
+            continue;
+        }
+        results.append(r);
+    }
+    PQexitPipelineMode(pg);
+    if (results.size() != waiting.size() + (send ? expected : 0)) {
+        for (PGresult* r : std::as_const(results))
+            PQclear(r);
+        return {};
+    }
+    for (qsizetype i = 0; i < waiting.size(); ++i) {
+        if (!*waitingFailure && !pgSucceeded(results[i]))
+            *waitingFailure = results[i];
+        else
+            PQclear(results[i]);
+    }
+    return results.mid(waiting.size());
+}
+
+PGresult* PostgresDriver::runText(const QByteArray& text)
+{
+    if (waiting_.isEmpty())
+        return PQexec(connection_, text.constData());
+    // A rollback undoes what waited anyway: a failure there is not its own.
+    const bool rollback = pgFirstWordIs(text, "ROLLBACK");
+    PGresult* waitingFailure = nullptr;
+    PGresult* answer = nullptr;
+    if (pgMayShareAPipeline(text)) {
+        const QList<PGresult*> results = runPipeline(
+            [&](PGconn* c) { return PQsendQueryParams(c, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0); },
+            1, &waitingFailure);
+        answer = results.isEmpty() ? nullptr : results.first();
+    } else {
+        // Several statements in one text, or one that must run alone: what waits goes first.
+        runPipeline({}, 0, &waitingFailure);
+        if (!waitingFailure || rollback)
+            answer = PQexec(connection_, text.constData());
+    }
+    if (waitingFailure && !rollback) {
+        if (answer)
+            PQclear(answer);
+        return waitingFailure;
+    }
+    if (waitingFailure)
+        PQclear(waitingFailure);
+    return answer;
 }
 
 } // namespace exq::db

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSqlDriver>
 #include <QStringList>
+#include <functional>
 #include <libpq-fe.h>
 #include <utility>
 
@@ -21,6 +22,8 @@ namespace exq::db {
 // A result names its columns from the server's own description (no catalog lookup of their
 // tables), and a statement no longer used is closed on the server along with the next
 // statement sent, never in a round trip of its own; closing the connection frees the rest.
+// A statement whose answer nobody waits for (BEGIN, a savepoint and its release, a session
+// setting) goes in the same flush as the next statement, ahead of it.
 // Values read come back as Qt's PostgreSQL driver gives them, so code written against either
 // reads the same types.
 class PostgresDriver : public QSqlDriver {
@@ -52,6 +55,23 @@ public:
     QList<QByteArray> takeClosings();
     void giveBackClosings(const QList<QByteArray>& names);
 
+    // A statement without parameters whose answer nobody waits for (BEGIN, SAVEPOINT, RELEASE
+    // SAVEPOINT, SET): sent in the same flush as the next statement, ahead of it and with a sync
+    // of its own, so that its failure never cancels that statement (a ROLLBACK behind a
+    // refused setting still runs) and what it set stands when that statement fails. Its failure
+    // is that statement's error (not a rollback's: a rollback undoes it anyway).
+    void sendWithNext(const QByteArray& sql);
+    bool hasWaiting() const { return !waiting_.isEmpty(); }
+    // In one flush: the statements waiting (sendWithNext), each in its own sync, then what
+    // `send` sends, with one sync; every answer read. Gives the answers of what `send` sent, in
+    // order (`expected` of them), and in `waitingFailure` the first waiting statement's failure
+    // (or null; the caller frees it). Empty when the connection failed.
+    QList<PGresult*> runPipeline(const std::function<bool(PGconn*)>& send, qsizetype expected,
+                                 PGresult** waitingFailure);
+    // Runs a text without parameters (one statement or several) after what waits to go with
+    // it; its result, or the first waiting statement's failure (the caller frees it).
+    PGresult* runText(const QByteArray& text);
+
 private:
     bool runCommand(const char* command, QString* status = nullptr);
 
@@ -59,6 +79,7 @@ private:
     PGconn* connection_ = nullptr;
     quint64 statements_ = 0;
     QList<QByteArray> closings_;
+    QList<QByteArray> waiting_; // sendWithNext, in order
 };
 
 } // namespace exq::db

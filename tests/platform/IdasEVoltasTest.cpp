@@ -74,8 +74,104 @@ TEST_P(IdasEVoltas, AStatementCostsOneRoundTripNewOrAgain)
                   db().exec(insere, {{":id", 3}, {":nome", QStringLiteral("CAU")}});
                   t.commit();
               }),
+              2)
+        << "begin with the statement, commit";
+}
+
+// BEGIN, a savepoint, its release and a plan mode setting wait for the next statement and go in
+// its flush: a transaction costs its statements and its commit.
+TEST_P(IdasEVoltas, WhatNeedsNoAnswerGoesWithTheNextStatement)
+{
+    const QString insere = QStringLiteral("INSERT INTO tstIda (id, nome) VALUES (:id, :nome)");
+    const auto existe = [this](int id) {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstIda WHERE id = :id"), {{":id", id}}).toInt() == 1;
+    };
+    EXPECT_EQ(idasEVoltas([&] {
+                  Transaction t(db());
+                  {
+                      Transaction dentro(db());
+                      db().exec(insere, {{":id", 10}, {":nome", QStringLiteral("DEZ")}});
+                      dentro.commit();
+                  }
+                  db().exec(insere, {{":id", 11}, {":nome", QStringLiteral("ONZE")}});
+                  t.commit();
+              }),
               3)
-        << "begin, the statement, commit";
+        << "BEGIN and SAVEPOINT with the first statement, RELEASE with the second, COMMIT";
+    EXPECT_TRUE(existe(10));
+    EXPECT_TRUE(existe(11));
+    EXPECT_EQ(idasEVoltas([&] {
+                  Transaction t(db());
+                  t.commit();
+              }),
+              1)
+        << "an empty transaction";
+
+    // A savepoint rolled back takes what was written inside it, the transaction goes on.
+    {
+        Transaction t(db());
+        db().exec(insere, {{":id", 12}, {":nome", QStringLiteral("DOZE")}});
+        {
+            Transaction dentro(db());
+            db().exec(insere, {{":id", 13}, {":nome", QStringLiteral("TREZE")}});
+        }
+        {
+            Transaction dentro(db());
+            EXPECT_THROW(db().exec(insere, {{":id", 12}, {":nome", QStringLiteral("DE NOVO")}}), DbError);
+        }
+        db().exec(insere, {{":id", 14}, {":nome", QStringLiteral("CATORZE")}});
+        t.commit();
+    }
+    EXPECT_TRUE(existe(12));
+    EXPECT_FALSE(existe(13));
+    EXPECT_TRUE(existe(14));
+
+    // A text of several statements goes after what waits, inside the transaction begun.
+    {
+        Transaction t(db());
+        QSqlQuery q(db().database());
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO tstIda (id, nome) VALUES (30, 'A'); "
+                                          "INSERT INTO tstIda (id, nome) VALUES (31, 'B')")));
+    }
+    EXPECT_FALSE(existe(30));
+    EXPECT_FALSE(existe(31));
+
+    // The plan mode a statement needs goes with it, and back with the next.
+    const auto modo = [this] { return db().scalar(QStringLiteral("SHOW plan_cache_mode")).toString(); };
+    EXPECT_EQ(idasEVoltas([&] {
+                  Connection::GenericPlans genericos(db());
+                  db().scalar(QStringLiteral("SELECT nome FROM tstIda WHERE id = :id"), {{":id", 10}});
+                  db().scalar(QStringLiteral("SELECT nome FROM tstIda WHERE id = :id + 1"), {{":id", 10}});
+              }),
+              2);
+    EXPECT_EQ(idasEVoltas([&] { EXPECT_EQ(modo(), QStringLiteral("force_custom_plan")); }), 1);
+}
+
+// What went with a statement that failed stands as it would have alone: a setting made outside a
+// transaction stays, and a rollback runs whatever waited before it.
+TEST_P(IdasEVoltas, AFailureAfterWhatWentWithItLeavesTheSessionSound)
+{
+    const QString insere = QStringLiteral("INSERT INTO tstIda (id, nome) VALUES (:id, :nome)");
+    const auto modo = [this] { return db().scalar(QStringLiteral("SHOW plan_cache_mode")).toString(); };
+    EXPECT_THROW(db().run(insere, {{":id", 0}, {":nome", QStringLiteral("REPETIDO")}}, Connection::Plan::Generic),
+                 DbError);
+    EXPECT_EQ(modo(), QStringLiteral("force_generic_plan"));
+    db().usePlan(Connection::Plan::ForValues);
+    EXPECT_EQ(modo(), QStringLiteral("force_custom_plan"));
+
+    // A plan scope that ends in a transaction a failure ended: its setting back waits and fails,
+    // the rollback behind it still runs.
+    {
+        Transaction t(db());
+        Connection::GenericPlans genericos(db());
+        db().exec(insere, {{":id", 40}, {":nome", QStringLiteral("QUARENTA")}});
+        EXPECT_THROW(db().exec(insere, {{":id", 0}, {":nome", QStringLiteral("REPETIDO")}}), DbError);
+    }
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstIda WHERE id = 40")).toInt(), 0);
+    EXPECT_EQ(modo(), QStringLiteral("force_custom_plan"));
+    db().exec(insere, {{":id", 41}, {":nome", QStringLiteral("QUARENTA E UM")}});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstIda WHERE id = 41")).toInt(), 1);
 }
 
 TEST_P(IdasEVoltas, AFailedStatementIsReportedAndTheNextOneRunsInOneRoundTrip)

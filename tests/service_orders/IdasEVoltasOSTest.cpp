@@ -83,15 +83,16 @@ TEST_P(OSAoLonge, TheOrderListAndAnOrderOpenInAFewRoundTrips)
     // and streets each in one statement; "Alterar" edits the order on screen once the row's
     // version says no one saved it since (one statement), and the rest after its save keeps what
     // the save wrote, neither reading it again. A save's first in a session
-    // also reads the setting of the death's limits and the written tables' text sizes.
-    EXPECT_LE(lista, 15);
+    // also reads the setting of the death's limits and the written tables' text sizes. BEGIN,
+    // savepoints and the plan mode's settings go with the statement after them.
+    EXPECT_LE(lista, 13);
     EXPECT_LE(ordem, 15);
-    EXPECT_LE(listaDeNovo, 3);
+    EXPECT_LE(listaDeNovo, 1);
     EXPECT_LE(ordemDeNovo, 8);
     EXPECT_LE(altera, 1);
-    EXPECT_LE(grava, 14);
+    EXPECT_LE(grava, 9);
     EXPECT_LE(alteraDeNovo, 1);
-    EXPECT_LE(gravaDeNovo, 12);
+    EXPECT_LE(gravaDeNovo, 7);
     EXPECT_LE(fecha, 2);
 }
 
