@@ -106,12 +106,13 @@ public:
 
     // SQLite: writes the database as it stands at one instant, every catalog with it, into new
     // files named as sqliteFiles(targetMainFile) says, readable by their owner only (a file
-    // already there is refused). One read transaction spans every file while they are copied:
-    // a transaction over several catalogs is in the copy whole or not at all, and a writer
-    // waits for the copy's end instead of failing (within its busy time-out). The copy is the
-    // files' own bytes read through SQLite's own handles under its locks: a file of the database
-    // opened and closed beside them would drop this process's locks on it. Not within a
-    // transaction of this connection.
+    // already there is refused). The files are copied first with no lock, then one read
+    // transaction spans every file while the copy is compared with them and what changed since
+    // is copied again: a transaction over several catalogs is in the copy whole or not at all,
+    // and a writer waits only for the compare (reading both from the page cache, not writing
+    // the copy to disk) instead of failing (within its busy time-out). The files are read
+    // through SQLite's own handles: a file of the database opened and closed beside them would
+    // drop this process's locks on it. Not within a transaction of this connection.
     void snapshotSqlite(const QString& targetMainFile);
 
     // The trigrams a SQLite search index (by its table's name as SQL names it) held in many
