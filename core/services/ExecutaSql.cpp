@@ -200,6 +200,9 @@ int ExecutaArquivoSql(db::Connection& conexao, const QString& caminho, QString& 
                 return -1;
             }
         }
+        // The file's statements ran past the connection's own path: what the session keeps
+        // of any table is read again.
+        conexao.markWrittenOutside();
         if (conexao.engine() == db::Engine::Postgres)
             conexao.execScript(QString::fromLatin1(kSequenciasAposAsChaves));
         tx.commit();

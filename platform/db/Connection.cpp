@@ -1571,13 +1571,20 @@ void Connection::checkTexts(const QString& sql, const SqlParams& params)
 
 void Connection::execScript(const QString& script)
 {
-    // A script changes the schema: statements prepared before may now give other columns.
+    // A script may write any table and change the schema, as statements run past the
+    // connection do.
+    markWrittenOutside();
+    for (const QString& statement : Dialect::splitStatements(script))
+        execPlain(statement);
+}
+
+void Connection::markWrittenOutside()
+{
+    // Statements prepared before may now give other columns, and tables other text sizes.
     ++schemaChangesRun;
     ++allWrites_;
     detachLeasedStatements(cache_, false);
     textLimits_.clear();
-    for (const QString& statement : Dialect::splitStatements(script))
-        execPlain(statement);
 }
 
 void Connection::begin()

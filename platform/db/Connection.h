@@ -73,6 +73,10 @@ public:
     QVariant scalar(const QString& sql, const SqlParams& params = {});
     // Runs a statement that may hold several separated by ";" (migrations, scripts).
     void execScript(const QString& script);
+    // Statements were run on the database handle itself, past this connection (a deployment's
+    // SQL file): every table counts as written (see writeStamp), and what the connection keeps
+    // of the schema (prepared statements, text sizes) is read again.
+    void markWrittenOutside();
 
     void begin();
     void commit();
@@ -86,7 +90,7 @@ public:
     // For readers that keep the rows of seldom-changed tables while the session lasts: a number
     // that grows whenever a statement run here may have changed one of `tables` (names in lower
     // case, without a catalog): an INSERT, UPDATE, DELETE or TRUNCATE naming it, a script, a
-    // schema change, a rollback. Other sessions' writes are not seen here.
+    // schema change, a rollback, markWrittenOutside. Other sessions' writes are not seen here.
     quint64 writeStamp(const QStringList& tables) const;
     // The session this connection holds: a number that no other opening of a connection had.
     quint64 session() const { return session_; }
@@ -164,8 +168,8 @@ public:
     // Prepares (or reuses) the statement, binds the parameters and runs it.
     Lease run(const QString& sql, const SqlParams& params, Plan plan = Plan::ForValues);
 
-    // PostgreSQL asks the session's plan_cache_mode at each run of a prepared statement, and
-    // setting it costs a round trip of its own. Outside a GenericPlans scope the session keeps the
+    // PostgreSQL asks the session's plan_cache_mode at each run of a prepared statement; a
+    // setting goes with the next statement sent. Outside a GenericPlans scope the session keeps the
     // mode of the last statement run (a search that runs statements planned Generic one after
     // another, or again, sets it once), and the connection sets it only before a run that needs
     // the other one; it knows what the session holds, also after a rollback undid a setting.

@@ -1,9 +1,14 @@
 // Rows of seldom-changed registries kept for the session: read once, read again after the
-// program writes a table the statement reads or rolls back, never kept over a view or a function.
+// program writes a table the statement reads, rolls back or runs a SQL file, never kept over a
+// view or a function.
 #include "core/services/LeiturasDaSessao.h"
+#include "core/services/ExecutaSql.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "tests/support/DbFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace exq;
 using namespace exq::db;
@@ -87,6 +92,26 @@ TEST_P(LeiturasDaSessao, ARollbackDropsWhatWasReadInItsTransaction)
     EXPECT_EQ(nomes(*le()).size(), 3);
     db().rollback();
     EXPECT_EQ(nomes(*le()), (QStringList{QStringLiteral("AZUL"), QStringLiteral("VERDE")}));
+}
+
+TEST_P(LeiturasDaSessao, ADeploymentsSqlFileRunByTheProgramShowsAtTheNextReading)
+{
+    const auto antes = le();
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("implantacao.sql"));
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("INSERT INTO tstCorSessao (idCor, nmCor) VALUES (3, 'ROXO');\n"
+                  "UPDATE tstCorSessao SET nmCor = 'ANIL' WHERE idCor = 1;\n");
+    arquivo.close();
+    QString erro;
+    ASSERT_EQ(ExecutaArquivoSql(db(), caminho, erro), 2) << erro.toStdString();
+    EXPECT_EQ(nomes(*le()), (QStringList{QStringLiteral("ANIL"), QStringLiteral("VERDE"), QStringLiteral("ROXO")}));
+
+    // Whatever ran past the connection: every kept reading is read again.
+    const auto lidas = le();
+    db().markWrittenOutside();
+    EXPECT_NE(le(), lidas);
 }
 
 TEST_P(LeiturasDaSessao, AViewOrAFunctionIsReadEveryTime)
