@@ -88,28 +88,36 @@ namespace {
 
 using exq::test::dialogs;
 
-// Acts on the lookup once it is shown modally; a lookup that never shows is closed, so the
-// test fails instead of hanging.
-void quandoAberta(std::function<void(TfrmCadTesteConsulta&)> acao)
-{
-    auto relogio = std::make_shared<QElapsedTimer>();
-    relogio->start();
-    auto procura = std::make_shared<std::function<void()>>();
-    *procura = [acao, relogio, procura] {
+// Looks for the lookup shown modally, again every 10 ms, each time as a copy of itself queued on
+// the timer (a function that held itself would never be freed).
+struct ProcuraConsulta {
+    std::function<void(TfrmCadTesteConsulta&)> acao;
+    QElapsedTimer relogio; // a copy keeps the start
+
+    void operator()() const
+    {
         auto* tela = dynamic_cast<TfrmCadTesteConsulta*>(QApplication::activeModalWidget());
         if (tela && tela->isVisible()) {
             acao(*tela);
             return;
         }
-        if (relogio->elapsed() > 5000) {
+        if (relogio.elapsed() > 5000) {
             ADD_FAILURE() << "the lookup was never shown";
             if (auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 dialogo->reject();
             return;
         }
-        QTimer::singleShot(10, *procura);
-    };
-    QTimer::singleShot(0, *procura);
+        QTimer::singleShot(10, *this);
+    }
+};
+
+// Acts on the lookup once it is shown modally; a lookup that never shows is closed, so the
+// test fails instead of hanging.
+void quandoAberta(std::function<void(TfrmCadTesteConsulta&)> acao)
+{
+    ProcuraConsulta procura{std::move(acao), {}};
+    procura.relogio.start();
+    QTimer::singleShot(0, procura);
 }
 
 class LookupOpener : public RegistrySession {
