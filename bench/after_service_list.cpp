@@ -1,12 +1,12 @@
 // The after-service work list ("Solicitação Pós-Serviço") over 1,000,000 orders with 300,000
 // calls and 500,000 compliments and complaints, on SQLite and (when EXQ_TEST_PG names a server,
 // as scripts/bench.sh sets it) on PostgreSQL: the list for a day, a month and a year under
-// "TODAS" and "NÃO ATENDIDAS", its first page and count as the screen reads them (its keys off
-// the window's thread, then the page by its keys; the window's longest turn printed), beside the
-// floor: the same rows from a statement written here by hand (the two indexed branches of the
-// period, the notes counted once per order in a grouped join over the page) and its count,
-// prepared once and read by the bare driver. Goal: within 1.2x, the first page well under a
-// second. Then the year's list read page by page as it scrolls, the process's peak memory
+// "TODAS" and "NÃO ATENDIDAS", its first page and count as the screen reads them (its keys, then
+// the page by its keys, off the window's thread on the connection the screen keeps for its
+// searches; the window's longest turn printed), beside the floor: the same rows from a statement
+// written here by hand (the two indexed branches of the period, the notes counted once per order
+// in a grouped join over the page) and its count, prepared once and read by the bare driver. Goal: within 1.2x, the
+// first page well under a second. Then the year's list read page by page as it scrolls, the process's peak memory
 // printed after 1, 10 and 100 pages (flat: a page is read when shown). PostgreSQL's plans of the
 // month's page and count.
 #include "bench/BaseDeBench.h"
@@ -15,12 +15,12 @@
 #include "core/services/MaskedEdit.h"
 #include "platform/db/SqlGridModel.h"
 
+#include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
@@ -110,19 +110,25 @@ private:
 };
 
 // The list read anew as the screen reads it, until its first page shows; the window's longest
-// turn meanwhile, in ms.
+// turn meanwhile, in ms. The window's thread waits for the reading's answer as the program's own
+// event loop does (blocked until an event comes); a turn is the time between its waking and its
+// next wait.
 double MontaEEspera(TfrmSolicitacaoPosServico& tela)
 {
     QElapsedTimer volta;
     volta.start();
     tela.MontaLista();
     qint64 maior = volta.nsecsElapsed();
-    while (tela.Lendo()) {
-        QThread::usleep(200);
-        volta.restart();
-        QCoreApplication::processEvents();
-        maior = std::max(maior, volta.nsecsElapsed());
-    }
+    QAbstractEventDispatcher* despachante = QAbstractEventDispatcher::instance();
+    const QMetaObject::Connection acorda =
+        QObject::connect(despachante, &QAbstractEventDispatcher::awake, [&] { volta.restart(); });
+    const QMetaObject::Connection espera = QObject::connect(despachante, &QAbstractEventDispatcher::aboutToBlock,
+                                                            [&] { maior = std::max(maior, volta.nsecsElapsed()); });
+    while (tela.Lendo())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    maior = std::max(maior, volta.nsecsElapsed());
+    QObject::disconnect(acorda);
+    QObject::disconnect(espera);
     return maior / 1e6;
 }
 

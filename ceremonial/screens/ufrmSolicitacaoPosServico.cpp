@@ -10,7 +10,7 @@
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
-#include "platform/db/BackgroundRows.h"
+#include "platform/db/BackgroundReader.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlGridModel.h"
@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -203,9 +204,13 @@ TfrmSolicitacaoPosServico::TfrmSolicitacaoPosServico(QWidget* parent) : TfrmSimp
         if (!completa_ && valor >= LSV->verticalScrollBar()->maximum())
             LerProximaPagina();
     });
+    leitor_ = std::make_unique<exq::db::BackgroundReader>();
+    connect(leitor_.get(), &exq::db::BackgroundReader::read, this, [this] { ListaLidaAoLado(); });
+    connect(leitor_.get(), &exq::db::BackgroundReader::failed, this, [this] { LeituraAoLadoFalhou(); });
     resize(1000, 560);
 }
 
+// The list's connection closes with the screen (a read still running interrupted).
 TfrmSolicitacaoPosServico::~TfrmSolicitacaoPosServico() = default;
 
 int TfrmSolicitacaoPosServico::ImagemDoStatus(int status)
@@ -372,6 +377,12 @@ TfrmSolicitacaoPosServico::Consulta TfrmSolicitacaoPosServico::Chaves() const
 
 TfrmSolicitacaoPosServico::Consulta TfrmSolicitacaoPosServico::Pagina(int primeira) const
 {
+    return PaginaDasChaves(chaves_, primeira);
+}
+
+TfrmSolicitacaoPosServico::Consulta TfrmSolicitacaoPosServico::PaginaDasChaves(const std::vector<qlonglong>& chaves,
+                                                                               int primeira)
+{
     // The page's orders by their keys, always as many values (the last key repeated; none for
     // an empty list): one statement text for every page. Their notes of the call's subject are
     // then counted once per order, in one grouped join over the page alone, read from the page's
@@ -379,12 +390,12 @@ TfrmSolicitacaoPosServico::Consulta TfrmSolicitacaoPosServico::Pagina(int primei
     // page).
     Consulta c;
     QStringList valores;
-    const int total = int(chaves_.size());
+    const int total = int(chaves.size());
     for (int i = 0; i < kLinhasDaPagina; ++i) {
         const QString nome = QStringLiteral(":k%1").arg(i);
         valores << nome;
         const int indice = std::min(primeira + i, total - 1);
-        c.params.add(nome, indice >= 0 ? chaves_[size_t(indice)] : qlonglong(-1));
+        c.params.add(nome, indice >= 0 ? chaves[size_t(indice)] : qlonglong(-1));
     }
     c.sql =
         QStringLiteral(
@@ -417,7 +428,8 @@ TfrmSolicitacaoPosServico::Consulta TfrmSolicitacaoPosServico::Pagina(int primei
 void TfrmSolicitacaoPosServico::MontaLista()
 {
     // A reading still running for the filters before is dropped (its statement interrupted).
-    leitura_.reset();
+    leitor_->cancel();
+    lida_.reset();
     condicoes_ = Condicoes();
     chaves_.clear();
     paginasLidas_ = 0;
@@ -427,59 +439,83 @@ void TfrmSolicitacaoPosServico::MontaLista()
     lblQuantidade->clear();
     const Consulta chaves = Chaves();
     Local->SalvaTextoSQL(chaves.sql, QStringLiteral("SolicitaçãoPosServico_MontaQRY.SQL"), QString(), chaves.params);
-    const auto leAqui = [this, chaves] {
-        std::vector<qlonglong> lidas;
-        try {
-            exq::db::Query q(BancoSolicitacao(), chaves.sql, chaves.params);
-            while (q.next())
-                lidas.push_back(q.value(0).toLongLong());
-        } catch (const exq::db::DbError& e) {
-            FalhaDaLista(e.text());
-            return;
-        }
-        MostraChaves(std::move(lidas));
-    };
     // Within a transaction the list holds rows no other connection sees yet: read on the
     // program's own connection, as is a database no other connection reaches.
     const std::optional<exq::db::ConnectionSettings> conexao = exq::frames::ConexaoEmSegundoPlano();
     if (!conexao) {
-        leAqui();
+        LeNaConexaoDoPrograma();
         return;
     }
-    leitura_ =
-        std::make_unique<exq::db::BackgroundRows>(*conexao, QList<exq::db::RowsStatement>{{chaves.sql, chaves.params}});
-    auto* leitura = leitura_.get();
-    // The reading ends within its own signal: it is let go on the next turn.
-    const auto solta = [this] { std::exchange(leitura_, {}).release()->deleteLater(); };
-    connect(leitura, &exq::db::BackgroundRows::read, this, [this, leitura, solta] {
-        std::vector<exq::db::StatementRows> lidas = leitura->takeRows();
-        solta();
-        std::vector<qlonglong> chavesLidas;
-        if (!lidas.empty()) {
-            chavesLidas.reserve(lidas.front().rows.size());
-            for (const QVector<QVariant>& linha : lidas.front().rows)
-                chavesLidas.push_back(linha.value(0).toLongLong());
-            lidas.clear();
+    // The keys, then the first page by them, on the list's own connection, kept from one search
+    // to the next: the window's thread only shows them.
+    auto lida = std::make_shared<ListaLida>();
+    lida_ = lida;
+    leitor_->start(*conexao, [chaves, lida](exq::db::Connection& banco, const std::function<bool()>& cancelada) {
+        exq::db::Query q(banco, chaves.sql, chaves.params);
+        while (q.next()) {
+            // Keys the driver already holds are not interrupted in the database.
+            if (lida->chaves.size() % 4096 == 4095 && cancelada())
+                return;
+            lida->chaves.push_back(q.value(0).toLongLong());
         }
-        MostraChaves(std::move(chavesLidas));
-    });
-    connect(leitura, &exq::db::BackgroundRows::failed, this, [this, leitura, solta, leAqui] {
-        const bool semConexao = leitura->connectionFailed();
-        QString mensagem;
-        try {
-            leitura->rethrow();
-        } catch (const exq::db::DbError& e) {
-            mensagem = e.text();
-        } catch (const std::exception& e) {
-            mensagem = QString::fromUtf8(e.what());
+        const Consulta primeira = PaginaDasChaves(lida->chaves, 0);
+        exq::db::Query pagina(banco, primeira.sql, primeira.params, exq::db::Connection::Plan::Generic);
+        lida->pagina.columns = pagina.record();
+        const int colunas = lida->pagina.columns.count();
+        while (pagina.next()) {
+            QVariantList linha;
+            linha.reserve(colunas);
+            for (int i = 0; i < colunas; ++i)
+                linha << pagina.value(i);
+            lida->pagina.rows << std::move(linha);
         }
-        solta();
-        // A further connection the deployment refuses: the list reads as before, here.
-        if (semConexao)
-            leAqui();
-        else
-            FalhaDaLista(mensagem);
     });
+}
+
+void TfrmSolicitacaoPosServico::LeNaConexaoDoPrograma()
+{
+    const Consulta chaves = Chaves();
+    std::vector<qlonglong> lidas;
+    try {
+        exq::db::Query q(BancoSolicitacao(), chaves.sql, chaves.params);
+        while (q.next())
+            lidas.push_back(q.value(0).toLongLong());
+    } catch (const exq::db::DbError& e) {
+        FalhaDaLista(e.text());
+        return;
+    }
+    MostraChaves(std::move(lidas));
+}
+
+void TfrmSolicitacaoPosServico::ListaLidaAoLado()
+{
+    const std::shared_ptr<ListaLida> lida = std::exchange(lida_, {});
+    if (!lida)
+        return;
+    chaves_ = std::move(lida->chaves);
+    quantidade_ = int(chaves_.size());
+    paginasLidas_ = 1;
+    modelo_->showRows(std::move(lida->pagina));
+    MostraPrimeiraPagina();
+}
+
+void TfrmSolicitacaoPosServico::LeituraAoLadoFalhou()
+{
+    lida_.reset();
+    // A further connection the deployment refuses: the list reads as before, here.
+    if (leitor_->connectionFailed()) {
+        LeNaConexaoDoPrograma();
+        return;
+    }
+    QString mensagem;
+    try {
+        leitor_->rethrow();
+    } catch (const exq::db::DbError& e) {
+        mensagem = e.text();
+    } catch (const std::exception& e) {
+        mensagem = QString::fromUtf8(e.what());
+    }
+    FalhaDaLista(mensagem);
 }
 
 void TfrmSolicitacaoPosServico::FalhaDaLista(const QString& mensagem)
@@ -506,6 +542,11 @@ void TfrmSolicitacaoPosServico::MostraChaves(std::vector<qlonglong> chaves)
         FalhaDaLista(e.text());
         return;
     }
+    MostraPrimeiraPagina();
+}
+
+void TfrmSolicitacaoPosServico::MostraPrimeiraPagina()
+{
     completa_ = quantidade_ <= kLinhasDaPagina;
     for (int i = 0; i < kTitulos.size(); ++i)
         modelo_->setHeaderData(i, Qt::Horizontal, kTitulos[i]);
@@ -562,6 +603,16 @@ bool TfrmSolicitacaoPosServico::LerProximaPagina()
     ++paginasLidas_;
     completa_ = size_t(paginasLidas_) * kLinhasDaPagina >= chaves_.size();
     return lidas > 0;
+}
+
+bool TfrmSolicitacaoPosServico::Lendo() const
+{
+    return leitor_->reading();
+}
+
+int TfrmSolicitacaoPosServico::ConexoesAbertas() const
+{
+    return leitor_->connectionsOpened();
 }
 
 int TfrmSolicitacaoPosServico::Linhas() const

@@ -2,6 +2,7 @@
 
 #include "core/ufrmSimples.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlGridModel.h"
 
 #include <QVariant>
 
@@ -20,14 +21,15 @@ namespace exq {
 class MaskedEdit;
 }
 namespace exq::db {
-class BackgroundRows;
+class BackgroundReader;
 class SqlGridModel;
 } // namespace exq::db
 
 // "Solicitação Pós-Serviço": the orders of a period to call after the funeral, with the state of
 // their call. A double click opens the call; the popup menu reopens a call in edit mode or
-// prints a concluded one. The list's keys, in its order, are read off the window's thread (their
-// number is the list's count); its rows are then read a page of keys at a time as it is scrolled.
+// prints a concluded one. The list's keys, in its order, and its first page are read off the
+// window's thread, on a connection the screen keeps for its searches (the keys' number is the
+// list's count); its rows are then read a page of keys at a time as it is scrolled.
 class TfrmSolicitacaoPosServico : public TfrmSimples {
     Q_OBJECT
 public:
@@ -67,12 +69,15 @@ public:
     void LSVDblClick();
     void AlterarSolicitao1Click();
     void ImprimirAtendimento1Click();
-    // Reads the list anew as the filters stand: its keys on a connection of its own, off the
-    // window's thread (on the program's connection within a transaction, or over a database no
-    // other connection reaches), then its first page. The list and its count are empty meanwhile.
+    // Reads the list anew as the filters stand: its keys and its first page on the screen's own
+    // connection, off the window's thread (on the program's connection within a transaction, or
+    // over a database no other connection reaches). The list and its count are empty meanwhile.
     void MontaLista();
     // The list's keys are still being read: its rows and count come when they are.
-    bool Lendo() const { return leitura_ != nullptr; }
+    bool Lendo() const;
+    // The connections the screen opened for its lists (one while it lasts, unless one failed or
+    // a reading was dropped midway).
+    int ConexoesAbertas() const;
     // An empty list's reason when active branches have no regional (the list reaches orders
     // through it), as the count's label says it; empty otherwise.
     QString SemRegional();
@@ -107,8 +112,16 @@ private:
     Consulta Chaves() const;
     // The rows of the list's keys from `primeira` on, a page at most, in the list's order.
     Consulta Pagina(int primeira) const;
-    // The keys read: the count, then the first page.
+    static Consulta PaginaDasChaves(const std::vector<qlonglong>& chaves, int primeira);
+    // The keys and the first page read on the program's connection.
+    void LeNaConexaoDoPrograma();
+    // The keys read here: the count, then the first page.
     void MostraChaves(std::vector<qlonglong> chaves);
+    // The keys and the first page read on the screen's connection.
+    void ListaLidaAoLado();
+    void LeituraAoLadoFalhou();
+    // The first page shown: captions, hidden columns and the count.
+    void MostraPrimeiraPagina();
     void FalhaDaLista(const QString& mensagem);
     void MontaRegional();
     void MontaFilial();
@@ -118,7 +131,13 @@ private:
 
     exq::db::SqlGridModel* modelo_ = nullptr;
     Consulta condicoes_;
-    std::unique_ptr<exq::db::BackgroundRows> leitura_;
+    // What a reading on the screen's connection gives: the keys and the first page's rows.
+    struct ListaLida {
+        std::vector<qlonglong> chaves;
+        exq::db::ReadRows pagina;
+    };
+    std::unique_ptr<exq::db::BackgroundReader> leitor_;
+    std::shared_ptr<ListaLida> lida_;
     std::vector<qlonglong> chaves_;
     int paginasLidas_ = 0;
     int quantidade_ = 0;

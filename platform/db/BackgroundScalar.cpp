@@ -37,6 +37,8 @@ OpenedSettings& openedSettings()
 
 // Ends the idle counting connections to the database of a connection that closed (below).
 void retireKeptConnectionsOf(const ConnectionSettings& settings);
+// Closes the screens' readers' idle connections to that database (BackgroundReader).
+void closeReadersOf(const ConnectionSettings& settings);
 
 // Called by Connection as it opens (with its settings) and closes (with none).
 void noteConnectionSettings(const Connection* connection, const ConnectionSettings* settings)
@@ -73,6 +75,19 @@ std::optional<ConnectionSettings> openedWith(const Connection& connection)
     return settings;
 }
 
+bool sameAccount(const ConnectionSettings& a, const ConnectionSettings& b)
+{
+    return a.engine == b.engine && a.sqliteFile == b.sqliteFile && a.host == b.host && a.port == b.port &&
+           a.database == b.database && a.user == b.user;
+}
+
+bool sameSession(const ConnectionSettings& a, const ConnectionSettings& b)
+{
+    return sameAccount(a, b) && a.password == b.password && a.applicationName == b.applicationName &&
+           a.rootCertificate == b.rootCertificate && a.lockTimeoutMs == b.lockTimeoutMs &&
+           a.statementTimeoutMs == b.statementTimeoutMs && a.pinnedClock == b.pinnedClock;
+}
+
 struct BackgroundJob {
     ConnectionSettings settings;
     QString sql;
@@ -92,23 +107,6 @@ namespace {
 // How long a counting thread keeps its connection for the next count: opening one (and, on
 // SQLite, making its views) costs tens of milliseconds, more than the count itself.
 constexpr unsigned long kKeptFor = 5 * 60 * 1000;
-
-// The same database reached by the same account, whatever the password.
-bool sameAccount(const ConnectionSettings& a, const ConnectionSettings& b)
-{
-    return a.engine == b.engine && a.sqliteFile == b.sqliteFile && a.host == b.host && a.port == b.port &&
-           a.database == b.database && a.user == b.user;
-}
-
-// A kept connection serves any count asked with the settings it was opened with.
-bool sameDatabase(const ConnectionSettings& a, const ConnectionSettings& b)
-{
-    return a.engine == b.engine && a.sqliteFile == b.sqliteFile && a.host == b.host && a.port == b.port &&
-           a.database == b.database && a.user == b.user && a.password == b.password &&
-           a.applicationName == b.applicationName && a.rootCertificate == b.rootCertificate &&
-           a.lockTimeoutMs == b.lockTimeoutMs && a.statementTimeoutMs == b.statementTimeoutMs &&
-           a.pinnedClock == b.pinnedClock;
-}
 
 // A thread that runs counts one after another on the one connection it keeps between them.
 // After a count it waits, kept, for the next one asked with its settings; a count that failed
@@ -322,7 +320,7 @@ void countingLoop(CountingThread& counting, std::shared_ptr<BackgroundJob> job)
 bool handOver(const std::shared_ptr<BackgroundJob>& job)
 {
     for (const auto& counting : std::as_const(threads().all)) {
-        if (!sameDatabase(counting->settings, job->settings))
+        if (!sameSession(counting->settings, job->settings))
             continue;
         const QMutexLocker lock(&keptMutex());
         if (!counting->kept || counting->next || counting->retire)
@@ -394,6 +392,7 @@ void retireKeptConnectionsOf(const ConnectionSettings& settings)
     if (onCountingThread || !app || QThread::currentThread() != app->thread())
         return;
     retireKept(&settings);
+    closeReadersOf(settings);
 }
 
 BackgroundScalar::BackgroundScalar(ConnectionSettings settings, QString sql, SqlParams params, QObject* parent)

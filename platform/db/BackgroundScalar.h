@@ -20,6 +20,12 @@ namespace exq::db {
 // kept in memory gives none: no other connection can reach it.
 std::optional<ConnectionSettings> openedWith(const Connection& connection);
 
+// The same database reached by the same account, whatever the password.
+bool sameAccount(const ConnectionSettings& a, const ConnectionSettings& b);
+// Settings that open the same session: the same account with the same password and session
+// settings, the server clock pinned alike. A connection kept open with `a` serves `b`.
+bool sameSession(const ConnectionSettings& a, const ConnectionSettings& b);
+
 struct BackgroundJob;
 
 // One statement of one value (a count) run on a thread of its own with a connection of its own,

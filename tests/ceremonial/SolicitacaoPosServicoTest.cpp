@@ -5,6 +5,7 @@
 #include "ceremonial/screens/ufrmSolicitacaoPosServico.h"
 #include "core/NumericEdits.h"
 #include "core/services/MaskedEdit.h"
+#include "platform/db/BackgroundReader.h"
 #include "tests/ceremonial/PosServicoFixture.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/registries/AoAbrir.h"
@@ -295,6 +296,56 @@ TEST_P(SolicitacaoPosServicoEmDisco, TheKeysAreReadOffTheWindowsThreadAndTheLast
     for (int cd = 1; cd <= 60; ++cd)
         esperados << cd;
     EXPECT_EQ(codigos(), esperados);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+// The list's connection is opened at the first search and kept for the next ones (none of them
+// opens another), opened anew for a clock pinned otherwise, and closed with the screen.
+TEST_P(SolicitacaoPosServicoEmDisco, TheListsConnectionIsKeptAcrossSearchesAndClosedWithTheScreen)
+{
+    for (int cd = 1; cd <= 3; ++cd)
+        ordem({.cdOS = cd, .dia = hoje.addDays(-cd)});
+    // The sessions on the test's database besides the program's own (PostgreSQL).
+    const auto outrasSessoes = [this] {
+        return conta(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                    "AND pid <> pg_backend_pid()"));
+    };
+    const bool postgres = engine() == exq::db::Engine::Postgres;
+    const int sessoesAntes = postgres ? outrasSessoes() : 0;
+    const int abertasAntes = exq::db::BackgroundReader::connectionsOpen();
+
+    abre();
+    EXPECT_EQ(tela->ConexoesAbertas(), 1);
+    EXPECT_EQ(exq::db::BackgroundReader::connectionsOpen(), abertasAntes + 1);
+    const struct {
+        int dias;
+        QList<int> codigos;
+    } buscas[] = {{1, {1}}, {2, {1, 2}}, {3, {1, 2, 3}}, {0, {}}, {3, {1, 2, 3}}};
+    for (const auto& b : buscas) {
+        tela->edtDtInicio->setValor(hoje.addDays(-b.dias));
+        tela->edtDtFim->setValor(b.dias == 0 ? hoje : hoje.addDays(-1));
+        atualiza();
+        EXPECT_EQ(codigos(), b.codigos) << b.dias;
+    }
+    EXPECT_EQ(tela->ConexoesAbertas(), 1) << "every search read on the connection of the first";
+    if (postgres) {
+        EXPECT_EQ(outrasSessoes(), sessoesAntes + 1);
+    }
+
+    // Another "now" is read by a connection pinned to it; the one before is closed.
+    db().pinClock(agora.addDays(1));
+    atualiza();
+    EXPECT_EQ(codigos(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(tela->ConexoesAbertas(), 2);
+    EXPECT_EQ(exq::db::BackgroundReader::connectionsOpen(), abertasAntes + 1);
+
+    tela.reset();
+    EXPECT_EQ(exq::db::BackgroundReader::connectionsOpen(), abertasAntes) << "closed with the screen";
+    if (postgres) {
+        exq::test::EsperaAte([&] { return outrasSessoes() == sessoesAntes; },
+                             QStringLiteral("the list's session's end"), std::chrono::seconds(30),
+                             [&] { return QString::number(outrasSessoes()); });
+    }
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // The data layer's contract, on SQLite and on PostgreSQL: bound values come back as they
 // went in, lists and LIKE patterns are safe, the clock can be pinned, folding agrees with
 // C++, the other catalogs are reachable and the dialect helpers give the same answers.
+#include "platform/db/BackgroundReader.h"
 #include "platform/db/BackgroundRows.h"
 #include "platform/db/BackgroundScalar.h"
 #include "platform/db/Dialect.h"
@@ -10,13 +11,16 @@
 #include "platform/db/Schema.h"
 #include "platform/db/SqlGridModel.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/EsperaAte.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QThread>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace exq;
@@ -1449,6 +1453,97 @@ TEST_P(DataLayerOnDisk, FurtherConnectionsReadTheClockAsPinnedNow)
     for (const QDateTime& solto : {aberto(), contado(), lido()})
         EXPECT_LT(qAbs(solto.secsTo(QDateTime::currentDateTime())), 120);
     BackgroundScalar::cancelAndWaitAll();
+}
+
+// A screen's reader keeps its connection from one read to the next; a read dropped during a
+// statement that would run until interrupted says nothing, leaves no statement running and the
+// next read goes through on a connection opened anew; a refused statement reaches the asking
+// thread with the engine's error; the reader's end closes its connection.
+TEST_P(DataLayerOnDisk, AReaderKeepsItsConnectionAcrossReadsAndDropsAnInterruptedOne)
+{
+    const int abertasAntes = BackgroundReader::connectionsOpen();
+    auto leitor = std::make_unique<BackgroundReader>();
+    QSignalSpy leu(leitor.get(), &BackgroundReader::read);
+    QSignalSpy falhou(leitor.get(), &BackgroundReader::failed);
+    // Reads one value on the reader, and waits for its answer.
+    const auto le = [&](const QString& sql) {
+        auto valor = std::make_shared<QVariant>();
+        leu.clear();
+        falhou.clear();
+        leitor->start(*openedWith(db()),
+                      [sql, valor](Connection& c, const std::function<bool()>&) { *valor = c.scalar(sql); });
+        EXPECT_TRUE(leitor->reading());
+        EXPECT_TRUE(exq::test::EsperaAte([&] { return !leitor->reading(); }, QStringLiteral("the reader's answer"),
+                                         std::chrono::seconds(30)));
+        return *valor;
+    };
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(le(QStringLiteral("SELECT %1 + 1").arg(i)).toInt(), i + 1);
+        EXPECT_EQ(leu.size(), 1);
+    }
+    EXPECT_EQ(leitor->connectionsOpened(), 1) << "every read on the connection of the first";
+    EXPECT_EQ(BackgroundReader::connectionsOpen(), abertasAntes + 1);
+
+    // A statement that runs until interrupted, dropped as it runs.
+    const bool postgres = engine() == Engine::Postgres;
+    const QString semFim = postgres ? QStringLiteral("SELECT pg_sleep(600)")
+                                    : QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
+                                                     "WHERE n < 4000000000) SELECT MAX(n) FROM c");
+    std::atomic<bool> comecou{false};
+    leu.clear();
+    leitor->start(*openedWith(db()), [&](Connection& c, const std::function<bool()>&) {
+        comecou = true;
+        c.scalar(semFim);
+    });
+    ASSERT_TRUE(exq::test::EsperaAte([&] { return comecou.load(); }, QStringLiteral("the endless statement's start"),
+                                     std::chrono::seconds(30)));
+    if (postgres) {
+        ASSERT_TRUE(exq::test::EsperaAte(
+            [&] {
+                return db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep' "
+                                                  "AND datname = current_database()"))
+                           .toInt() == 1;
+            },
+            QStringLiteral("the sleep in the database"), std::chrono::seconds(30)));
+    }
+    leitor->cancel();
+    EXPECT_FALSE(leitor->reading());
+    // The next read comes after the dropped one ended: its answer is the only one.
+    EXPECT_EQ(le(QStringLiteral("SELECT 7")).toInt(), 7);
+    EXPECT_EQ(leu.size(), 1);
+    EXPECT_TRUE(falhou.isEmpty());
+    EXPECT_EQ(leitor->connectionsOpened(), 2) << "an interrupted connection is not used again";
+    EXPECT_EQ(BackgroundReader::connectionsOpen(), abertasAntes + 1);
+    if (postgres) {
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep' "
+                                             "AND datname = current_database()"))
+                      .toInt(),
+                  0)
+            << "the statement was interrupted in the database";
+    }
+
+    // A refused statement: the same error as on the program's connection.
+    QString naConexao;
+    try {
+        db().scalar(QStringLiteral("SELECT nmNada FROM tabelaQueNaoExiste"));
+    } catch (const DbError& e) {
+        naConexao = e.text();
+    }
+    le(QStringLiteral("SELECT nmNada FROM tabelaQueNaoExiste"));
+    ASSERT_EQ(falhou.size(), 1);
+    EXPECT_FALSE(leitor->connectionFailed());
+    QString noLeitor;
+    try {
+        leitor->rethrow();
+    } catch (const DbError& e) {
+        noLeitor = e.text();
+    }
+    EXPECT_FALSE(noLeitor.isEmpty());
+    EXPECT_EQ(noLeitor, naConexao);
+    EXPECT_EQ(le(QStringLiteral("SELECT 8")).toInt(), 8);
+
+    leitor.reset();
+    EXPECT_EQ(BackgroundReader::connectionsOpen(), abertasAntes) << "closed with the reader";
 }
 
 TEST(ReadOnlyCommand, OnlyOneSelectIsAcceptedAndItsParametersAreReadInOrder)
