@@ -2,17 +2,14 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpAtendenteVenda)
 
@@ -21,58 +18,30 @@ TfrmImpAtendenteVenda::TfrmImpAtendenteVenda(QWidget* parent) : ReportScreen(par
     setObjectName(QStringLiteral("frmImpAtendenteVenda"));
     setWindowTitle(QStringLiteral("Relatório de Atendente da Venda"));
 
-    cbbEmpresa = exq::QueryCombo::DeFiltro("cbbEmpresa", "-- TODAS AS EMPRESAS --", 280, this);
-    cbbRegional = exq::QueryCombo::DeFiltro("cbbRegional", "-- TODAS AS REGIONAIS --", 280, this);
-    cbbFilialAdm = exq::QueryCombo::DeFiltro("cbbFilialAdm", "-- TODAS AS FILIAIS ADM. --", 280, this);
-    cbbFilial = exq::QueryCombo::DeFiltro("cbbFilial", "-- TODAS AS FILIAIS --", 280, this);
-    cbbCoordenador = exq::QueryCombo::DeFiltro("cbbCoordenador", "-- TODAS OS COORDENADORES --", 280, this);
-    cbbAtendente = exq::QueryCombo::DeFiltro("cbbAtendente", "-- TODOS OS ATENDENTES --", 280, this);
-    cbbComponente = exq::QueryCombo::DeFiltro("cbbComponente", "-- TODOS OS COMPONENTES --", 280, this);
-    cbbFilialVenda = exq::QueryCombo::DeFiltro("cbbFilialVenda", "-- TODAS AS FILIAIS --", 280, this);
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    clbTipoOS = new exq::CheckList(this);
-    clbTipoOS->setObjectName(QStringLiteral("clbTipoOS"));
-    clbTipoOS->setMinimumSize(220, 100);
-    rgTipo = new exq::RadioGroup(QStringLiteral("Filtrar Por"),
-                                 {{QStringLiteral("Todas"), Todas},
-                                  {QStringLiteral("OS "), OS},
-                                  {QStringLiteral("Venda de Componente"), VendaComponente}},
-                                 this);
-    rgTipo->setObjectName(QStringLiteral("rgTipo"));
-    rgTipo->setItemIndex(Todas);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    const std::pair<const char*, QWidget*> rotulos[] = {
-        {"Empresa:", cbbEmpresa},       {"Regional:", cbbRegional},          {"Filial Administrativa:", cbbFilialAdm},
-        {"Filial:", cbbFilial},         {"Coordenador:", cbbCoordenador},    {"Atendente:", cbbAtendente},
-        {"Componente:", cbbComponente}, {"Filial da Venda:", cbbFilialVenda}};
-    int linha = 0;
-    for (const auto& [rotulo, campo] : rotulos) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(campo, linha, 1, 1, 3);
-        ++linha;
-    }
-    campos->addWidget(new QLabel(QStringLiteral("Do Dia"), this), linha, 0);
-    campos->addWidget(edtDtIni, linha, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Ao Dia"), this), linha, 2);
-    campos->addWidget(edtDtFim, linha, 3);
-    ++linha;
-    campos->addWidget(new QLabel(QStringLiteral("Tipo de OS:"), this), linha, 0);
-    campos->addWidget(clbTipoOS, linha, 1, 1, 2);
-    campos->addWidget(rgTipo, linha, 3);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    const QString todas = QStringLiteral("-- TODAS AS FILIAIS --");
+    exq::reports::FormularioDeFiltros(this)
+        .lista(cbbEmpresa, "cbbEmpresa", QStringLiteral("Empresa:"), QStringLiteral("-- TODAS AS EMPRESAS --"), 280)
+        .lista(cbbRegional, "cbbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS AS REGIONAIS --"), 280)
+        .lista(cbbFilialAdm, "cbbFilialAdm", QStringLiteral("Filial Administrativa:"),
+               QStringLiteral("-- TODAS AS FILIAIS ADM. --"), 280)
+        .lista(cbbFilial, "cbbFilial", QStringLiteral("Filial:"), todas, 280)
+        .lista(cbbCoordenador, "cbbCoordenador", QStringLiteral("Coordenador:"),
+               QStringLiteral("-- TODAS OS COORDENADORES --"), 280)
+        .lista(cbbAtendente, "cbbAtendente", QStringLiteral("Atendente:"), QStringLiteral("-- TODOS OS ATENDENTES --"),
+               280)
+        .lista(cbbComponente, "cbbComponente", QStringLiteral("Componente:"),
+               QStringLiteral("-- TODOS OS COMPONENTES --"), 280)
+        .lista(cbbFilialVenda, "cbbFilialVenda", QStringLiteral("Filial da Venda:"), todas, 280)
+        .periodo(edtDtIni, "edtDtIni", QStringLiteral("Do Dia"), edtDtFim, "edtDtFim", QStringLiteral("Ao Dia"))
+        .marcavel(clbTipoOS, "clbTipoOS", QStringLiteral("Tipo de OS:"), QSize(220, 100))
+        .opcoes(rgTipo, "rgTipo", QStringLiteral("Filtrar Por"),
+                {{QStringLiteral("Todas"), Todas},
+                 {QStringLiteral("OS "), OS},
+                 {QStringLiteral("Venda de Componente"), VendaComponente}},
+                Todas)
+        .aoFimDaLinha()
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::B, false, true});
     // The company, regional and coordinator narrow the administrative branches, both branch

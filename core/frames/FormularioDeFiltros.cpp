@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace exq::reports {
@@ -204,6 +205,13 @@ FormularioDeFiltros& FormularioDeFiltros::metades(const QString& esquerda, const
     return *this;
 }
 
+FormularioDeFiltros& FormularioDeFiltros::aoFimDaLinha()
+{
+    QWidget* controle = linhas_.takeLast().campo;
+    linhas_.last().noFim = controle;
+    return *this;
+}
+
 FormularioDeFiltros& FormularioDeFiltros::titulo(const QString& texto)
 {
     return poeLinha(Linha::Tipo::Titulo, texto);
@@ -266,6 +274,13 @@ FormularioDeFiltros& FormularioDeFiltros::grade()
     return poeLinha(Linha::Tipo::Grade);
 }
 
+FormularioDeFiltros& FormularioDeFiltros::colunas(int n)
+{
+    poeLinha(Linha::Tipo::Colunas);
+    linhas_.last().porLinha = n;
+    return *this;
+}
+
 FormularioDeFiltros& FormularioDeFiltros::quadros(int porLinha, bool emGrupo)
 {
     poeLinha(Linha::Tipo::Quadros);
@@ -277,6 +292,11 @@ FormularioDeFiltros& FormularioDeFiltros::quadros(int porLinha, bool emGrupo)
 FormularioDeFiltros& FormularioDeFiltros::aoLado()
 {
     return poeLinha(Linha::Tipo::AoLado);
+}
+
+FormularioDeFiltros& FormularioDeFiltros::coluna()
+{
+    return poeLinha(Linha::Tipo::Coluna);
 }
 
 FormularioDeFiltros& FormularioDeFiltros::botoesAoLado(bool embaixo)
@@ -327,6 +347,8 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i) const
     for (qsizetype j = i; j < linhas_.size() && DoCampo(linhas_[j]); ++j)
         if (linhas_[j].tipo == Linha::Tipo::PeriodoEmColunas)
             colunas = 4;
+        else if (linhas_[j].noFim)
+            colunas = std::max(colunas, 3);
     auto* grade = new QGridLayout;
     int linha = 0;
     for (; i < linhas_.size() && DoCampo(linhas_[i]); ++i) {
@@ -335,7 +357,9 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i) const
         case Linha::Tipo::Campo:
             if (QLabel* legenda = Legenda(l))
                 grade->addWidget(legenda, linha, 0);
-            grade->addWidget(l.campo, linha, 1, 1, colunas - 1);
+            grade->addWidget(l.campo, linha, 1, 1, colunas - (l.noFim ? 2 : 1));
+            if (l.noFim)
+                grade->addWidget(l.noFim, linha, colunas - 1);
             break;
         case Linha::Tipo::PeriodoEmColunas:
             grade->addWidget(new QLabel(l.legenda, tela_), linha, 0);
@@ -442,6 +466,37 @@ QLayout* FormularioDeFiltros::MontaQuadros(qsizetype& i) const
     return grade;
 }
 
+// The grid of captions over fields stated after the mark at `i`: the first fields side by side,
+// the others each across the grid; `i` ends past its last field.
+QLayout* FormularioDeFiltros::MontaColunas(qsizetype& i) const
+{
+    const int n = linhas_[i++].porLinha;
+    auto* grade = new QGridLayout;
+    int coluna = 0;
+    int linha = 2;
+    const auto poe = [&](QLabel* legenda, QWidget* campo) {
+        if (coluna < n) {
+            if (legenda)
+                grade->addWidget(legenda, 0, coluna);
+            grade->addWidget(campo, 1, coluna++);
+            return;
+        }
+        if (legenda)
+            grade->addWidget(legenda, linha, 0, 1, n);
+        grade->addWidget(campo, linha + 1, 0, 1, n);
+        linha += 2;
+    };
+    for (; i < linhas_.size() && DoCampo(linhas_[i]); ++i) {
+        const Linha& l = linhas_[i];
+        if (!l.campo)
+            continue;
+        poe(Legenda(l), l.campo);
+        if (l.fim)
+            poe(l.entre.isEmpty() ? nullptr : new QLabel(l.entre, tela_), l.fim);
+    }
+    return grade;
+}
+
 QLabel* FormularioDeFiltros::Legenda(const Linha& l) const
 {
     if (l.rotulo)
@@ -472,10 +527,13 @@ QWidget* FormularioDeFiltros::MontaSozinho(const Linha& l) const
 
 void FormularioDeFiltros::Monta()
 {
-    // The window's column, top to bottom: rows of sections side by side (most hold one).
-    QList<QList<std::pair<QWidget*, QLayout*>>> filas;
+    // The window's columns (most forms have one), each a column of rows of sections side by side
+    // (most rows hold one).
+    using Secao = std::pair<QWidget*, QLayout*>;
+    QList<QList<QList<Secao>>> colunas(1);
     bool aoLado = false;
-    const auto poe = [&filas, &aoLado](QWidget* widget, QLayout* layout) {
+    const auto poe = [&colunas, &aoLado](QWidget* widget, QLayout* layout) {
+        auto& filas = colunas.last();
         if (aoLado && !filas.isEmpty())
             filas.last().append({widget, layout});
         else
@@ -489,6 +547,10 @@ void FormularioDeFiltros::Monta()
             aoLado = true;
             ++i;
             break;
+        case Linha::Tipo::Coluna:
+            colunas.append(QList<QList<Secao>>());
+            ++i;
+            break;
         case Linha::Tipo::Grade:
             ++i;
             break;
@@ -500,15 +562,18 @@ void FormularioDeFiltros::Monta()
         case Linha::Tipo::Quadros:
             poe(nullptr, MontaQuadros(i));
             break;
+        case Linha::Tipo::Colunas:
+            poe(nullptr, MontaColunas(i));
+            break;
         default:
             poe(nullptr, MontaGrade(i));
             break;
         }
     }
 
-    auto* tela = new QVBoxLayout(tela_);
+    QBoxLayout* tela = colunas.size() > 1 ? static_cast<QBoxLayout*>(new QHBoxLayout(tela_)) : new QVBoxLayout(tela_);
     // A plain row of panels shares the row it stands in: its fields go into it one by one.
-    const auto acrescenta = [](QBoxLayout* caixa, const std::pair<QWidget*, QLayout*>& secao) {
+    const auto acrescenta = [](QBoxLayout* caixa, const Secao& secao) {
         if (secao.first) {
             caixa->addWidget(secao.first);
         } else if (auto* fila = qobject_cast<QHBoxLayout*>(secao.second)) {
@@ -520,26 +585,40 @@ void FormularioDeFiltros::Monta()
         }
     };
     QBoxLayout* botoes = nullptr;
-    for (qsizetype f = 0; f < filas.size(); ++f) {
-        const bool comBotoes = botoesAoLado_ && f == filas.size() - 1;
-        if (filas[f].size() == 1 && !comBotoes) {
-            const auto& [widget, layout] = filas[f].first();
-            if (widget)
-                tela->addWidget(widget);
-            else
-                tela->addLayout(layout);
-            continue;
+    QBoxLayout* ultima = tela;
+    for (qsizetype c = 0; c < colunas.size(); ++c) {
+        const auto& filas = colunas[c];
+        const bool derradeira = c == colunas.size() - 1;
+        QBoxLayout* coluna = tela;
+        if (colunas.size() > 1) {
+            coluna = new QVBoxLayout;
+            tela->addLayout(coluna);
         }
-        auto* fila = new QHBoxLayout;
-        for (const auto& secao : filas[f])
-            acrescenta(fila, secao);
-        tela->addLayout(fila);
-        if (comBotoes)
-            botoes = fila;
+        for (qsizetype f = 0; f < filas.size(); ++f) {
+            const bool comBotoes = derradeira && botoesAoLado_ && f == filas.size() - 1;
+            if (filas[f].size() == 1 && !comBotoes) {
+                const auto& [widget, layout] = filas[f].first();
+                if (widget)
+                    coluna->addWidget(widget);
+                else
+                    coluna->addLayout(layout);
+                continue;
+            }
+            auto* fila = new QHBoxLayout;
+            for (const auto& secao : filas[f])
+                acrescenta(fila, secao);
+            coluna->addLayout(fila);
+            if (comBotoes)
+                botoes = fila;
+        }
+        // Every column but the last (under which the buttons stand) keeps its sections at its top.
+        if (!derradeira)
+            coluna->addStretch();
+        ultima = coluna;
     }
     if (!botoes) {
         botoes = new QHBoxLayout;
-        tela->addLayout(botoes);
+        ultima->addLayout(botoes);
     }
     botoes->addStretch();
     for (QPushButton* botao : botoes_)

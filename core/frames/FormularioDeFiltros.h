@@ -90,6 +90,9 @@ public:
     // Two controls sharing a grid row, each across half of it; or two captions.
     FormularioDeFiltros& metades(QWidget* esquerda, QWidget* direita);
     FormularioDeFiltros& metades(const QString& esquerda, const QString& direita);
+    // The control stated last stands in the last column of the grid row before, whose field then
+    // spans the columns between its caption and it.
+    FormularioDeFiltros& aoFimDaLinha();
     // A caption across the whole row.
     FormularioDeFiltros& titulo(const QString& texto);
     // A control the screen made itself, across the whole row.
@@ -100,11 +103,18 @@ public:
     FormularioDeFiltros& cabecalho(const QString& texto);
     // A new grid starts here.
     FormularioDeFiltros& grade();
+    // A grid of `n` columns starts here, each caption over its field: the first `n` fields stand
+    // side by side (a period's two in two columns, under its two captions), each one after them
+    // across the grid.
+    FormularioDeFiltros& colunas(int n);
     // A row of panels starts here, `porLinha` to a row (0: all in one row); each panel framed in
     // a group titled with its caption when `emGrupo`.
     FormularioDeFiltros& quadros(int porLinha = 0, bool emGrupo = false);
     // The next section stands beside the one before instead of under it.
     FormularioDeFiltros& aoLado();
+    // The sections stated next stand in a column of their own at the right of those before,
+    // each column's at its top; the buttons go under the last column.
+    FormularioDeFiltros& coluna();
     // The buttons stand at the right of the last section's row instead of under it, at its
     // bottom when `embaixo`.
     FormularioDeFiltros& botoesAoLado(bool embaixo = false);
@@ -148,7 +158,9 @@ private:
             Cabecalho,
             Grade,
             Quadros,
-            AoLado
+            Colunas,
+            AoLado,
+            Coluna
         };
         Tipo tipo = Tipo::Campo;
         QString legenda;
@@ -159,11 +171,13 @@ private:
         // The group's title and whether its row is packed to the left.
         QString grupo;
         bool junto = false;
-        // The box under the field.
+        // The box under the field, and the control in the row's last column.
         QWidget* caixa = nullptr;
+        QWidget* noFim = nullptr;
         // The caption the screen keeps, in place of `legenda`.
         QLabel* rotulo = nullptr;
-        // A row of panels: how many to a row, and framed.
+        // A row of panels: how many to a row, and framed; a grid of captions over fields: its
+        // columns.
         int porLinha = 0;
         bool emGrupo = false;
     };
@@ -174,6 +188,7 @@ private:
     static bool DoCampo(const Linha& l);
     QLayout* MontaGrade(qsizetype& i) const;
     QLayout* MontaQuadros(qsizetype& i) const;
+    QLayout* MontaColunas(qsizetype& i) const;
     QWidget* MontaSozinho(const Linha& l) const;
     // The row's caption: the screen's own, or a new one (none when empty).
     QLabel* Legenda(const Linha& l) const;

@@ -1,6 +1,7 @@
 #include "reports_finance/screens/ufrmImpSinteticoDasOS.h"
 
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/ListServices.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
@@ -8,12 +9,7 @@
 #include "platform/report/Report.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpSinteticoDasOS)
 
@@ -33,90 +29,38 @@ TfrmImpSinteticoDasOS::TfrmImpSinteticoDasOS(QWidget* parent) : ReportScreen(par
     setObjectName(QStringLiteral("frmImpSinteticoDasOS"));
     setWindowTitle(QStringLiteral("Relatório Sintético das OS / Venda"));
 
-    edtDe = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDe->setObjectName(QStringLiteral("edtDe"));
-    edtAte = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtAte->setObjectName(QStringLiteral("edtAte"));
-    clbStatusOS = new exq::CheckList(this);
-    clbStatusOS->setObjectName(QStringLiteral("clbStatusOS"));
-    clbTipoOS = new exq::CheckList(this);
-    clbTipoOS->setObjectName(QStringLiteral("clbTipoOS"));
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(320);
-        return c;
-    };
-    CmbCoordenador = combo("CmbCoordenador", "-- TODOS OS COORDENADORES");
-    CmbEmpresa = combo("CmbEmpresa", "-- TODAS AS EMPRESAS");
-    CmbRegional = combo("CmbRegional", "-- TODAS AS REGIONAIS");
-    CmbFilialOrigem = combo("CmbFilialOrigem", "-- TODAS AS FILIAIS PRESTADORA");
-    CmbFilialDestino = combo("CmbFilialDestino", "-- TODAS AS FILIAIS RECEBEDORA");
-    cbRecebedora = new QCheckBox(QStringLiteral("Exibir Prestadora = Recebedora"), this);
-    cbRecebedora->setObjectName(QStringLiteral("cbRecebedora"));
-    cbRecebedora->setChecked(true);
-    rdgTipoAtendimento = new exq::RadioGroup(
-        QStringLiteral("Tipo de Atendimento"),
-        {{QStringLiteral("Presencial"), 0}, {QStringLiteral("Por Telefone"), 1}, {QStringLiteral("Ambos"), 2}}, this);
-    rdgTipoAtendimento->setObjectName(QStringLiteral("rdgTipoAtendimento"));
-    rdgTipoAtendimento->setItemIndex(2);
-    rgTipo = new exq::RadioGroup(
-        QStringLiteral("Tipo"), {{QStringLiteral("Todos"), 0}, {QStringLiteral("OS"), 1}, {QStringLiteral("Venda"), 2}},
-        this);
-    rgTipo->setObjectName(QStringLiteral("rgTipo"));
-    rgTipo->setItemIndex(0);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* periodo = new QGroupBox(QStringLiteral("Data da OS/Venda:"), this);
-    auto* datas = new QHBoxLayout(periodo);
-    datas->addWidget(new QLabel(QStringLiteral("Do Dia"), periodo));
-    datas->addWidget(edtDe);
-    datas->addWidget(new QLabel(QStringLiteral("Ao Dia"), periodo));
-    datas->addWidget(edtAte);
-    datas->addStretch();
-    auto* listas = new QGridLayout;
-    listas->addWidget(new QLabel(QStringLiteral("Status da OS"), this), 0, 0);
-    listas->addWidget(clbStatusOS, 1, 0);
-    listas->addWidget(new QLabel(QStringLiteral("Tipo de OS"), this), 0, 1);
-    listas->addWidget(clbTipoOS, 1, 1);
-    auto* campos = new QGridLayout;
-    const std::pair<const char*, exq::QueryCombo*> combos[] = {
-        {"Coordenador (da filial prestadora):", CmbCoordenador},
-        {"Empresa (da filial prestadora):", CmbEmpresa},
-        {"Regional (da filial prestadora):", CmbRegional},
-        {"Filial Prestadora (filial onde foi feito o cadastro da OS)", CmbFilialOrigem},
-        {"Filial Recebedora", CmbFilialDestino}};
-    int linha = 0;
-    for (const auto& [rotulo, lista] : combos) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(lista, linha++, 1);
-    }
-    campos->addWidget(cbRecebedora, linha, 1);
-    auto* opcoes = new QHBoxLayout;
-    opcoes->addWidget(rdgTipoAtendimento);
-    opcoes->addWidget(rgTipo);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
     // Two columns: the period and the check lists beside the place lists and options, so that
     // the window fits a small monitor.
+    exq::reports::FormularioDeFiltros formulario(this);
+    formulario
+        .periodoEmGrupo(QStringLiteral("Data da OS/Venda:"), edtDe, "edtDe", QStringLiteral("Do Dia"), edtAte, "edtAte",
+                        QStringLiteral("Ao Dia"), true)
+        .quadros()
+        .marcavel(clbStatusOS, "clbStatusOS", QStringLiteral("Status da OS"))
+        .marcavel(clbTipoOS, "clbTipoOS", QStringLiteral("Tipo de OS"))
+        .coluna()
+        .lista(CmbCoordenador, "CmbCoordenador", QStringLiteral("Coordenador (da filial prestadora):"),
+               QStringLiteral("-- TODOS OS COORDENADORES"), 320)
+        .lista(CmbEmpresa, "CmbEmpresa", QStringLiteral("Empresa (da filial prestadora):"),
+               QStringLiteral("-- TODAS AS EMPRESAS"), 320)
+        .lista(CmbRegional, "CmbRegional", QStringLiteral("Regional (da filial prestadora):"),
+               QStringLiteral("-- TODAS AS REGIONAIS"), 320)
+        .lista(CmbFilialOrigem, "CmbFilialOrigem",
+               QStringLiteral("Filial Prestadora (filial onde foi feito o cadastro da OS)"),
+               QStringLiteral("-- TODAS AS FILIAIS PRESTADORA"), 320)
+        .lista(CmbFilialDestino, "CmbFilialDestino", QStringLiteral("Filial Recebedora"),
+               QStringLiteral("-- TODAS AS FILIAIS RECEBEDORA"), 320)
+        .marca(cbRecebedora, "cbRecebedora", QStringLiteral("Exibir Prestadora = Recebedora"), true, true)
+        .quadros()
+        .opcoes(rdgTipoAtendimento, "rdgTipoAtendimento", QStringLiteral("Tipo de Atendimento"),
+                {{QStringLiteral("Presencial"), 0}, {QStringLiteral("Por Telefone"), 1}, {QStringLiteral("Ambos"), 2}},
+                2)
+        .opcoes(rgTipo, "rgTipo", QStringLiteral("Tipo"),
+                {{QStringLiteral("Todos"), 0}, {QStringLiteral("OS"), 1}, {QStringLiteral("Venda"), 2}}, 0)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"));
     for (exq::CheckList* lista : {clbStatusOS, clbTipoOS})
         lista->setMaximumHeight(160);
-    auto* esquerda = new QVBoxLayout;
-    esquerda->addWidget(periodo);
-    esquerda->addLayout(listas);
-    esquerda->addStretch();
-    auto* direita = new QVBoxLayout;
-    direita->addLayout(campos);
-    direita->addLayout(opcoes);
-    direita->addLayout(botoes);
-    auto* tela = new QHBoxLayout(this);
-    tela->addLayout(esquerda);
-    tela->addLayout(direita);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    formulario.Monta();
 
     // The user's choice of coordinator, company or regional refills the providing branches;
     // the receiving branches never change.

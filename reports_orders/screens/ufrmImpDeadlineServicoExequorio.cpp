@@ -4,6 +4,7 @@
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/CascataDeFiliais.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
 #include "core/widgets/QueryCombo.h"
@@ -12,11 +13,7 @@
 #include "platform/report/Report.h"
 #include "service_orders/Public.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpDeadlineServicoExequorio)
 
@@ -32,16 +29,14 @@ TfrmImpDeadlineServicoExequorio::TfrmImpDeadlineServicoExequorio(QWidget* parent
     setObjectName(QStringLiteral("frmImpDeadlineServicoExequorio"));
     setWindowTitle(QStringLiteral("Deadline - Serviço Exequorio"));
 
+    // Made in the tab order: the period, the lists, the order number; laid out with the order
+    // number beside the period, over the lists.
     medtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
     medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
     medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
     medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
     const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(320);
-        return c;
+        return exq::QueryCombo::DeFiltro(QString::fromLatin1(nome), QString::fromUtf8(todos), 320, this);
     };
     cbbRegional = combo("cbbRegional", "-- TODAS AS REGIONAIS --");
     cbbFilialAdministrativa = combo("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM --");
@@ -51,39 +46,18 @@ TfrmImpDeadlineServicoExequorio::TfrmImpDeadlineServicoExequorio(QWidget* parent
     cmbVeiculo = combo("cmbVeiculo", "-- TODOS OS VEÍCULOS --");
     edtNumOS = new TIntegerEdt(this);
     edtNumOS->setObjectName(QStringLiteral("edtNumOS"));
-    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Início"), this), 0, 0);
-    campos->addWidget(medtDtIni, 1, 0);
-    campos->addWidget(new QLabel(QStringLiteral("Fim"), this), 0, 1);
-    campos->addWidget(medtDtFim, 1, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Nº OS"), this), 0, 2);
-    campos->addWidget(edtNumOS, 1, 2);
-    const std::pair<const char*, exq::QueryCombo*> listas[] = {
-        {"Regional  (da filial prestadora)", cbbRegional},
-        {"Filial Administrativa  (da filial prestadora)", cbbFilialAdministrativa},
-        {"Filial Prestadora", cmbFilialPrestadora},
-        {"Filial Recebedora", cmbFilialRecebedora},
-        {"Serviço Prestado", cmbServicoPrestado},
-        {"Veículo", cmbVeiculo},
-    };
-    int linha = 2;
-    for (const auto& [rotulo, lista] : listas) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha++, 0, 1, 3);
-        campos->addWidget(lista, linha++, 0, 1, 3);
-    }
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .colunas(3)
+        .periodo(QStringLiteral("Início"), medtDtIni, QStringLiteral("Fim"), medtDtFim)
+        .campo(QStringLiteral("Nº OS"), edtNumOS)
+        .campo(QStringLiteral("Regional  (da filial prestadora)"), cbbRegional)
+        .campo(QStringLiteral("Filial Administrativa  (da filial prestadora)"), cbbFilialAdministrativa)
+        .campo(QStringLiteral("Filial Prestadora"), cmbFilialPrestadora)
+        .campo(QStringLiteral("Filial Recebedora"), cmbFilialRecebedora)
+        .campo(QStringLiteral("Serviço Prestado"), cmbServicoPrestado)
+        .campo(QStringLiteral("Veículo"), cmbVeiculo)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("&Visualizar"))
+        .Monta();
 
     exq::reports::CascataDeFiliais::Listas cascata;
     cascata.regionais = cbbRegional;

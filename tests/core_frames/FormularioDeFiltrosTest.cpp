@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -331,6 +332,65 @@ TEST(FormularioDeCamposDaTela, PairsFieldsAndStacksABoxInAPlainRow)
     EXPECT_TRUE(ladoALado(naTela(tipo, &tela), naTela(seguradora, &tela)));
     EXPECT_TRUE(acimaDe(naTela(seguradora, &tela), naTela(ocultar, &tela)));
     EXPECT_EQ(naTela(ocultar, &tela).left(), naTela(seguradora, &tela).left());
+}
+
+// A grid of captions over fields (the first ones side by side, the others across it) in a column
+// of its own, beside a column whose last row ends with an option group; the buttons under the
+// last column.
+TEST(FormularioEmColunas, StandsCaptionsOverFieldsAndSectionsInColumns)
+{
+    QWidget tela;
+    exq::MaskedEdit* inicio = nullptr;
+    exq::MaskedEdit* fim = nullptr;
+    exq::QueryCombo* regional = nullptr;
+    exq::CheckList* tipos = nullptr;
+    exq::RadioGroup* filtro = nullptr;
+    QPushButton* visualizar = nullptr;
+    FormularioDeFiltros formulario(&tela);
+    formulario.colunas(3).periodo(inicio, "dtIni", QStringLiteral("Início"), fim, "dtFim", QStringLiteral("Fim"));
+    auto* numero = new QLineEdit(&tela);
+    numero->setObjectName(QStringLiteral("edtNumero"));
+    formulario.campo(QStringLiteral("Nº"), numero)
+        .lista(regional, "cbbRegional", QStringLiteral("Regional"), QStringLiteral("-- TODAS --"), 300)
+        .coluna()
+        .marcavel(tipos, "clbTipo", QStringLiteral("Tipo:"), QSize(150, 120))
+        .opcoes(filtro, "rgFiltro", QStringLiteral("Filtrar por"), {{QStringLiteral("A"), 0}, {QStringLiteral("B"), 1}},
+                1)
+        .aoFimDaLinha()
+        .botao(visualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
+    tela.layout()->activate();
+
+    EXPECT_EQ(cadeiaDeTab(tela),
+              (QStringList{QStringLiteral("dtIni"), QStringLiteral("dtFim"), QStringLiteral("edtNumero"),
+                           QStringLiteral("cbbRegional"), QStringLiteral("clbTipo"), QStringLiteral("rgFiltro"),
+                           QStringLiteral("btnVisualizar")}));
+    EXPECT_EQ(filtro->ItemIndex(), 1);
+    // The first column: each caption over its field, three side by side, the list across them.
+    const QRect ini = naTela(inicio, &tela);
+    const QRect num = naTela(numero, &tela);
+    EXPECT_TRUE(acimaDe(naTela(legenda(tela, QStringLiteral("Início")), &tela), ini));
+    EXPECT_TRUE(acimaDe(naTela(legenda(tela, QStringLiteral("Fim")), &tela), naTela(fim, &tela)));
+    EXPECT_TRUE(acimaDe(naTela(legenda(tela, QStringLiteral("Nº")), &tela), num));
+    EXPECT_TRUE(ladoALado(ini, naTela(fim, &tela)));
+    EXPECT_TRUE(ladoALado(naTela(fim, &tela), num));
+    EXPECT_EQ(naTela(legenda(tela, QStringLiteral("Nº")), &tela).left(), num.left());
+    const QRect lista = naTela(regional, &tela);
+    EXPECT_TRUE(acimaDe(num, naTela(legenda(tela, QStringLiteral("Regional")), &tela)));
+    EXPECT_TRUE(acimaDe(naTela(legenda(tela, QStringLiteral("Regional")), &tela), lista));
+    EXPECT_EQ(lista.left(), ini.left());
+    EXPECT_EQ(lista.right(), num.right());
+    // The second column at the right of the first, from its top: caption, list, and the options
+    // in the row's last column; the button under it at the right.
+    const QRect marcaveis = naTela(tipos, &tela);
+    EXPECT_GT(marcaveis.left(), lista.right());
+    EXPECT_TRUE(ladoALado(naTela(legenda(tela, QStringLiteral("Tipo:")), &tela), marcaveis));
+    EXPECT_TRUE(ladoALado(marcaveis, naTela(filtro, &tela)));
+    EXPECT_EQ(naTela(legenda(tela, QStringLiteral("Início")), &tela).top(), marcaveis.top())
+        << "each column from the window's top";
+    EXPECT_TRUE(acimaDe(marcaveis, naTela(visualizar, &tela)));
+    EXPECT_GT(naTela(visualizar, &tela).left(), lista.right());
+    EXPECT_EQ(naTela(visualizar, &tela).right(), naTela(filtro, &tela).right());
 }
 
 } // namespace
