@@ -12,7 +12,9 @@ namespace exq::bench {
 
 // Clears what hangs on the invoices `faturas` picks (a SELECT of invoice keys, with its own
 // parameters in `params`) and leaves them removed and unpaid: their rows may then be deleted.
-inline void LiberaFaturas(db::Connection& c, const QString& faturas, const db::SqlParams& params = {})
+// Opens again the paid invoices (not removed) that `faturas` picks, each after its reversal is
+// recorded, as the reversal does: unpaid, without settlement, their amounts and dates kept.
+inline void ReabreFaturas(db::Connection& c, const QString& faturas, const db::SqlParams& params = {})
 {
     c.exec(QStringLiteral("INSERT INTO cntEstorno (dtEstorno, dsComentario, idFatura, dtPagoEstornado, "
                           "vlPagoEstornado) SELECT fnDataServidor(), 'Limpeza do benchmark', F.idFatura, F.dtPago, "
@@ -20,10 +22,15 @@ inline void LiberaFaturas(db::Connection& c, const QString& faturas, const db::S
                           "AND F.idFatura IN (%1)")
                .arg(faturas),
            params);
-    c.exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL WHERE dtPago IS NOT NULL AND flExcluida = 0 "
-                          "AND idFatura IN (%1)")
+    c.exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL, vlPago = NULL, vlDesconto = NULL, idPessoaBaixa = NULL, "
+                          "idFilialBaixa = NULL WHERE dtPago IS NOT NULL AND flExcluida = 0 AND idFatura IN (%1)")
                .arg(faturas),
            params);
+}
+
+inline void LiberaFaturas(db::Connection& c, const QString& faturas, const db::SqlParams& params = {})
+{
+    ReabreFaturas(c, faturas, params);
     c.exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1 WHERE flExcluida = 0 AND idFatura IN (%1)").arg(faturas),
            params);
     for (const char* tabela : {"funFaturaOS", "funFaturaVenda", "funFaturaAcordoOS", "funFaturaResgate", "cntEstorno"})

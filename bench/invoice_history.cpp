@@ -8,6 +8,7 @@
 // joined to its return occurrences), prepared once, run by the bare Qt driver. Goal: within 1.2x the floor, one order
 // well under 50 ms. On PostgreSQL it prints the plan of ours.
 #include "bench/BenchSupport.h"
+#include "bench/FaturasDeBench.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
@@ -40,6 +41,7 @@ void Limpa(Connection& c)
     c.exec(QStringLiteral("DELETE FROM itauBoleto WHERE idBoleto > :k"), k);
     c.exec(QStringLiteral("DELETE FROM cntBoletosRecebidos WHERE idFatura > :k"), k);
     c.exec(QStringLiteral("DELETE FROM cntFaturaBAK WHERE idFatura > :k"), k);
+    bench::LiberaFaturas(c, QStringLiteral("SELECT idFatura FROM cntFatura WHERE idFatura > :k"), k);
     c.exec(QStringLiteral("DELETE FROM cntFatura WHERE idFatura > :k"), k);
     c.exec(QStringLiteral("DELETE FROM segUsuario WHERE idPessoa > :p"), {{":p", kPrimeiraPessoa}});
     c.exec(QStringLiteral("DELETE FROM tbgPessoa WHERE idPessoa > :p"), {{":p", kPrimeiraPessoa}});
@@ -268,7 +270,7 @@ void run(const char* engine, const ConnectionSettings& settings)
             expandidos.add(QStringLiteral(":ids_%1").arg(i), chaves[i]);
         bench::printPlan(c, expandListParameters(sql, so::ParametrosHistoricoFaturas(chaves)), expandidos);
     }
-    Limpa(c);
+    // The rows stay: the database is the run's own (a run on a kept database clears them first).
     DM->ADOConnection1.close();
 }
 

@@ -14,6 +14,7 @@
 // debit of an invoice).
 #include "bank_collection/Public.h"
 #include "bench/BenchSupport.h"
+#include "bench/FaturasDeBench.h"
 #include "contracts/Public.h"
 #include "platform/app/DeploymentSettings.h"
 #include "platform/db/Schema.h"
@@ -207,9 +208,8 @@ void Desfaz(Connection& c, const Cenario& s)
                           " idUsuarioAprovouNegou = NULL WHERE idDispensa = :d"),
            {{":d", s.dispensa}});
     c.exec(QStringLiteral("DELETE FROM audVariavelDispensa"));
-    c.exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL, vlPago = NULL, idPessoaBaixa = NULL,"
-                          " idFilialBaixa = NULL WHERE idContrato = :c"),
-           {{":c", s.contrato}});
+    bench::ReabreFaturas(c, QStringLiteral("SELECT idFatura FROM cntFatura WHERE idContrato = :c"),
+                         {{":c", s.contrato}});
     c.exec(QStringLiteral("UPDATE cntServicoFatura SET vlPago = NULL WHERE idFatura IN (SELECT idFatura FROM cntFatura"
                           " WHERE idContrato = :c)"),
            {{":c", s.contrato}});
