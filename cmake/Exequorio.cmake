@@ -360,7 +360,7 @@ endfunction()
 # so their static registrations run in the same order as when compiled one by one. A file
 # joins the current batch unless it defines, at namespace level, a name the batch already has
 # (names in unnamed namespaces and statics clash in one translation unit); a file that defines
-# a macro, or has compile settings of its own, is compiled alone. On by default;
+# a macro, has compile settings of its own or is written by the build is compiled alone. On by default;
 # -DEXQ_UNITY_BUILD=OFF compiles file by file.
 option(EXQ_UNITY_BUILD "Compile each module's files in batches" ON)
 # -DEXQ_UNITY_EXPLAIN=ON prints, while configuring, each file that starts a new batch because of a
@@ -474,7 +474,8 @@ function(exq_unity_build_now target)
     if(path MATCHES "\\.cpp$")
       get_source_file_property(definitions "${path}" COMPILE_DEFINITIONS)
       get_source_file_property(options "${path}" COMPILE_OPTIONS)
-      if(NOT definitions AND NOT options)
+      get_source_file_property(generated "${path}" GENERATED)
+      if(NOT definitions AND NOT options AND NOT generated)
         exq_file_local_names(names "${path}")
         if(NOT names STREQUAL "#define")
           set(alone FALSE)
