@@ -248,6 +248,14 @@ FormularioDeFiltros& FormularioDeFiltros::dupla(const QString& legenda, QWidget*
     return *this;
 }
 
+FormularioDeFiltros& FormularioDeFiltros::dupla(const QString& legenda, QWidget* campo, QLabel* segunda,
+                                                QWidget* segundo)
+{
+    dupla(legenda, campo, QString(), segundo);
+    linhas_.last().rotuloFim = segunda;
+    return *this;
+}
+
 FormularioDeFiltros& FormularioDeFiltros::campo(QLabel* legenda, QWidget* campo)
 {
     poeLinha(Linha::Tipo::Campo, QString(), campo);
@@ -258,8 +266,8 @@ FormularioDeFiltros& FormularioDeFiltros::campo(QLabel* legenda, QWidget* campo)
 FormularioDeFiltros& FormularioDeFiltros::abaixo(QWidget* controle, QWidget* campo)
 {
     for (Linha& l : linhas_)
-        if (l.campo == campo)
-            l.caixa = controle;
+        if (l.campo == campo || l.caixas.contains(campo))
+            l.caixas << controle;
     return *this;
 }
 
@@ -365,7 +373,7 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i) const
             grade->addWidget(new QLabel(l.legenda, tela_), linha, 0);
             grade->addWidget(l.campo, linha, 1);
             if (l.fim) {
-                grade->addWidget(new QLabel(l.entre, tela_), linha, 2);
+                grade->addWidget(l.rotuloFim ? l.rotuloFim : new QLabel(l.entre, tela_), linha, 2);
                 grade->addWidget(l.fim, linha, 3);
             }
             break;
@@ -390,8 +398,8 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i) const
             break;
         }
         ++linha;
-        if (l.caixa)
-            grade->addWidget(l.caixa, linha++, 1, 1, colunas - 1);
+        for (QWidget* caixa : l.caixas)
+            grade->addWidget(caixa, linha++, 1, 1, colunas - 1);
     }
     return grade;
 }
@@ -420,10 +428,11 @@ QLayout* FormularioDeFiltros::MontaQuadros(qsizetype& i) const
                 fila->addWidget(l.fim);
                 if (l.tipo == Linha::Tipo::PeriodoJunto)
                     fila->addStretch();
-            } else if (l.caixa) {
+            } else if (!l.caixas.isEmpty()) {
                 auto* coluna = new QVBoxLayout;
                 coluna->addWidget(l.campo);
-                coluna->addWidget(l.caixa);
+                for (QWidget* caixa : l.caixas)
+                    coluna->addWidget(caixa);
                 fila->addLayout(coluna);
             } else {
                 for (QWidget* w : {l.campo, l.fim})
@@ -446,8 +455,8 @@ QLayout* FormularioDeFiltros::MontaQuadros(qsizetype& i) const
             auto* grupo = new QGroupBox(l.legenda, tela_);
             auto* dentro = new QVBoxLayout(grupo);
             dentro->addWidget(l.campo);
-            if (l.caixa)
-                dentro->addWidget(l.caixa);
+            for (QWidget* caixa : l.caixas)
+                dentro->addWidget(caixa);
             grade->addWidget(grupo, base + 1, coluna);
             continue;
         }
@@ -460,14 +469,20 @@ QLayout* FormularioDeFiltros::MontaQuadros(qsizetype& i) const
                 coluna);
         else if (l.campo)
             grade->addWidget(l.campo, base + 1, coluna);
-        if (l.caixa)
-            grade->addWidget(l.caixa, base + 2, coluna);
+        if (l.caixas.size() == 1) {
+            grade->addWidget(l.caixas.first(), base + 2, coluna);
+        } else if (!l.caixas.isEmpty()) {
+            auto* caixas = new QVBoxLayout;
+            for (QWidget* caixa : l.caixas)
+                caixas->addWidget(caixa);
+            grade->addLayout(caixas, base + 2, coluna);
+        }
     }
     return grade;
 }
 
 // The grid of captions over fields stated after the mark at `i`: the first fields side by side,
-// the others each across the grid; `i` ends past its last field.
+// the others each across the grid (a framed period one of them); `i` ends past its last field.
 QLayout* FormularioDeFiltros::MontaColunas(qsizetype& i) const
 {
     const int n = linhas_[i++].porLinha;
@@ -482,12 +497,15 @@ QLayout* FormularioDeFiltros::MontaColunas(qsizetype& i) const
             return;
         }
         if (legenda)
-            grade->addWidget(legenda, linha, 0, 1, n);
-        grade->addWidget(campo, linha + 1, 0, 1, n);
-        linha += 2;
+            grade->addWidget(legenda, linha++, 0, 1, n);
+        grade->addWidget(campo, linha++, 0, 1, n);
     };
-    for (; i < linhas_.size() && DoCampo(linhas_[i]); ++i) {
+    for (; i < linhas_.size() && (DoCampo(linhas_[i]) || linhas_[i].tipo == Linha::Tipo::PeriodoEmGrupo); ++i) {
         const Linha& l = linhas_[i];
+        if (l.tipo == Linha::Tipo::PeriodoEmGrupo) {
+            poe(nullptr, MontaSozinho(l));
+            continue;
+        }
         if (!l.campo)
             continue;
         poe(Legenda(l), l.campo);
@@ -577,8 +595,14 @@ void FormularioDeFiltros::Monta()
         if (secao.first) {
             caixa->addWidget(secao.first);
         } else if (auto* fila = qobject_cast<QHBoxLayout*>(secao.second)) {
-            while (QLayoutItem* item = fila->takeAt(0))
-                caixa->addItem(item);
+            // A column of the row (a box under its control) goes in as a layout of the row, so
+            // that it keeps the row's spacing.
+            while (QLayoutItem* item = fila->takeAt(0)) {
+                if (QLayout* coluna = item->layout())
+                    caixa->addLayout(coluna);
+                else
+                    caixa->addItem(item);
+            }
             delete fila;
         } else {
             caixa->addLayout(secao.second);

@@ -105,7 +105,7 @@ public:
     FormularioDeFiltros& grade();
     // A grid of `n` columns starts here, each caption over its field: the first `n` fields stand
     // side by side (a period's two in two columns, under its two captions), each one after them
-    // across the grid.
+    // across the grid (a framed period stated in it too).
     FormularioDeFiltros& colunas(int n);
     // A row of panels starts here, `porLinha` to a row (0: all in one row); each panel framed in
     // a group titled with its caption when `emGrupo`.
@@ -134,9 +134,12 @@ public:
     // Two captioned fields in the four columns of a row, as a period's; the second may be none.
     FormularioDeFiltros& dupla(const QString& legenda, QWidget* campo, const QString& segunda = {},
                                QWidget* segundo = nullptr);
+    // The same, the second beside the caption the screen keeps.
+    FormularioDeFiltros& dupla(const QString& legenda, QWidget* campo, QLabel* segunda, QWidget* segundo);
     // A field beside (or under) the caption the screen keeps.
     FormularioDeFiltros& campo(QLabel* legenda, QWidget* campo);
-    // A control under a field stated before, as `marcaTodos` places its box.
+    // A control under a field stated before (or under a control placed so), as `marcaTodos`
+    // places its box.
     FormularioDeFiltros& abaixo(QWidget* controle, QWidget* campo);
     // A button of the bottom row, at the right of those stated before.
     FormularioDeFiltros& botao(QPushButton* botao);
@@ -171,11 +174,12 @@ private:
         // The group's title and whether its row is packed to the left.
         QString grupo;
         bool junto = false;
-        // The box under the field, and the control in the row's last column.
-        QWidget* caixa = nullptr;
+        // The boxes under the field, top to bottom, and the control in the row's last column.
+        QList<QWidget*> caixas;
         QWidget* noFim = nullptr;
-        // The caption the screen keeps, in place of `legenda`.
+        // The captions the screen keeps, in place of `legenda` and `entre`.
         QLabel* rotulo = nullptr;
+        QLabel* rotuloFim = nullptr;
         // A row of panels: how many to a row, and framed; a grid of captions over fields: its
         // columns.
         int porLinha = 0;

@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/ListServices.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/ReportWorkbook.h"
@@ -15,11 +16,8 @@
 #include "platform/report/Report.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpInadimplencia)
 
@@ -37,15 +35,6 @@ QString filialVisivel(const QString& condicao)
     return QStringLiteral("EXISTS (SELECT 1 FROM segVisibilidadeFilial VF JOIN tbgFilial F ON F.idFilial = "
                           "VF.idFilial WHERE VF.idUsuario = :usuario AND COALESCE(F.flDesativada, 0) = 0 AND ") +
            condicao + u')';
-}
-
-exq::CheckList* novaLista(const char* nome, QWidget* pai)
-{
-    auto* l = new exq::CheckList(pai);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setMinimumSize(220, 110);
-    l->setMaximumHeight(140);
-    return l;
 }
 
 QCheckBox* novaCaixa(const char* nome, const QString& texto, QWidget* pai)
@@ -91,103 +80,52 @@ TfrmImpInadimplencia::TfrmImpInadimplencia(QWidget* parent) : ReportScreen(paren
     setObjectName(QStringLiteral("frmImpInadimplencia"));
     setWindowTitle(QStringLiteral("Relatório de Inadimplência"));
 
+    // Made in the tab order; the two lists of the first row, the address lists (two of whose
+    // captions are the screen's) and two of the phone boxes by the screen, between the statements.
     CmbEmpresas = exq::QueryCombo::DeFiltro("CmbEmpresas", QStringLiteral("--TODAS AS EMPRESAS"), 260, this);
     CmbCoordenadores =
         exq::QueryCombo::DeFiltro("CmbCoordenadores", QStringLiteral("--TODOS OS COORDENADORES"), 260, this);
-    clbRegional = novaLista("clbRegional", this);
-    chkTodasRegionais = novaCaixa("chkTodasRegionais", QStringLiteral("Marcar todas"), this);
-    clbFilialAdm = novaLista("clbFilialAdm", this);
-    chkTodasFiliaisAdm = novaCaixa("chkTodasFiliaisAdm", QStringLiteral("Marcar todas"), this);
-    clbFilial = novaLista("clbFilial", this);
-    chkTodasFiliais = novaCaixa("chkTodasFiliais", QStringLiteral("Marcar todas"), this);
+    const QString marcar = QStringLiteral("Marcar todas");
+    exq::reports::FormularioDeFiltros formulario(this);
+    formulario.dupla(QStringLiteral("Empresa:"), CmbEmpresas, QStringLiteral("Geare:"), CmbCoordenadores)
+        .quadros()
+        .marcavel(clbRegional, "clbRegional", QStringLiteral("Regional"), QSize(220, 110))
+        .marcaTodos(chkTodasRegionais, "chkTodasRegionais", marcar, clbRegional)
+        .marcavel(clbFilialAdm, "clbFilialAdm", QStringLiteral("Filial Administrativa"), QSize(220, 110))
+        .marcaTodos(chkTodasFiliaisAdm, "chkTodasFiliaisAdm", marcar, clbFilialAdm)
+        .marcavel(clbFilial, "clbFilial", QStringLiteral("Filial"), QSize(220, 110))
+        .marcaTodos(chkTodasFiliais, "chkTodasFiliais", marcar, clbFilial);
+    for (exq::CheckList* lista : {clbRegional, clbFilialAdm, clbFilial})
+        lista->setMaximumHeight(140);
     CmbCidades = exq::QueryCombo::DeFiltro("CmbCidades", QStringLiteral("-- TODAS AS CIDADES"), 260, this);
     CmbBairros = exq::QueryCombo::DeFiltro("CmbBairros", QStringLiteral("-- TODOS OS BAIRROS"), 260, this);
     cmbDistrito = exq::QueryCombo::DeFiltro("cmbDistrito", QStringLiteral("-- TODOS OS DISTRITOS"), 260, this);
     cbbUsuario = exq::QueryCombo::DeFiltro("cbbUsuario", QStringLiteral("-- TODOS OS ATENDENTES"), 260, this);
-    edtDe = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDe->setObjectName(QStringLiteral("edtDe"));
-    edtAte = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtAte->setObjectName(QStringLiteral("edtAte"));
-    chbInadimplencia5anos = novaCaixa("chbInadimplencia5anos", QStringLiteral("Incluir vencimentos > 5 anos"), this);
-    chbInadimplencia5anos->setEnabled(false);
-    chkComFoneSMS = novaCaixa("chkComFoneSMS", QStringLiteral("Com Fone SMS"), this);
-    chkComFoneSMS->setChecked(true);
-    chkSemFoneSMS = novaCaixa("chkSemFoneSMS", QStringLiteral("Sem Fone SMS"), this);
-    chkComTelefone = novaCaixa("chkComTelefone", QStringLiteral("Com Telefone"), this);
-    rg1 = new exq::RadioGroup(
-        QStringLiteral("Modelo"),
-        {{QStringLiteral("Analítico"), 0}, {QStringLiteral("Sintético"), 1}, {QStringLiteral("Ranking"), 2}}, this);
-    rg1->setObjectName(QStringLiteral("rg1"));
-    rg1->setItemIndex(0);
-    chbRankingAlfabetico = novaCaixa("chbRankingAlfabetico", QStringLiteral("Ranking por ordem alfabética"), this);
-    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-    btnExcelMonest = new QPushButton(QStringLiteral("Excel Monest"), this);
-    btnExcelMonest->setObjectName(QStringLiteral("btnExcelMonest"));
-    btnExcelMonest->setAutoDefault(false);
-
-    auto* lugares = new QGridLayout;
-    lugares->addWidget(new QLabel(QStringLiteral("Empresa:"), this), 0, 0);
-    lugares->addWidget(CmbEmpresas, 0, 1);
-    lugares->addWidget(new QLabel(QStringLiteral("Geare:"), this), 0, 2);
-    lugares->addWidget(CmbCoordenadores, 0, 3);
-    auto* listas = new QGridLayout;
-    const std::tuple<const char*, exq::CheckList*, QCheckBox*> rotulos[] = {
-        {"Regional", clbRegional, chkTodasRegionais},
-        {"Filial Administrativa", clbFilialAdm, chkTodasFiliaisAdm},
-        {"Filial", clbFilial, chkTodasFiliais}};
-    int coluna = 0;
-    for (const auto& [rotulo, lista, todas] : rotulos) {
-        listas->addWidget(new QLabel(QString::fromUtf8(rotulo), this), 0, coluna);
-        listas->addWidget(lista, 1, coluna);
-        listas->addWidget(todas, 2, coluna);
-        ++coluna;
-    }
-    auto* endereco = new QGridLayout;
-    endereco->addWidget(new QLabel(QStringLiteral("Cidade"), this), 0, 0);
-    endereco->addWidget(CmbCidades, 0, 1);
     auto* rotuloBairro = new QLabel(QStringLiteral("Bairro"), this);
     rotuloBairro->setObjectName(QStringLiteral("lblBairro"));
-    endereco->addWidget(rotuloBairro, 0, 2);
-    endereco->addWidget(CmbBairros, 0, 3);
     auto* rotuloDistrito = new QLabel(QStringLiteral("Distrito"), this);
     rotuloDistrito->setObjectName(QStringLiteral("lblDistrito"));
-    endereco->addWidget(rotuloDistrito, 1, 2);
-    endereco->addWidget(cmbDistrito, 1, 3);
-    endereco->addWidget(new QLabel(QStringLiteral("Atendente"), this), 1, 0);
-    endereco->addWidget(cbbUsuario, 1, 1);
-
-    auto* vencimentos = new QGridLayout;
-    vencimentos->addWidget(new QLabel(QStringLiteral("Filtrar Vencimentos"), this), 0, 0, 1, 4);
-    vencimentos->addWidget(new QLabel(QStringLiteral("Do Dia"), this), 1, 0);
-    vencimentos->addWidget(edtDe, 1, 1);
-    vencimentos->addWidget(new QLabel(QStringLiteral("Ao Dia (Opcional)"), this), 1, 2);
-    vencimentos->addWidget(edtAte, 1, 3);
-    vencimentos->addWidget(chbInadimplencia5anos, 2, 0, 1, 4);
-
-    auto* opcoes = new QHBoxLayout;
-    auto* fones = new QVBoxLayout;
-    fones->addWidget(chkComFoneSMS);
-    fones->addWidget(chkSemFoneSMS);
-    fones->addWidget(chkComTelefone);
-    opcoes->addLayout(vencimentos);
-    opcoes->addLayout(fones);
-    opcoes->addWidget(rg1);
-    opcoes->addWidget(chbRankingAlfabetico);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnExcelMonest);
-    botoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(lugares);
-    tela->addLayout(listas);
-    tela->addLayout(endereco);
-    tela->addLayout(opcoes);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    formulario.grade()
+        .dupla(QStringLiteral("Cidade"), CmbCidades, rotuloBairro, CmbBairros)
+        .dupla(QStringLiteral("Atendente"), cbbUsuario, rotuloDistrito, cmbDistrito)
+        .grade()
+        .titulo(QStringLiteral("Filtrar Vencimentos"))
+        .periodo(edtDe, "edtDe", QStringLiteral("Do Dia"), edtAte, "edtAte", QStringLiteral("Ao Dia (Opcional)"))
+        .marca(chbInadimplencia5anos, "chbInadimplencia5anos", QStringLiteral("Incluir vencimentos > 5 anos"))
+        .aoLado()
+        .quadros()
+        .marca(chkComFoneSMS, "chkComFoneSMS", QStringLiteral("Com Fone SMS"), true);
+    chbInadimplencia5anos->setEnabled(false);
+    chkSemFoneSMS = novaCaixa("chkSemFoneSMS", QStringLiteral("Sem Fone SMS"), this);
+    chkComTelefone = novaCaixa("chkComTelefone", QStringLiteral("Com Telefone"), this);
+    formulario.abaixo(chkSemFoneSMS, chkComFoneSMS)
+        .abaixo(chkComTelefone, chkSemFoneSMS)
+        .opcoes(rg1, "rg1", QStringLiteral("Modelo"),
+                {{QStringLiteral("Analítico"), 0}, {QStringLiteral("Sintético"), 1}, {QStringLiteral("Ranking"), 2}}, 0)
+        .marca(chbRankingAlfabetico, "chbRankingAlfabetico", QStringLiteral("Ranking por ordem alfabética"))
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("&Visualizar"))
+        .botaoAEsquerda(btnExcelMonest, "btnExcelMonest", QStringLiteral("Excel Monest"))
+        .Monta();
 
     // The start date is required; the end date is checked with the parameter, as it may stay
     // empty.

@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
@@ -12,12 +13,8 @@
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpRateios)
 
@@ -73,64 +70,23 @@ TfrmImpRateios::TfrmImpRateios(QWidget* parent) : ReportScreen(parent)
     setObjectName(QStringLiteral("frmImpRateios"));
     setWindowTitle(QStringLiteral("Rateios"));
 
-    pnlServicoPrestado = new QGroupBox(QStringLiteral("SERVIÇO PRESTADO"), this);
-    clbServicoPrestado = new exq::CheckList(pnlServicoPrestado);
-    clbServicoPrestado->setObjectName(QStringLiteral("clbServicoPrestado"));
-    clbServicoPrestado->setMinimumSize(260, 160);
-    chkTodos = new QCheckBox(QStringLiteral("Marcar / Desmarcar Todos"), pnlServicoPrestado);
-    chkTodos->setObjectName(QStringLiteral("chkTodos"));
-    auto* painel = new QVBoxLayout(pnlServicoPrestado);
-    painel->addWidget(clbServicoPrestado);
-    painel->addWidget(chkTodos);
-
-    CmbFilialPrestadora = new exq::QueryCombo(this);
-    CmbFilialPrestadora->setObjectName(QStringLiteral("CmbFilialPrestadora"));
-    CmbFilialPrestadora->setEntradaNula(QStringLiteral("-- TODAS AS FILIAIS --"));
-    CmbFilialRecebedora = new exq::QueryCombo(this);
-    CmbFilialRecebedora->setObjectName(QStringLiteral("CmbFilialRecebedora"));
-    CmbFilialRecebedora->setEntradaNula(QStringLiteral("-- TODAS AS FILIAIS --"));
-    for (exq::QueryCombo* c : {CmbFilialPrestadora, CmbFilialRecebedora})
-        c->setMinimumWidth(260);
-    edtDtInicial = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtInicial->setObjectName(QStringLiteral("edtDtInicial"));
-    edtDtFinal = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFinal->setObjectName(QStringLiteral("edtDtFinal"));
-    rgGrupo = new exq::RadioGroup(
-        QStringLiteral("Grupo do Item"),
-        {{QStringLiteral("Todos"), 0}, {QStringLiteral("Exequorio"), 1}, {QStringLiteral("Flores"), 2}}, this);
-    rgGrupo->setObjectName(QStringLiteral("rgGrupo"));
-    rgGrupo->setItemIndex(0);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* caixaData = new QGroupBox(QStringLiteral("Data da OS"), this);
-    auto* datas = new QHBoxLayout(caixaData);
-    datas->addWidget(new QLabel(QStringLiteral("Do dia:"), caixaData));
-    datas->addWidget(edtDtInicial);
-    datas->addWidget(new QLabel(QStringLiteral("Até o dia:"), caixaData));
-    datas->addWidget(edtDtFinal);
-
-    auto* filtros = new QGridLayout;
-    filtros->addWidget(new QLabel(QStringLiteral("Filial Prestadora"), this), 0, 0);
-    filtros->addWidget(CmbFilialPrestadora, 1, 0);
-    filtros->addWidget(new QLabel(QStringLiteral("Filial Recebedora"), this), 2, 0);
-    filtros->addWidget(CmbFilialRecebedora, 3, 0);
-    filtros->addWidget(caixaData, 4, 0);
-    filtros->addWidget(rgGrupo, 5, 0);
-
-    auto* corpo = new QHBoxLayout;
-    corpo->addWidget(pnlServicoPrestado);
-    corpo->addLayout(filtros);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(corpo);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    const QString todas = QStringLiteral("-- TODAS AS FILIAIS --");
+    exq::reports::FormularioDeFiltros(this)
+        .quadros(0, true)
+        .marcavel(clbServicoPrestado, "clbServicoPrestado", QStringLiteral("SERVIÇO PRESTADO"), QSize(260, 160))
+        .marcaTodos(chkTodos, "chkTodos", QStringLiteral("Marcar / Desmarcar Todos"), clbServicoPrestado)
+        .aoLado()
+        .colunas(1)
+        .lista(CmbFilialPrestadora, "CmbFilialPrestadora", QStringLiteral("Filial Prestadora"), todas, 260)
+        .lista(CmbFilialRecebedora, "CmbFilialRecebedora", QStringLiteral("Filial Recebedora"), todas, 260)
+        .periodoEmGrupo(QStringLiteral("Data da OS"), edtDtInicial, "edtDtInicial", QStringLiteral("Do dia:"),
+                        edtDtFinal, "edtDtFinal", QStringLiteral("Até o dia:"), false)
+        .opcoes(rgGrupo, "rgGrupo", QStringLiteral("Grupo do Item"),
+                {{QStringLiteral("Todos"), 0}, {QStringLiteral("Exequorio"), 1}, {QStringLiteral("Flores"), 2}}, 0)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
+    // The services' frame, which the flowers turn off.
+    pnlServicoPrestado = qobject_cast<QGroupBox*>(clbServicoPrestado->parentWidget());
 
     DefineDatas(edtDtInicial, edtDtFinal, {exq::reports::LinhaDeDatas::D});
     connect(chkTodos, &QCheckBox::toggled, this, [this](bool ligado) { clbServicoPrestado->MarcaTodos(ligado); });

@@ -393,4 +393,70 @@ TEST(FormularioEmColunas, StandsCaptionsOverFieldsAndSectionsInColumns)
     EXPECT_EQ(naTela(visualizar, &tela).right(), naTela(filtro, &tela).right());
 }
 
+// A pair of fields whose second caption is the screen's own; beside a grid, a row whose first
+// control has two boxes stacked under it, spaced as the form's rows; captions over fields in one
+// column, a framed period among them.
+TEST(FormularioDeCamposDaTela, KeepsTheScreensCaptionAndStacksBoxesUnderAControl)
+{
+    QWidget tela;
+    auto* cidade = new exq::QueryCombo(&tela);
+    cidade->setObjectName(QStringLiteral("cbbCidade"));
+    auto* bairro = new exq::QueryCombo(&tela);
+    bairro->setObjectName(QStringLiteral("cbbBairro"));
+    auto* rotulo = new QLabel(QStringLiteral("Bairro"), &tela);
+    rotulo->setObjectName(QStringLiteral("lblBairro"));
+    exq::MaskedEdit* inicio = nullptr;
+    exq::MaskedEdit* fim = nullptr;
+    exq::QueryCombo* filial = nullptr;
+    QCheckBox* comFone = nullptr;
+    FormularioDeFiltros formulario(&tela);
+    formulario.dupla(QStringLiteral("Cidade"), cidade, rotulo, bairro)
+        .grade()
+        .titulo(QStringLiteral("Vencimentos"))
+        .aoLado()
+        .quadros()
+        .marca(comFone, "chkComFone", QStringLiteral("Com Fone"), true);
+    auto* semFone = new QCheckBox(QStringLiteral("Sem Fone"), &tela);
+    semFone->setObjectName(QStringLiteral("chkSemFone"));
+    auto* comTelefone = new QCheckBox(QStringLiteral("Com Telefone"), &tela);
+    comTelefone->setObjectName(QStringLiteral("chkComTelefone"));
+    formulario.abaixo(semFone, comFone)
+        .abaixo(comTelefone, semFone)
+        .colunas(1)
+        .lista(filial, "cbbFilial", QStringLiteral("Filial"), QStringLiteral("-- TODAS --"), 200)
+        .periodoEmGrupo(QStringLiteral("Data"), inicio, "dtIni", QStringLiteral("De"), fim, "dtFim",
+                        QStringLiteral("Até"), false)
+        .Monta();
+    tela.layout()->activate();
+
+    const QList<QLabel*> legendas = tela.findChildren<QLabel*>();
+    EXPECT_EQ(std::count_if(legendas.begin(), legendas.end(),
+                            [](const QLabel* l) { return l->text() == QStringLiteral("Bairro"); }),
+              1)
+        << "the screen's own caption, no other";
+    EXPECT_TRUE(ladoALado(naTela(cidade, &tela), naTela(rotulo, &tela)));
+    EXPECT_TRUE(ladoALado(naTela(rotulo, &tela), naTela(bairro, &tela)));
+
+    const QRect com = naTela(comFone, &tela);
+    const QRect sem = naTela(semFone, &tela);
+    const QRect telefone = naTela(comTelefone, &tela);
+    EXPECT_TRUE(ladoALado(naTela(legenda(tela, QStringLiteral("Vencimentos")), &tela), com));
+    EXPECT_EQ(sem.left(), com.left());
+    EXPECT_EQ(telefone.left(), com.left());
+    EXPECT_EQ(sem.top() - com.bottom() - 1, tela.layout()->spacing());
+    EXPECT_EQ(telefone.top() - sem.bottom() - 1, tela.layout()->spacing());
+
+    const auto* periodo = qobject_cast<QGroupBox*>(inicio->parentWidget());
+    ASSERT_TRUE(periodo);
+    EXPECT_TRUE(acimaDe(naTela(legenda(tela, QStringLiteral("Filial")), &tela), naTela(filial, &tela)));
+    EXPECT_TRUE(acimaDe(naTela(filial, &tela), naTela(periodo, &tela)));
+    EXPECT_EQ(naTela(periodo, &tela).left(), naTela(filial, &tela).left());
+    EXPECT_EQ(naTela(periodo, &tela).top() - naTela(filial, &tela).bottom() - 1, tela.layout()->spacing())
+        << "no empty row between them";
+    EXPECT_EQ(cadeiaDeTab(tela),
+              (QStringList{QStringLiteral("cbbCidade"), QStringLiteral("cbbBairro"), QStringLiteral("chkComFone"),
+                           QStringLiteral("chkSemFone"), QStringLiteral("chkComTelefone"), QStringLiteral("cbbFilial"),
+                           QStringLiteral("dtIni"), QStringLiteral("dtFim")}));
+}
+
 } // namespace
