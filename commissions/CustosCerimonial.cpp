@@ -4,6 +4,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
+#include "platform/report/Dataset.h"
+#include "platform/report/DatasetCursor.h"
 
 #include <QHash>
 #include <QLocale>
@@ -257,14 +259,14 @@ exq::reports::ComandoSql ComandoCustosCerimonial(const FiltroResultadoCerimonial
                       .valores = {}});
 }
 
-QList<LinhaResumoCustos> LeResumoCustos(db::Connection& conexao, const FiltroResultadoCerimonial& filtro)
+QList<LinhaResumoCustos> ResumoDeCustos(const ResultadoCerimonial& resultado)
 {
     QList<LinhaResumoCustos> linhas;
     const QStringList& campos = ResultadoCerimonial::campos();
     const auto em = [&](const exq::report::Row& r, const char* nome) {
         return r.value(campos.indexOf(QLatin1String(nome)));
     };
-    for (const exq::report::Row& r : LeResultadoCerimonial(conexao, filtro).linhas)
+    for (const exq::report::Row& r : resultado.linhas)
         linhas.append({em(r, "nmRegional").toString(), em(r, "nmFilial").toString(), db::asMoney(em(r, "vlComponente")),
                        db::asMoney(em(r, "vlDesconto")), db::asMoney(em(r, "vlCustos")),
                        db::asMoney(em(r, "vlComissao")), db::asMoney(em(r, "vlEquipe")),
@@ -272,21 +274,32 @@ QList<LinhaResumoCustos> LeResumoCustos(db::Connection& conexao, const FiltroRes
     return linhas;
 }
 
+QList<LinhaResumoCustos> LeResumoCustos(db::Connection& conexao, const FiltroResultadoCerimonial& filtro)
+{
+    return ResumoDeCustos(LeResultadoCerimonial(conexao, filtro));
+}
+
+QList<LinhaDetalheCustos> DetalheDasLinhas(exq::report::Dataset& linhas)
+{
+    exq::report::DatasetCursor q(linhas);
+    QList<LinhaDetalheCustos> detalhe;
+    while (q.next()) {
+        const auto v = [&](const char* nome) { return db::asMoney(q.value(QLatin1String(nome))); };
+        detalhe.append(
+            {q.value(QStringLiteral("nmRegional")).toString(), q.value(QStringLiteral("nmFilial")).toString(),
+             q.value(QStringLiteral("codigo")).toString(), q.value(QStringLiteral("nmComponente")).toString(),
+             q.value(QStringLiteral("nmFilialVenda")).toString(), db::asDate(q.value(QStringLiteral("dtCerimonial"))),
+             v("vlComponente"), v("vlDesconto"), v("vlCustos"), v("vlGrafica"), v("vlRozorizevuzi"), v("vlAdornos"),
+             v("vlDeslocamentoPadre"), v("vlOutrosCustos"), v("vlCerimonialistas"), v("vlTotal")});
+    }
+    return detalhe;
+}
+
 QList<LinhaDetalheCustos> LeDetalheCustos(db::Connection& conexao, const FiltroResultadoCerimonial& filtro)
 {
     const exq::reports::ComandoSql comando = ComandoCustosCerimonial(filtro);
-    db::Query q(conexao, comando.sql, comando.params);
-    QList<LinhaDetalheCustos> linhas;
-    while (q.next()) {
-        const auto v = [&](const char* nome) { return db::asMoney(q.value(QLatin1String(nome))); };
-        linhas.append({q.value(QStringLiteral("nmRegional")).toString(), q.value(QStringLiteral("nmFilial")).toString(),
-                       q.value(QStringLiteral("codigo")).toString(), q.value(QStringLiteral("nmComponente")).toString(),
-                       q.value(QStringLiteral("nmFilialVenda")).toString(),
-                       db::asDate(q.value(QStringLiteral("dtCerimonial"))), v("vlComponente"), v("vlDesconto"),
-                       v("vlCustos"), v("vlGrafica"), v("vlRozorizevuzi"), v("vlAdornos"), v("vlDeslocamentoPadre"),
-                       v("vlOutrosCustos"), v("vlCerimonialistas"), v("vlTotal")});
-    }
-    return linhas;
+    exq::report::QueryDataset linhas(conexao, comando.sql, comando.params);
+    return DetalheDasLinhas(linhas);
 }
 
 void MontaExcel(exq::excel::ReportWorkbook& livro, const QList<LinhaResumoCustos>& resumo,

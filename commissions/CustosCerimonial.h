@@ -19,6 +19,9 @@ class Connection;
 namespace exq::excel {
 class ReportWorkbook;
 }
+namespace exq::report {
+class Dataset;
+}
 
 namespace exq::commissions {
 
@@ -41,6 +44,10 @@ struct LinhaDetalheCustos {
 
 QList<LinhaResumoCustos> LeResumoCustos(exq::db::Connection& conexao, const FiltroResultadoCerimonial& filtro);
 QList<LinhaDetalheCustos> LeDetalheCustos(exq::db::Connection& conexao, const FiltroResultadoCerimonial& filtro);
+// The same from rows read beforehand: the summary from the result of the branches, the detail
+// from the rows of ComandoCustosCerimonial.
+QList<LinhaResumoCustos> ResumoDeCustos(const ResultadoCerimonial& resultado);
+QList<LinhaDetalheCustos> DetalheDasLinhas(exq::report::Dataset& linhas);
 
 // The summary sheet, and the detail sheet after it when `detalhe` is given. Every TOTAL and
 // grand-total formula keeps the value it gives. A period without rows gives each sheet's titles

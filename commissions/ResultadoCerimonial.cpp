@@ -3,6 +3,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
+#include "platform/report/Dataset.h"
+#include "platform/report/DatasetCursor.h"
 
 namespace exq::commissions {
 
@@ -79,10 +81,9 @@ const QStringList& ResultadoCerimonial::campos()
     return c;
 }
 
-ResultadoCerimonial LeResultadoCerimonial(db::Connection& conexao, const FiltroResultadoCerimonial& filtro)
+ResultadoCerimonial ResultadoDasLinhas(exq::report::Dataset& linhas)
 {
-    const exq::reports::ComandoSql comando = ComandoResultadoCerimonial(filtro);
-    db::Query q(conexao, comando.sql, comando.params);
+    exq::report::DatasetCursor q(linhas);
     ResultadoCerimonial r;
     while (q.next()) {
         const auto valor = [&](const char* nome) { return db::asMoney(q.value(QLatin1String(nome))); };
@@ -100,6 +101,13 @@ ResultadoCerimonial LeResultadoCerimonial(db::Connection& conexao, const FiltroR
                             centavos(resultado), centavos(ParticipacaoDaGestao(resultado))});
     }
     return r;
+}
+
+ResultadoCerimonial LeResultadoCerimonial(db::Connection& conexao, const FiltroResultadoCerimonial& filtro)
+{
+    const exq::reports::ComandoSql comando = ComandoResultadoCerimonial(filtro);
+    exq::report::QueryDataset linhas(conexao, comando.sql, comando.params);
+    return ResultadoDasLinhas(linhas);
 }
 
 } // namespace exq::commissions

@@ -21,6 +21,9 @@
 namespace exq::db {
 class Connection;
 }
+namespace exq::report {
+class Dataset;
+}
 
 namespace exq::commissions {
 
@@ -61,5 +64,7 @@ struct ResultadoCerimonial {
     std::vector<exq::report::Row> linhas;
 };
 ResultadoCerimonial LeResultadoCerimonial(exq::db::Connection& conexao, const FiltroResultadoCerimonial& filtro);
+// The same from the rows of ComandoResultadoCerimonial read beforehand.
+ResultadoCerimonial ResultadoDasLinhas(exq::report::Dataset& linhas);
 
 } // namespace exq::commissions

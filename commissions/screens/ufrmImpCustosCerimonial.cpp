@@ -109,9 +109,16 @@ QString TfrmImpCustosCerimonial::btnExcellClick()
     try {
         using namespace exq::commissions;
         const bool detalhe = chkDetalhamento->isChecked();
+        // The rows are read first, off the window's thread with "Cancelar"; the file is written after.
+        QList<exq::reports::ComandoSql> comandos{ComandoResultadoCerimonial(filtro_)};
+        if (detalhe)
+            comandos.append(ComandoCustosCerimonial(filtro_));
+        const auto lidas = LeLinhas(comandos);
+        if (!lidas)
+            return {}; // cancelled: no file
+        const QList<LinhaResumoCustos> resumo = ResumoDeCustos(ResultadoDasLinhas(*lidas->front()));
         const QList<LinhaDetalheCustos> linhas =
-            detalhe ? LeDetalheCustos(DM->ADOConnection1, filtro_) : QList<LinhaDetalheCustos>{};
-        const QList<LinhaResumoCustos> resumo = LeResumoCustos(DM->ADOConnection1, filtro_);
+            detalhe ? DetalheDasLinhas(*lidas->back()) : QList<LinhaDetalheCustos>{};
         exq::excel::ReportWorkbook livro(QStringLiteral("Custos com Cerimonial"));
         MontaExcel(livro, resumo, detalhe ? &linhas : nullptr, edtDtIni->Texto(), edtDtFim->Texto());
         caminho = livro.save();

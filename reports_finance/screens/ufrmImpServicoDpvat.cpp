@@ -10,7 +10,7 @@
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Query.h"
+#include "platform/report/DatasetCursor.h"
 #include "platform/report/Report.h"
 #include "service_orders/Public.h"
 
@@ -210,6 +210,17 @@ void TfrmImpServicoDpvat::btnExcelClick()
     const ComandoSql consulta = MontaConsulta();
     const ComandoSql dump = consulta.expandido();
     Local->SalvaTextoSQL(dump.sql, QStringLiteral("DPVAT_ServicoDPVAT.sql"), QString(), dump.params);
+    // The rows are read first, off the window's thread with "Cancelar"; the file is written after.
+    std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>> lidas;
+    try {
+        lidas = LeLinhas({consulta});
+    } catch (const exq::db::DbError& erro) {
+        // The run ends at the failing statement, as the report's does; no file is left.
+        TExequorioApplication::MostraErro(erro.text());
+        return;
+    }
+    if (!lidas)
+        return; // cancelled: no file
 
     CellStyle titulo;
     titulo.fontSize = 14;
@@ -245,7 +256,7 @@ void TfrmImpServicoDpvat::btnExcelClick()
         int linha = kLinhaDoCabecalho;
         qint64 centavos = 0;
         int codigos = 0;
-        exq::db::Query q(DM->ADOConnection1, consulta.sql, consulta.params);
+        exq::report::DatasetCursor q(*lidas->front());
         while (q.next()) {
             ++linha;
             for (int i = 0; i < int(std::size(kColunasDpvat)); ++i) {

@@ -9,8 +9,8 @@
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Query.h"
 #include "platform/report/Dataset.h"
+#include "platform/report/DatasetCursor.h"
 #include "platform/report/Report.h"
 #include "registries/Public.h"
 
@@ -252,6 +252,16 @@ void TfrmImpSubComponente::MontaExcelSubComponente()
     const ComandoSql c = MontaRelatorioSubComponente();
     const ComandoSql dump = c.expandido();
     Local->SalvaTextoSQL(dump.sql, QStringLiteral("SubComponentes.sql"), QString(), dump.params);
+    // The rows are read first, off the window's thread with "Cancelar"; the file is written after.
+    std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>> lidas;
+    try {
+        lidas = LeLinhas({c});
+    } catch (const exq::db::DbError& erro) {
+        TExequorioApplication::MostraErro(erro.text());
+        return;
+    }
+    if (!lidas)
+        return; // cancelled: no file
     // No heads of its own: each group writes its head and sub-head.
     const ReportSheet folha = folhaDoCatalogo(QStringLiteral("SubComponentes"), {}, 5);
     gravaEAbre([&](ReportWorkbook& livro) {
@@ -262,7 +272,7 @@ void TfrmImpSubComponente::MontaExcelSubComponente()
         for (int i = 0; i < 3; ++i)
             larguras.measure(i + 1, QString::fromUtf8(subCabecalhos[i]));
         int linha = 5;
-        exq::db::Query q(DM->ADOConnection1, c.sql, c.params);
+        exq::report::DatasetCursor q(*lidas->front());
         while (q.next()) {
             const QString nome = q.text(QStringLiteral("nmComponente")).trimmed();
             if (q.text(QStringLiteral("Tipo")).trimmed() == QStringLiteral("Serviço")) {

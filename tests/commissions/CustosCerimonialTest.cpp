@@ -13,6 +13,7 @@
 #include "platform/report/Report.h"
 #include "platform/workbook/DesktopOpener.h"
 #include "tests/ceremonial/CerimoniaisFixture.h"
+#include "tests/core_frames/LeituraSemFim.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/DbFixture.h"
@@ -68,6 +69,10 @@ QStringList nomesDasFolhas(const XlsxReader& livro)
 // - order 12 at GAMA: MISSA 1,000.00, other costs 2,500.00: a loss.
 class CustosCerimonial : public exq::test::SessionTest {
 protected:
+    // A database another connection reaches on both engines: the workbook's rows are read off
+    // the window's thread, as a deployment's are.
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+
     void SetUp() override
     {
         SessionTest::SetUp();
@@ -361,6 +366,32 @@ TEST_P(CustosCerimonial, EmptyDatesAreRefusedAtOnce)
         EXPECT_EQ(previas.abertas, 0);
     }
     EXPECT_TRUE(aberturas.abertos.isEmpty());
+}
+
+// The workbook's rows are read off the window's thread: a reading that runs long shows the
+// progress line, whose "Cancelar" interrupts it and ends the run with no file and nothing said;
+// the next run writes the workbook.
+TEST_P(CustosCerimonial, CancelarWhileTheWorkbooksRowsAreReadLeavesNoFile)
+{
+    AberturasDoLivro aberturas;
+    auto tela = abre(true);
+    exq::test::resetDialogs();
+    const QStringList antes = QDir(Local->PastaTemporaria).entryList(QDir::Files | QDir::Hidden);
+    {
+        const exq::test::TabelaSemFim semFim(db(), QStringLiteral("cerGerenteServicoFilial"));
+        exq::test::CancelaLeitura usuario;
+        EXPECT_EQ(tela->btnExcellClick(), QString());
+        EXPECT_EQ(usuario.canceladas, 1);
+    }
+    EXPECT_EQ(aberturas.abertos, QStringList());
+    EXPECT_EQ(exq::test::dialogs().messages(), QStringList()) << "a cancelled run says nothing";
+    EXPECT_TRUE(Local->LCarregando.isNull());
+    EXPECT_EQ(QDir(Local->PastaTemporaria).entryList(QDir::Files | QDir::Hidden), antes);
+
+    const QString caminho = tela->btnExcellClick();
+    ASSERT_FALSE(caminho.isEmpty());
+    EXPECT_EQ(nomesDasFolhas(XlsxReader(caminho)), (QStringList{"Custos com Cerimonial", "Custos Detalhados"}));
+    EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
 }
 
 EXQ_INSTANTIATE_DB_TEST(CustosCerimonial);

@@ -9,6 +9,7 @@
 #include "platform/report/Report.h"
 #include "platform/workbook/DesktopOpener.h"
 #include "reports_finance/screens/ufrmImpServicoDpvat.h"
+#include "tests/core_frames/LeituraSemFim.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/DbFixture.h"
@@ -33,6 +34,10 @@ namespace {
 // covered) and 106 on 06/03/2024 (road accident, private, JOÃO, one line of 50,00).
 class ImpServicoDpvat : public exq::test::SessionTest {
 protected:
+    // A database another connection reaches on both engines: the sheet's rows are read off the
+    // window's thread, as a deployment's are.
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+
     void SetUp() override
     {
         SessionTest::SetUp();
@@ -360,6 +365,35 @@ TEST_P(ImpServicoDpvat, AStatementTheDatabaseRefusesLeavesNoSheet)
     EXPECT_TRUE(Local->LCarregando.isNull());
     EXPECT_EQ(QDir(Local->PastaTemporaria).entryList(QDir::Files | QDir::Hidden), antes);
     db().exec(QStringLiteral("ALTER TABLE FunCausaMorteGuardada RENAME TO FunCausaMorte"));
+}
+
+// The sheet's rows are read off the window's thread: a reading that runs long shows the progress
+// line, whose "Cancelar" interrupts it and ends the run with no file and nothing said; the next
+// run writes the sheet.
+TEST_P(ImpServicoDpvat, CancelarWhileTheSheetsRowsAreReadLeavesNoFile)
+{
+    int abertos = 0;
+    exq::workbook::setDesktopOpener([&abertos](const QUrl&) {
+        ++abertos;
+        return true;
+    });
+    periodoLongo();
+    const QStringList antes = QDir(Local->PastaTemporaria).entryList(QDir::Files | QDir::Hidden);
+    {
+        const exq::test::TabelaSemFim semFim(db(), QStringLiteral("FunCausaMorte"));
+        exq::test::CancelaLeitura usuario;
+        tela->btnExcel->click();
+        EXPECT_EQ(usuario.canceladas, 1);
+        EXPECT_EQ(usuario.texto, QStringLiteral("Lendo os dados do relatório..."));
+    }
+    EXPECT_EQ(abertos, 0);
+    EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled run says nothing";
+    EXPECT_TRUE(Local->LCarregando.isNull());
+    EXPECT_EQ(QDir(Local->PastaTemporaria).entryList(QDir::Files | QDir::Hidden), antes);
+
+    tela->btnExcel->click();
+    EXPECT_EQ(abertos, 1);
+    EXPECT_EQ(dialogs().messages(), QStringList());
 }
 
 EXQ_INSTANTIATE_DB_TEST(ImpServicoDpvat);

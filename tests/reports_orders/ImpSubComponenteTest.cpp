@@ -9,6 +9,7 @@
 #include "platform/report/Report.h"
 #include "platform/workbook/DesktopOpener.h"
 #include "reports_orders/screens/ufrmImpSubComponente.h"
+#include "tests/core_frames/LeituraSemFim.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_orders/ComponentesFixture.h"
@@ -17,6 +18,7 @@
 #include "tests/workbook/XlsxReader.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -29,6 +31,10 @@ namespace {
 
 class ImpSubComponente : public exq::test::ComponentesFixture {
 protected:
+    // A database another connection reaches on both engines: the sheets' rows are read off the
+    // window's thread, as a deployment's are.
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+
     void SetUp() override
     {
         ComponentesFixture::SetUp();
@@ -181,6 +187,34 @@ TEST_P(ImpSubComponente, TheTwoSheets)
     EXPECT_EQ(subs.cell(QStringLiteral("A12")).value, QStringLiteral("Sub-Componente"));
     EXPECT_EQ(subs.cell(QStringLiteral("A15")).value, QStringLiteral("VELA"));
     EXPECT_FALSE(subs.has(QStringLiteral("A16")));
+}
+
+// The sub-components' sheet reads its rows off the window's thread: a reading that runs long
+// shows the progress line, whose "Cancelar" interrupts it and ends the run with no file and
+// nothing said; the next run writes the sheet.
+TEST_P(ImpSubComponente, CancelarWhileTheSubComponentsAreReadLeavesNoFile)
+{
+    int abertos = 0;
+    exq::workbook::setDesktopOpener([&abertos](const QUrl&) {
+        ++abertos;
+        return true;
+    });
+    tela->rgRelatorio->setItemIndex(Tela::kSubComponentes);
+    const QStringList antes = QDir(Local->PastaTemporaria).entryList(QDir::Files | QDir::Hidden);
+    {
+        const exq::test::TabelaSemFim semFim(db(), QStringLiteral("funSubComponente"));
+        exq::test::CancelaLeitura usuario;
+        tela->btnExcel->click();
+        EXPECT_EQ(usuario.canceladas, 1);
+    }
+    EXPECT_EQ(abertos, 0);
+    EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled run says nothing";
+    EXPECT_TRUE(Local->LCarregando.isNull());
+    EXPECT_EQ(QDir(Local->PastaTemporaria).entryList(QDir::Files | QDir::Hidden), antes);
+
+    tela->btnExcel->click();
+    EXPECT_EQ(abertos, 1);
+    EXPECT_EQ(dialogs().messages(), QStringList());
 }
 
 TEST_P(ImpSubComponente, BothTemplatesToPdf)

@@ -1,0 +1,77 @@
+#pragma once
+
+// What a test of a screen's reading off the window's thread needs: a table whose every reading
+// runs until its statement is interrupted, and a user who presses "Cancelar" on the reading's
+// progress line as soon as it shows.
+#include "platform/db/Connection.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace exq::test {
+
+// While it lives, `tabela` is a view of the same name over the table (kept under another name
+// and given back after) whose reading never ends: PostgreSQL sleeps, SQLite counts without end.
+// Only another connection should read it (the program's own would wait for ever): the database
+// must be one another connection reaches (SQLite on disk).
+class TabelaSemFim {
+public:
+    TabelaSemFim(exq::db::Connection& conexao, const QString& tabela)
+        : conexao_(conexao), tabela_(tabela), guardada_(tabela + QStringLiteral("_guardada"))
+    {
+        const QString semFim =
+            conexao.engine() == exq::db::Engine::Postgres
+                ? QStringLiteral("(SELECT count(*) FROM pg_sleep(600)) > 0")
+                : QStringLiteral("(WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < "
+                                 "4000000000) SELECT max(n) FROM c) > 0");
+        conexao_.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tabela_, guardada_));
+        conexao_.exec(QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %2 WHERE %3").arg(tabela_, guardada_, semFim));
+    }
+    ~TabelaSemFim()
+    {
+        conexao_.exec(QStringLiteral("DROP VIEW %1").arg(tabela_));
+        conexao_.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(guardada_, tabela_));
+    }
+    TabelaSemFim(const TabelaSemFim&) = delete;
+    TabelaSemFim& operator=(const TabelaSemFim&) = delete;
+
+private:
+    exq::db::Connection& conexao_;
+    QString tabela_;
+    QString guardada_;
+};
+
+// While it lives, presses "Cancelar" on the progress line of a report's reading as soon as it
+// shows, as the user would; counts the lines cancelled and keeps the last one's text.
+class CancelaLeitura {
+public:
+    CancelaLeitura()
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* linha = qobject_cast<QProgressDialog*>(w);
+                if (!linha || !linha->isVisible() || linha->objectName() != QLatin1String("prgLeituraDoRelatorio"))
+                    continue;
+                auto* cancelar = linha->findChild<QPushButton*>();
+                if (!cancelar || cancelar->text() != QLatin1String("Cancelar"))
+                    continue;
+                ++canceladas;
+                texto = linha->labelText();
+                QTest::mouseClick(cancelar, Qt::LeftButton);
+            }
+        });
+        timer_.start();
+    }
+
+    int canceladas = 0;
+    QString texto;
+
+private:
+    QTimer timer_;
+};
+
+} // namespace exq::test
