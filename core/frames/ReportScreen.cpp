@@ -8,6 +8,7 @@
 #include "core/uDM.h"
 #include "platform/db/BackgroundRows.h"
 #include "platform/db/DbError.h"
+#include "platform/report/BackgroundRelease.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 
@@ -93,11 +94,24 @@ bool AguardaLeitura(exq::db::BackgroundRows& leitura, QWidget* tela)
     return !cancelada && leitura.finished();
 }
 
+// Lets go of a run's report. A long one (its rows all in memory, laid out off the window's
+// thread) holds a year's values: they are let go off the window's thread as well; it reads no
+// connection then.
+void Descarta(std::unique_ptr<exq::report::Report>& relatorio)
+{
+    if (relatorio && relatorio->laysOutInBackground())
+        exq::report::releaseInBackground(std::move(relatorio));
+    relatorio.reset();
+}
+
 } // namespace
 
 ReportScreen::ReportScreen(QWidget* parent) : TfrmSimples(parent) {}
 
-ReportScreen::~ReportScreen() = default;
+ReportScreen::~ReportScreen()
+{
+    Descarta(relatorio_);
+}
 
 bool ReportScreen::FormKeyDown(QKeyEvent* event)
 {
@@ -218,7 +232,7 @@ void ReportScreen::Visualizar()
 void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
 {
     auto relatorio = std::make_unique<exq::report::Report>();
-    relatorio_.reset();
+    Descarta(relatorio_);
     // The busy window stays up while the statements run and the report is prepared; it is
     // gone before the preview shows.
     Aguarde aguarde(TextoAguarde());

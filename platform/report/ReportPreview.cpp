@@ -1,6 +1,7 @@
 #include "platform/report/ReportPreview.h"
 
 #include "platform/report/BackgroundLayout.h"
+#include "platform/report/BackgroundRelease.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -129,7 +130,15 @@ ReportPreview::ReportPreview(Report& report, std::unique_ptr<BackgroundLayout> l
     showPage(0);
 }
 
-ReportPreview::~ReportPreview() = default;
+ReportPreview::~ReportPreview()
+{
+    // The pages of a report laid out in the background (a long one: thousands of pages) are let
+    // go off the window's thread as well.
+    if (layout_) {
+        layout_.reset(); // its thread is over first
+        releaseInBackground(std::move(doc_));
+    }
+}
 
 void ReportPreview::follow(std::unique_ptr<BackgroundLayout> layout)
 {

@@ -1,0 +1,214 @@
+// The user's wait for a report of a year through the report frame, from "Visualizar" to the
+// preview holding its last page, over the benchmark base (bench/BaseDeBench.h: 1,000,000 orders
+// over ten years with three instalments each, 1,000,000 sales), on SQLite and (when EXQ_TEST_PG
+// names a server, as scripts/bench.sh sets it) on PostgreSQL. The revenue detail of a month and
+// of a year ("Analítico das OS/Venda", "Todos") runs as its screen runs it: the statement read on
+// a connection of its own off the window's thread, the pages laid out in the background, the
+// preview open at its first page while the rest comes. Measured in each run:
+//   - the window's longest turn: a timer ticking every 2 ms on the window's thread notes the
+//     longest gap between two ticks (goal: at most 50 ms), with what the window was doing then
+//     (reading the statement, waiting for the first page, showing the preview, following its
+//     pages, closing it) and the longest turn of each of these; beside it the most processor
+//     time the window's thread took between two ticks (on a loaded machine a turn also waits
+//     for the processor);
+//   - the first page on screen (the first tick after the preview painted a page; goal: within
+//     1 s, or within 1.2x of the statement alone) and the last page in (goal: within 1.5x of
+//     the floor);
+// beside the floor: the same statement read bare on the program's connection, then the same
+// report over the same rows in memory laid out at once (Report::prepare, no preview).
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "core/services/MaskedEdit.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "reports_finance/screens/ufrmImpAnaliticoDasOS.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kRepeats = 3;
+constexpr int kTickMs = 2;
+
+// What the window's thread is doing while a report runs.
+enum class Fase { Leitura, PrimeiraExibicao, Paginas, Fim };
+constexpr std::array<const char*, 4> kFases{"reading the statement / awaiting the first page",
+                                            "the preview's first show", "following the pages", "closing the preview"};
+
+// One run of the screen, watched from the window's thread.
+struct Medida {
+    double primeiraPagina = -1; // ms from "Visualizar" to the first page painted
+    double ultimaPagina = -1;   // ms to the last page in
+    double total = -1;          // ms to the preview closed again
+    double maiorTurno = 0;      // the longest gap between two ticks
+    double maiorCpu = 0;        // the most processor time the window's thread took between two ticks
+    std::array<double, 4> maiorPorFase{};
+    int paginas = 0;
+};
+
+// Ticks on the window's thread while the screen runs its report: notes the gaps between ticks,
+// the first page painted and the last page in, then closes the preview.
+class Vigia : public QObject {
+public:
+    explicit Vigia(Medida& medida) : medida_(medida)
+    {
+        tick_.setTimerType(Qt::PreciseTimer);
+        tick_.setInterval(kTickMs);
+        connect(&tick_, &QTimer::timeout, this, &Vigia::tick);
+        relogio_.start();
+        ultimo_ = 0;
+        ultimoCpu_ = cpu();
+        tick_.start();
+    }
+
+    // The turn that ends the run (the preview closed, its pages let go), up to now.
+    void termina()
+    {
+        tick_.stop();
+        nota(Fase::Fim, agora() - ultimo_, cpu() - ultimoCpu_);
+    }
+
+private:
+    double agora() const { return relogio_.nsecsElapsed() / 1e6; }
+    // The processor time of the window's thread, in ms: what it did itself, apart from the time
+    // a loaded machine kept it waiting.
+    static double cpu()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    }
+    void nota(Fase durante, double gap, double gapCpu)
+    {
+        medida_.maiorTurno = std::max(medida_.maiorTurno, gap);
+        medida_.maiorCpu = std::max(medida_.maiorCpu, gapCpu);
+        auto& daFase = medida_.maiorPorFase[size_t(durante)];
+        daFase = std::max(daFase, gap);
+    }
+
+    void tick()
+    {
+        const double t = agora();
+        // A gap belongs to what the window was doing before it: the phase seen at the last tick,
+        // or the preview's first show when the preview appeared in between.
+        auto* previa = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget());
+        const bool aberta = previa && previa->isVisible();
+        const Fase durante = (fase_ == Fase::Leitura && aberta) ? Fase::PrimeiraExibicao : fase_;
+        const double c = cpu();
+        nota(durante, t - ultimo_, c - ultimoCpu_);
+        ultimo_ = t;
+        ultimoCpu_ = c;
+        if (!aberta)
+            return;
+        if (fase_ == Fase::Leitura && previa->pageCount() > 0) {
+            medida_.primeiraPagina = t;
+            fase_ = Fase::Paginas;
+        }
+        if (fase_ == Fase::Paginas && previa->laidOut()) {
+            medida_.ultimaPagina = t;
+            medida_.paginas = previa->pageCount();
+            fase_ = Fase::Fim;
+            QPointer<report::ReportPreview> fecha(previa);
+            QTimer::singleShot(0, previa, [fecha] {
+                if (fecha)
+                    fecha->reject();
+            });
+        }
+    }
+
+    Medida& medida_;
+    QTimer tick_;
+    QElapsedTimer relogio_;
+    double ultimo_;
+    double ultimoCpu_;
+    Fase fase_ = Fase::Leitura;
+};
+
+Medida roda(TfrmImpAnaliticoDasOS& tela)
+{
+    QApplication::processEvents();
+    Medida medida;
+    QElapsedTimer total;
+    {
+        Vigia vigia(medida);
+        total.start();
+        tela.Visualizar();
+        vigia.termina();
+        medida.total = total.nsecsElapsed() / 1e6;
+    }
+    return medida;
+}
+
+void relata(const char* engine, const char* rotulo, const Medida& m, double leitura, double leiaute)
+{
+    const double piso = leitura + leiaute;
+    std::printf("%-10s revenue detail, %s (%d pages): first page on screen %.0f ms, last page in %.0f ms, "
+                "closed %.0f ms\n",
+                engine, rotulo, m.paginas, m.primeiraPagina, m.ultimaPagina, m.total);
+    std::printf("%-10s   window's longest turn %.1f ms (goal 50 ms), the most processor time of a turn %.1f ms; "
+                "the longest turn by what the window was doing:",
+                engine, m.maiorTurno, m.maiorCpu);
+    for (size_t f = 0; f < kFases.size(); ++f)
+        std::printf("%s %s %.1f ms", f ? "," : "", kFases[f], m.maiorPorFase[f]);
+    std::printf("\n%-10s   floor: the statement read bare %.0f ms, + the same rows laid out at once %.0f ms = "
+                "%.0f ms\n",
+                engine, leitura, leiaute, piso);
+    std::printf("%-10s   first page / statement bare: ratio %.3f (goal 1.2x, or within 1 s); last page / floor: "
+                "ratio %.3f (goal 1.5x)\n",
+                engine, m.primeiraPagina / leitura, m.ultimaPagina / piso);
+}
+
+struct Periodo {
+    const char* rotulo;
+    const char* de;
+    const char* ate;
+};
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas | bench::Vendas);
+    Connection& c = DM->ADOConnection1;
+    Local->dtServidor = QDateTime(QDate(2020, 12, 31), QTime(10, 0));
+
+    TfrmImpAnaliticoDasOS tela;
+    tela.show();
+    QApplication::processEvents();
+    for (const Periodo& p :
+         {Periodo{"a month", "01/06/2020", "30/06/2020"}, Periodo{"a year", "01/01/2020", "31/12/2020"}}) {
+        tela.edtOSDe->setTexto(QString::fromLatin1(p.de));
+        tela.edtOSAte->setTexto(QString::fromLatin1(p.ate));
+        const reports::ComandoSql comando = reports_finance::ConsultaAnaliticoDasOS(tela.Filtros());
+        // Each run on its line, the floor measured in turns with the runs.
+        for (int i = 0; i < kRepeats; ++i) {
+            const Medida m = roda(tela);
+            if (m.ultimaPagina < 0 || !tela.relatorio()) {
+                std::printf("%-10s revenue detail, %s: THE PREVIEW DID NOT OPEN\n", engine, p.rotulo);
+                bench::checkFailed() = true;
+                return;
+            }
+            const double leitura = bench::best([&] { bench::bareRows(c, comando.sql, comando.params, true); }, 1);
+            // The report the screen kept, its rows in memory, laid out at once on this thread.
+            const report::Report& feito = *tela.relatorio();
+            const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
+            relata(engine, p.rotulo, m, leitura, leiaute);
+        }
+    }
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
