@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/core_frames/TestOrders.h"
 #include "tests/report/ReportTestSupport.h"
@@ -28,12 +29,48 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <condition_variable>
+#include <mutex>
 
 using exq::test::dialogs;
 using exq::test::FechaPrevias;
 using namespace exq::reports;
 
 namespace {
+
+// Rows of a second band whose reading waits, at its first row, until the test lets it go on: a
+// layout is caught after the pages of the rows read from the database and before its last page.
+class LinhasRetidas : public exq::report::Dataset {
+public:
+    ~LinhasRetidas() override { solta(); }
+    void open() override { pos_ = 0; }
+    QStringList fields() const override { return {QStringLiteral("n")}; }
+    bool next(exq::report::Row& row) override
+    {
+        if (pos_ == 0) {
+            std::unique_lock lock(mutex_);
+            vai_.wait(lock, [this] { return solta_; });
+        }
+        if (pos_ >= kLinhas)
+            return false;
+        row = {++pos_};
+        return true;
+    }
+    std::optional<qsizetype> rowsInMemory(bool) const override { return kLinhas; }
+    void solta()
+    {
+        const std::lock_guard lock(mutex_);
+        solta_ = true;
+        vai_.notify_all();
+    }
+    static constexpr int kLinhas = 100;
+
+private:
+    int pos_ = 0;
+    std::mutex mutex_;
+    std::condition_variable vai_;
+    bool solta_ = false;
+};
 
 // Orders received by the ticked branches in the period, optionally by the hour.
 class TfrmTesteRelatorio : public ReportScreen {
@@ -66,11 +103,12 @@ public:
     int montagens = 0;
     QString filial;
 
-    QString aguarde;                  // the busy window's text
-    bool consultaInvalida = false;    // a statement the database refuses
-    QString consultaLonga;            // a statement that runs until it is interrupted
-    int exibicoes = 0;                // first shows
-    bool aguardeNasVariaveis = false; // the busy window was up while the report was set up
+    QString aguarde;                        // the busy window's text
+    bool consultaInvalida = false;          // a statement the database refuses
+    QString consultaLonga;                  // a statement that runs until it is interrupted
+    std::shared_ptr<LinhasRetidas> retidas; // bound as "Retidas" when set
+    int exibicoes = 0;                      // first shows
+    bool aguardeNasVariaveis = false;       // the busy window was up while the report was set up
 
     // A workbook the screen writes itself, of the orders (or of the long statement): the rows
     // it wrote, none when the reading was cancelled.
@@ -135,6 +173,8 @@ protected:
     void DefineVariaveis(exq::report::Report& r) override
     {
         aguardeNasVariaveis = Local->LCarregando && Local->LCarregando->isVisible();
+        if (retidas)
+            r.bindDataset(QStringLiteral("Retidas"), retidas);
         r.setVariable(QStringLiteral("Filial"), exq::report::Report::quoted(filial));
         r.setVariable(QStringLiteral("Periodo"),
                       exq::report::Report::quoted(TextoPeriodo(EdtDtIni->Texto(), EdtDtFim->Texto())));
@@ -632,6 +672,81 @@ TEST_P(ReportScreenReadingTest, ALongReportIsLaidOutOffTheWindowThreadWithTheSam
         esperada << esperado.textOf(item);
     EXPECT_EQ(ultimaPagina, esperada);
     EXPECT_TRUE(esperada.contains(QStringLiteral("OS 1800"))) << esperada.join(QLatin1Char('|')).toStdString();
+}
+
+// With real rows read off the window's thread, the preview opens before its last page: caught
+// there (the layout held at a second band the test lets go), it shows the pages laid out so far
+// with the preparation line and "Cancelar", export off; then the rest comes and the preview
+// holds the report laid out at once.
+TEST_P(ReportScreenReadingTest, ThePreviewOpensBeforeItsLastPageAndTheRestFollows)
+{
+    db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 800)"
+                             " INSERT INTO tstOrdem (cdOS, dtOS, idFilialDestino)"
+                             " SELECT 1000 + n.i, O.dtOS, O.idFilialDestino FROM n CROSS JOIN tstOrdem O"
+                             " WHERE O.cdOS = 102"));
+    tela->EdtDtIni->setTexto(QStringLiteral("01/03/2024"));
+    tela->EdtDtFim->setTexto(QStringLiteral("01/03/2024"));
+    tela->modelo = QStringLiteral("TesteRelatorioRetido.fr3");
+    tela->retidas = std::make_shared<LinhasRetidas>();
+    int antes = -1, depois = -1;
+    bool linhaAntes = false, exportaAntes = true, linhaDepois = true, exportaDepois = false;
+    QStringList ultimaPagina;
+    QTimer usuario;
+    usuario.setInterval(5);
+    QObject::connect(&usuario, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* previa = qobject_cast<exq::report::ReportPreview*>(w);
+            if (!previa || !previa->isVisible())
+                continue;
+            auto* linha = previa->findChild<QWidget*>(QStringLiteral("pnlPreparoDasPaginas"));
+            auto* exporta = previa->findChild<QWidget*>(QStringLiteral("btnExportar"));
+            if (antes < 0) {
+                // Held at the second band: the last page cannot be in yet.
+                EXPECT_FALSE(previa->laidOut());
+                antes = previa->pageCount();
+                linhaAntes = linha && linha->isVisible();
+                exportaAntes = exporta && exporta->isEnabled();
+                tela->retidas->solta();
+            } else if (previa->laidOut()) {
+                depois = previa->pageCount();
+                linhaDepois = linha && linha->isVisible();
+                exportaDepois = exporta && exporta->isEnabled();
+                const exq::report::RenderedDocument& doc = previa->document();
+                for (const exq::report::RenderedItem& item : doc.pages.back().items)
+                    ultimaPagina << doc.textOf(item);
+                previa->reject();
+            }
+        }
+    });
+    // Never seen, the held layout would not end: it is let go, and the test fails.
+    QTimer::singleShot(60000, tela.get(), [&] {
+        if (antes < 0) {
+            ADD_FAILURE() << "the preview never showed before its last page";
+            tela->retidas->solta();
+        }
+    });
+    usuario.start();
+    tela->Visualizar();
+    usuario.stop();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    ASSERT_NE(tela->relatorio(), nullptr);
+    EXPECT_TRUE(tela->relatorio()->laysOutInBackground());
+    const exq::report::RenderedDocument esperado = tela->relatorio()->prepare();
+    EXPECT_GT(antes, 0);
+    EXPECT_LT(antes, int(esperado.pages.size()));
+    EXPECT_TRUE(linhaAntes);
+    EXPECT_FALSE(exportaAntes);
+    EXPECT_EQ(depois, int(esperado.pages.size()));
+    EXPECT_FALSE(linhaDepois);
+    EXPECT_TRUE(exportaDepois);
+    QStringList esperada;
+    for (const exq::report::RenderedItem& item : esperado.pages.back().items)
+        esperada << esperado.textOf(item);
+    EXPECT_EQ(ultimaPagina, esperada);
+    EXPECT_TRUE(esperada.contains(QStringLiteral("Linha %1").arg(LinhasRetidas::kLinhas)))
+        << esperada.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(esperada.contains(QStringLiteral("Página %1 de %1").arg(esperado.pages.size())))
+        << esperada.join(QLatin1Char('|')).toStdString();
 }
 
 // A workbook a screen writes reads its rows as the report does: off the window's thread with the
