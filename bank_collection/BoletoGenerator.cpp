@@ -6,6 +6,10 @@
 #include "platform/db/Query.h"
 #include "registries/Public.h"
 
+#include <QSet>
+#include <memory>
+#include <vector>
+
 namespace exq::boleto {
 
 namespace {
@@ -48,14 +52,17 @@ QString instructionColumn(int line)
     return QStringLiteral("dsInstrucoes%1").arg(line);
 }
 
-// The one read of a generation: server time and invoice, then, unless a boleto of the batch
-// read them already (`fixed` false), the address, every setting and the switch. Each setting is
-// the first row of its key (the table does not forbid a second).
-QString querySql(const GeneratorDescription& d, bool fixed)
+const QString kOneInvoice = QStringLiteral("F.idFatura = :idFatura");
+
+// The one read of a generation: server time and the invoices `invoices` selects (one, or a
+// set's), then, unless a boleto of the batch read them already (`fixed` false), the address,
+// every setting and the switch. Each setting is the first row of its key (the table does not
+// forbid a second).
+QString querySql(const GeneratorDescription& d, bool fixed, const QString& invoices = kOneInvoice)
 {
-    QString sql = QStringLiteral("SELECT fnDataServidor() AS dtEmissao, F.dtVencimento, F.vlFatura");
+    QString sql = QStringLiteral("SELECT fnDataServidor() AS dtEmissao, F.idFatura, F.dtVencimento, F.vlFatura");
     if (!fixed)
-        return sql + QStringLiteral(" FROM vwFaturaComAcordo F WHERE F.idFatura = :idFatura");
+        return sql + QStringLiteral(" FROM vwFaturaComAcordo F WHERE ") + invoices;
     sql += QStringLiteral(", E.nmLogradouro, E.nmBairro, E.nmCidade, E.sgEstado, E.cdCEP");
     const auto subquery = [&sql](const QString& column, const QString& value) {
         sql += QStringLiteral(", (SELECT P.%1 FROM cntParametro P WHERE P.nmParametro = :%2 ORDER BY P.idParametro "
@@ -69,21 +76,22 @@ QString querySql(const GeneratorDescription& d, bool fixed)
     if (d.switchParameter != 0)
         sql += QStringLiteral(", (SELECT P.vlBoolean FROM cntParametro P WHERE P.idParametro = :idChave) AS flChave");
     sql += QStringLiteral(" FROM vwFaturaComAcordo F, ") + QLatin1String(registries::kVwEndereco) +
-           QStringLiteral(" E WHERE F.idFatura = :idFatura "
-                          "AND E.idLogradouro = :idLogradouro");
+           QStringLiteral(" E WHERE ") + invoices + QStringLiteral(" AND E.idLogradouro = :idLogradouro");
     return sql;
 }
 
-// The read that also draws the next our-number (the lastNumber column; Null: the table has no
-// counter). The draw runs whether or not the read finds its rows.
-QString drawingRead(const QString& read)
+// The read that also draws the next our-number, or with `draw` the next ":quantos" (the
+// lastNumber column: the last drawn; Null: the table has no counter). The draw runs whether or
+// not the read finds its rows.
+QString drawingRead(const QString& read, const QString& draw = nextNumberSql())
 {
     static const QString select = QStringLiteral("SELECT ");
-    return QStringLiteral("WITH n AS (") + nextNumberSql() + QStringLiteral(") ") + select +
+    return QStringLiteral("WITH n AS (") + draw + QStringLiteral(") ") + select +
            QStringLiteral("(SELECT n.lastNumber FROM n) AS lastNumber, ") + read.mid(select.size());
 }
 
-db::SqlParams queryParams(const GeneratorDescription& d, const BoletoArguments& a, bool fixed)
+// The values of the read but the invoice's.
+db::SqlParams fixedParams(const GeneratorDescription& d, const BoletoArguments& a, bool fixed)
 {
     db::SqlParams params;
     if (fixed) {
@@ -98,6 +106,12 @@ db::SqlParams queryParams(const GeneratorDescription& d, const BoletoArguments& 
             params.add(QStringLiteral(":idChave"), d.switchParameter);
         params.add(QStringLiteral(":idLogradouro"), a.idLogradouro);
     }
+    return params;
+}
+
+db::SqlParams queryParams(const GeneratorDescription& d, const BoletoArguments& a, bool fixed)
+{
+    db::SqlParams params = fixedParams(d, a, fixed);
     params.add(QStringLiteral(":idFatura"), a.idFatura);
     return params;
 }
@@ -226,54 +240,67 @@ QVariant textOrNull(const QString& text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
+// The registration movement a boleto is queued with, as the whole-row procedure takes it.
+BoletoInputs movementInputs(const BoletoInProgress& b)
+{
+    return {{QStringLiteral("@idArquivoRemessa"), b.movement.idArquivoRemessa},
+            {QStringLiteral("@cdMovimento"), b.movement.cdMovimento},
+            {QStringLiteral("@dtMovimento"), b.dtEmissao},
+            {QStringLiteral("@idUsuarioMovimento"), b.environment.idUsuario}};
+}
+
+// The whole row as the whole-row procedure takes it, its movement apart.
+BoletoInputs rowInputs(const BoletoInProgress& b, const BancoBoleto& table)
+{
+    BoletoInputs inputs{{QStringLiteral("@dsLocalPagamento"), b.dsLocalPagamento},
+                        {QStringLiteral("@nmCedente"), b.nmCedente},
+                        {QStringLiteral("@cdCNPJCedente"), b.cdCNPJCedente},
+                        {QStringLiteral("@dsAgenciaCodCedente"), b.dsAgenciaCodCedente},
+                        {QStringLiteral("@cdCedente"), b.cdCedente},
+                        {QStringLiteral("@dsEnderecoCedente"), b.dsEnderecoCedente},
+                        {QStringLiteral("@dtEmissao"), b.dtEmissao},
+                        {QStringLiteral("@dtDocumento"), b.dtVencimento},
+                        {QStringLiteral("@nnDocumento"), b.nnDocumento},
+                        {QStringLiteral("@cdEspecieDoc"), b.cdEspecieDoc},
+                        {QStringLiteral("@nnEspecieDoc"), b.nnEspecieDoc},
+                        {QStringLiteral("@cdAceite"), b.cdAceite},
+                        {QStringLiteral("@nnNossoNumero"), QString::number(b.nossoNumero)},
+                        {QStringLiteral("@dsNossoNumero"), b.dsNossoNumero},
+                        {QStringLiteral("@cdCarteira"), b.cdCarteira},
+                        {QStringLiteral("@cdEspecie"), QStringLiteral("R$")},
+                        {QStringLiteral("@vlDocumento"), QVariant::fromValue(b.vlBoleto)},
+                        {QStringLiteral("@dtVencimento"), b.dtVencimento},
+                        {QStringLiteral("@nmSacado"), b.nmSacado},
+                        {QStringLiteral("@cdCPFSacado"), b.cdCPFSacado},
+                        {QStringLiteral("@nmEnderecoSacado"), b.nmEnderecoSacado},
+                        {QStringLiteral("@nnEnderecoSacado"), b.nnEnderecoSacado},
+                        {QStringLiteral("@nmBairroSacado"), b.nmBairroSacado},
+                        {QStringLiteral("@nmCidadeSacado"), b.nmCidadeSacado},
+                        {QStringLiteral("@cdUFSacado"), b.cdUFSacado},
+                        {QStringLiteral("@cdCEPSacado"), b.cdCEPSacado},
+                        {QStringLiteral("@cdCodBarras"), b.cdCodBarras},
+                        {QStringLiteral("@dsLinhaDigitavel"), b.dsLinhaDigitavel},
+                        {QStringLiteral("@idFilialEmite"), b.arguments.idFilialEmite},
+                        {QStringLiteral("@idFatura"), b.arguments.idFatura},
+                        {QStringLiteral("@flImpresso"), false},
+                        {QStringLiteral("@flSacadoPessoaFisica"), b.arguments.flPessoaFisica}};
+    for (int line = 1; line <= 6; ++line)
+        inputs.append({QStringLiteral("@dsInstrucoes%1").arg(line), textOrNull(b.dsInstrucoes[line - 1])});
+    if (table.pix)
+        inputs << QPair<QString, QVariant>{QStringLiteral("@codQrCode"), b.codQrCode}
+               << QPair<QString, QVariant>{QStringLiteral("@codUrlQrCode"), b.codUrlQrCode};
+    return inputs;
+}
+
 // The whole row and its registration movement, in one call.
 void store(BoletoInProgress& b, const BancoBoleto& table)
 {
     b.movement = b.description.movement ? b.description.movement(b) : Movement{};
     db::StoredProc insert(*b.environment.connection, table.insertProcedure());
-    insert.setParam(QStringLiteral("@dsLocalPagamento"), b.dsLocalPagamento)
-        .setParam(QStringLiteral("@nmCedente"), b.nmCedente)
-        .setParam(QStringLiteral("@cdCNPJCedente"), b.cdCNPJCedente)
-        .setParam(QStringLiteral("@dsAgenciaCodCedente"), b.dsAgenciaCodCedente)
-        .setParam(QStringLiteral("@cdCedente"), b.cdCedente)
-        .setParam(QStringLiteral("@dsEnderecoCedente"), b.dsEnderecoCedente)
-        .setParam(QStringLiteral("@dtEmissao"), b.dtEmissao)
-        .setParam(QStringLiteral("@dtDocumento"), b.dtVencimento)
-        .setParam(QStringLiteral("@nnDocumento"), b.nnDocumento)
-        .setParam(QStringLiteral("@cdEspecieDoc"), b.cdEspecieDoc)
-        .setParam(QStringLiteral("@nnEspecieDoc"), b.nnEspecieDoc)
-        .setParam(QStringLiteral("@cdAceite"), b.cdAceite)
-        .setParam(QStringLiteral("@nnNossoNumero"), QString::number(b.nossoNumero))
-        .setParam(QStringLiteral("@dsNossoNumero"), b.dsNossoNumero)
-        .setParam(QStringLiteral("@cdCarteira"), b.cdCarteira)
-        .setParam(QStringLiteral("@cdEspecie"), QStringLiteral("R$"))
-        .setParam(QStringLiteral("@vlDocumento"), QVariant::fromValue(b.vlBoleto))
-        .setParam(QStringLiteral("@dtVencimento"), b.dtVencimento)
-        .setParam(QStringLiteral("@nmSacado"), b.nmSacado)
-        .setParam(QStringLiteral("@cdCPFSacado"), b.cdCPFSacado)
-        .setParam(QStringLiteral("@nmEnderecoSacado"), b.nmEnderecoSacado)
-        .setParam(QStringLiteral("@nnEnderecoSacado"), b.nnEnderecoSacado)
-        .setParam(QStringLiteral("@nmBairroSacado"), b.nmBairroSacado)
-        .setParam(QStringLiteral("@nmCidadeSacado"), b.nmCidadeSacado)
-        .setParam(QStringLiteral("@cdUFSacado"), b.cdUFSacado)
-        .setParam(QStringLiteral("@cdCEPSacado"), b.cdCEPSacado)
-        .setParam(QStringLiteral("@cdCodBarras"), b.cdCodBarras)
-        .setParam(QStringLiteral("@dsLinhaDigitavel"), b.dsLinhaDigitavel)
-        .setParam(QStringLiteral("@idFilialEmite"), b.arguments.idFilialEmite)
-        .setParam(QStringLiteral("@idFatura"), b.arguments.idFatura)
-        .setParam(QStringLiteral("@flImpresso"), false)
-        .setParam(QStringLiteral("@flSacadoPessoaFisica"), b.arguments.flPessoaFisica)
-        .setParam(QStringLiteral("@idArquivoRemessa"), b.movement.idArquivoRemessa)
-        .setParam(QStringLiteral("@cdMovimento"), b.movement.cdMovimento)
-        .setParam(QStringLiteral("@dtMovimento"), b.dtEmissao)
-        .setParam(QStringLiteral("@idUsuarioMovimento"), b.environment.idUsuario);
-    for (int line = 1; line <= 6; ++line)
-        insert.setParam(QStringLiteral("@dsInstrucoes%1").arg(line), textOrNull(b.dsInstrucoes[line - 1]));
+    for (const auto& [name, value] : rowInputs(b, table) + movementInputs(b))
+        insert.setParam(name, value);
     if (b.plan() == db::Connection::Plan::Generic)
         insert.setParam(QString::fromLatin1(kPlanoUnico), true);
-    if (table.pix)
-        insert.setParam(QStringLiteral("@codQrCode"), b.codQrCode)
-            .setParam(QStringLiteral("@codUrlQrCode"), b.codUrlQrCode);
     runProcedure(insert);
     b.idBoleto = insert.output(QStringLiteral("idBoleto")).toInt();
     b.idBoletoArquivoRemessa = insert.output(QStringLiteral("idBoletoArquivoRemessa")).toInt();
@@ -336,6 +363,204 @@ void generateInTransaction(BoletoInProgress& b, const BancoBoleto& table)
     if (b.description.beforeStore)
         b.description.beforeStore(b);
     store(b, table);
+}
+
+// The text of a generation's failure, as the user reads it.
+QString failureText(const std::exception& failure)
+{
+    if (const auto* e = dynamic_cast<const GenerationError*>(&failure))
+        return e->text();
+    if (const auto* e = dynamic_cast<const db::DbError*>(&failure))
+        return e->text();
+    if (const auto* e = dynamic_cast<const ErroBoleto*>(&failure))
+        return e->mensagem();
+    return QString::fromStdString(failure.what());
+}
+
+// The payer's document, checked before anything is read.
+QString payerDocumentError(const BoletoArguments& a)
+{
+    if (a.flPessoaFisica && !exq::text::ValidaCPF(a.cdCPFSacado))
+        return QStringLiteral("O CPF do pagador é inválido ou ausente.");
+    if (!a.flPessoaFisica && !exq::text::ValidaCNPJ(a.cdCPFSacado))
+        return QStringLiteral("O CNPJ do pagador é inválido ou ausente.");
+    return QString();
+}
+
+// Boletos of one payer at one bank generated as one set, in one transaction: one read of the
+// invoices, the settings and the address (on the server drawing a number for each as well), the
+// texts computed here, and one statement storing every row with its movement. A boleto refused
+// on the way (its invoice, a setting, its texts) leaves the rest to go, and its number to the next
+// one, as when each has a transaction of its own: the numbers left over go back to the counter
+// before the commit. Returns false, everything undone, when the set cannot say what one boleto
+// at a time would (a row the read did not find, a statement refused): the caller then generates
+// them one by one.
+class BoletoSet {
+public:
+    BoletoSet(const GeneratorDescription& d, const QList<BoletoArguments>& arguments, const QList<qsizetype>& which,
+              GenerationEnvironment& environment, QList<GenerationResult>& results)
+        : d_(d), table_(bancoDoGerador(d)), environment_(environment), c_(*environment.connection), results_(results)
+    {
+        for (const qsizetype i : which)
+            boletos_.push_back({i, std::make_unique<BoletoInProgress>(d, arguments[i], environment), QString()});
+    }
+
+    bool generate()
+    {
+        db::Transaction tx(c_);
+        if (!read())
+            return false;
+        const qint64 drawn = static_cast<qint64>(boletos_.size());
+        const qint64 last = lastNumber_.isValid() ? lastNumber_.toLongLong() : drawNumbers(drawn);
+        qint64 next = last - drawn + 1;
+        QList<Entry*> ready;
+        for (Entry& e : boletos_) {
+            if (!e.failure.isEmpty())
+                continue;
+            try {
+                complete(*e.boleto, next);
+                ++next;
+                ready << &e;
+            } catch (const std::exception& failure) {
+                e.failure = failureText(failure);
+            }
+        }
+        for (const Entry& e : boletos_)
+            results_[e.index] = {e.failure.isEmpty(), e.failure};
+        if (ready.isEmpty())
+            return true; // nothing to store: the transaction gives every number back
+        if (next <= last)
+            c_.exec(givenBackNumbersSql(),
+                    {{QStringLiteral(":quantos"), last - next + 1}, {QStringLiteral(":boletoTable"), table_.boleto}});
+        QList<BoletoInputs> rows;
+        for (const Entry* e : ready)
+            rows << rowInputs(*e->boleto, table_);
+        storeBoletos(c_, table_, rows, movementInputs(*ready.first()->boleto));
+        tx.commit();
+        return true;
+    }
+
+    // Every boleto of the set queues the same movement (the set stores them with one).
+    static bool oneMovement(const GeneratorDescription& d) { return !d.movement; }
+
+private:
+    struct Entry {
+        qsizetype index = 0;
+        std::unique_ptr<BoletoInProgress> boleto;
+        QString failure;
+    };
+
+    // The invoices, and the settings and the address once; false when a row was not found.
+    bool read()
+    {
+        const BoletoArguments& first = boletos_.front().boleto->arguments;
+        QList<int> invoices;
+        for (const Entry& e : boletos_)
+            invoices << e.boleto->arguments.idFatura;
+        const QString sql = querySql(d_, true, QStringLiteral("F.idFatura IN (:faturas)"));
+        db::SqlParams params = fixedParams(d_, first, true);
+        params.add(QStringLiteral(":faturas"), QVariant::fromValue(db::SqlList::of(invoices)));
+        if (!d_.diagnosisFile.isEmpty() && environment_.saveSql)
+            environment_.saveSql(sql, d_.diagnosisFile, params);
+        const bool drawnByTheRead = c_.engine() == db::Engine::Postgres;
+        if (drawnByTheRead)
+            params.add(QStringLiteral(":boletoTable"), table_.boleto)
+                .add(QStringLiteral(":quantos"), static_cast<qint64>(boletos_.size()));
+        db::Query q(c_, drawnByTheRead ? drawingRead(sql, nextNumbersSql()) : sql, params);
+        bool fixedRead = false;
+        QString fixedFailure;
+        FixedBoletoData fixed;
+        QSet<int> found;
+        while (q.next()) {
+            if (drawnByTheRead && !lastNumber_.isValid()) {
+                // Null: the table has no counter, which the one-by-one generation says.
+                if (db::isNull(q.value(QStringLiteral("lastNumber"))))
+                    return false;
+                lastNumber_ = q.value(QStringLiteral("lastNumber")).toLongLong();
+            }
+            const int idFatura = static_cast<int>(q.integer(QStringLiteral("idFatura")));
+            if (found.contains(idFatura))
+                continue;
+            found.insert(idFatura);
+            if (!fixedRead) {
+                fixedRead = true;
+                try {
+                    readFixed(*boletos_.front().boleto, q);
+                    fixed = *boletos_.front().boleto;
+                } catch (const std::exception& failure) {
+                    fixedFailure = failureText(failure);
+                }
+            }
+            for (Entry& e : boletos_) {
+                if (e.boleto->arguments.idFatura != idFatura)
+                    continue;
+                try {
+                    readInvoice(*e.boleto, q);
+                } catch (const std::exception& failure) {
+                    e.failure = failureText(failure);
+                }
+            }
+        }
+        if (!fixedRead)
+            return false; // neither the address nor any invoice: said one by one
+        for (Entry& e : boletos_) {
+            if (!found.contains(e.boleto->arguments.idFatura))
+                e.failure = QStringLiteral("A fatura %1 não foi encontrada.").arg(e.boleto->arguments.idFatura);
+            else if (e.failure.isEmpty() && !fixedFailure.isEmpty())
+                e.failure = fixedFailure;
+            else if (e.failure.isEmpty())
+                static_cast<FixedBoletoData&>(*e.boleto) = fixed;
+        }
+        return true;
+    }
+
+    // Local: the numbers drawn after the read, in the same transaction.
+    qint64 drawNumbers(qint64 count)
+    {
+        const QVariant last = c_.scalar(
+            nextNumbersSql(), {{QStringLiteral(":quantos"), count}, {QStringLiteral(":boletoTable"), table_.boleto}});
+        if (db::isNull(last))
+            checkedOurNumber(table_, last); // throws: the table has no counter
+        return last.toLongLong();
+    }
+
+    // The boleto's number, its texts and what its bank adds; throws when it is refused.
+    void complete(BoletoInProgress& b, qint64 number)
+    {
+        b.nossoNumero = checkedOurNumber(table_, number).toLongLong();
+        b.nmSacado = plain(d_, b.arguments.nmSacado.trimmed());
+        b.cdCPFSacado = b.arguments.cdCPFSacado.trimmed();
+        b.nnEnderecoSacado = b.arguments.nnEnderecoSacado.trimmed();
+        try {
+            compute(b);
+        } catch (const ErroBoleto& e) {
+            throw GenerationError(settingMessage(e, b.arguments));
+        }
+        if (d_.beforeStore)
+            d_.beforeStore(b);
+        b.movement = Movement{};
+    }
+
+    const GeneratorDescription& d_;
+    const BancoBoleto& table_;
+    GenerationEnvironment& environment_;
+    db::Connection& c_;
+    QList<GenerationResult>& results_;
+    std::vector<Entry> boletos_;
+    QVariant lastNumber_;
+};
+
+// The arguments of a set share the payer's address, the prefix and the instruction lines.
+bool onePayer(const QList<BoletoArguments>& arguments, const QList<qsizetype>& which)
+{
+    const BoletoArguments& first = arguments[which.first()];
+    for (const qsizetype i : which) {
+        const BoletoArguments& a = arguments[i];
+        if (a.idLogradouro != first.idLogradouro || a.Prefixo != first.Prefixo ||
+            (a.idFilialEmite == kFilialComInstrucoesProprias) != (first.idFilialEmite == kFilialComInstrucoesProprias))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -411,15 +636,9 @@ QString defaultPostalCode(const GenerationEnvironment& environment)
 bool generateBoleto(const GeneratorDescription& description, const BoletoArguments& arguments,
                     GenerationEnvironment& environment, QString& Erro)
 {
-    Erro.clear();
-    if (arguments.flPessoaFisica && !exq::text::ValidaCPF(arguments.cdCPFSacado)) {
-        Erro = QStringLiteral("O CPF do pagador é inválido ou ausente.");
+    Erro = payerDocumentError(arguments);
+    if (!Erro.isEmpty())
         return false;
-    }
-    if (!arguments.flPessoaFisica && !exq::text::ValidaCNPJ(arguments.cdCPFSacado)) {
-        Erro = QStringLiteral("O CNPJ do pagador é inválido ou ausente.");
-        return false;
-    }
 
     BoletoInProgress boleto{description, arguments, environment};
     boleto.insideCallersTransaction = environment.connection->transactionDepth() > 0;
@@ -447,6 +666,36 @@ bool generateBoleto(const GeneratorDescription& description, const BoletoArgumen
         return false;
     }
     return description.afterCommit ? description.afterCommit(boleto, Erro) : true;
+}
+
+QList<GenerationResult> generateBoletos(const GeneratorDescription& description,
+                                        const QList<BoletoArguments>& arguments, GenerationEnvironment& environment)
+{
+    QList<GenerationResult> results(arguments.size());
+    QList<qsizetype> pending;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        results[i].Erro = payerDocumentError(arguments[i]);
+        if (results[i].Erro.isEmpty())
+            pending << i;
+    }
+    // A generator that calls the bank after its commit keeps one commit and one call per boleto.
+    const bool asASet = pending.size() > 1 && !description.afterCommit && BoletoSet::oneMovement(description) &&
+                        onePayer(arguments, pending);
+    if (asASet) {
+        try {
+            if (BoletoSet(description, arguments, pending, environment, results).generate())
+                return results;
+        } catch (const std::exception&) {
+            // Undone: one by one below says what each boleto meets.
+        }
+    }
+    GenerationBatch own;
+    GenerationEnvironment oneByOne = environment;
+    if (!oneByOne.batch)
+        oneByOne.batch = &own;
+    for (const qsizetype i : pending)
+        results[i].generated = generateBoleto(description, arguments[i], oneByOne, results[i].Erro);
+    return results;
 }
 
 } // namespace exq::boleto

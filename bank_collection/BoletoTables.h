@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,6 +12,10 @@
 // bank the dispatch knows, its word after the parameter prefix and its generator. It serves
 // the schema (the thirteen table pairs and the procedures of the banks this program generates
 // for), the generators, the dispatch and the cancellation.
+namespace exq::db {
+class Connection;
+}
+
 namespace exq::boleto {
 
 struct GeneratorDescription;
@@ -78,6 +84,27 @@ inline constexpr const char* kBancoDaFatura = "boletoBancoDaFatura";
 // in its one column, lastNumber. The counter row stays locked until the transaction ends, so a
 // second workstation waits for it, and a rolled-back boleto gives its number back.
 QString nextNumberSql();
+// The same drawing the next ":quantos" numbers at once; lastNumber is the last of them.
+QString nextNumbersSql();
+// Gives the last ":quantos" numbers drawn back to the counter of ":boletoTable", in the
+// transaction that drew them (its lock still held): the next boleto draws them again, as after a
+// rolled-back boleto.
+QString givenBackNumbersSql();
+
+// The inputs of the whole-row procedure by name ("@nmCedente").
+using BoletoInputs = QList<QPair<QString, QVariant>>;
+// A stored row and its first movement.
+struct StoredBoleto {
+    int idBoleto = 0;
+    int idBoletoArquivoRemessa = 0;
+};
+// Stores several whole rows of one table, each queued with the same first movement
+// (@idArquivoRemessa, @cdMovimento, @dtMovimento, @idUsuarioMovimento), in the caller's
+// transaction, each value as the whole-row procedure stores it: on PostgreSQL all of them in one
+// statement, on SQLite one row after another. Their keys in the rows' order; throws db::DbError
+// when a row or its movement was not stored (the caller undoes its transaction).
+QList<StoredBoleto> storeBoletos(db::Connection& connection, const BancoBoleto& table, const QList<BoletoInputs>& rows,
+                                 const BoletoInputs& movement);
 // The number that statement drew (Null: the table has no counter), as the row stores it;
 // throws db::DbError when it is missing or wider than the table's column, never cut.
 QString checkedOurNumber(const BancoBoleto& table, const QVariant& lastNumber);

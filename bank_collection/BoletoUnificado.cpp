@@ -28,6 +28,18 @@ bool geraPeloBanco(int idBanco, const BoletoArguments& arguments, GenerationBatc
 
 } // namespace
 
+QList<GenerationResult> GerarBoletosUnificado(int idBanco, const QList<BoletoArguments>& arguments)
+{
+    const BancoBoleto* banco = bancoBoleto(idBanco);
+    if (!banco || !banco->gerador)
+        return QList<GenerationResult>(arguments.size());
+    QList<BoletoArguments> doBanco = arguments;
+    for (BoletoArguments& a : doBanco)
+        a.Prefixo += banco->palavra;
+    GenerationEnvironment environment = sessionEnvironment();
+    return generateBoletos(banco->gerador(), doBanco, environment);
+}
+
 bool GerarBoletoUnificado(int idBanco, const BoletoArguments& arguments, QString& Erro)
 {
     return geraPeloBanco(idBanco, arguments, nullptr, Erro);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank_collection/BoletoArguments.h"
+#include "bank_collection/BoletoGenerator.h"
 #include "bank_collection/GenerationBatch.h"
 
 #include <QList>
@@ -24,6 +25,10 @@ bool GerarBoletoUnificado(int idBanco, const BoletoArguments& arguments, QString
 // The same for one boleto of a batch: invoices of one payer generated one after another keep
 // what the first read of the settings and the address (GenerationBatch.h).
 bool GerarBoletoUnificado(int idBanco, const BoletoArguments& arguments, GenerationBatch& batch, QString& Erro);
+// The boletos of several invoices of one payer at the bank of idBanco, as that one generates
+// each: one result for each in the arguments' order, generated as one set where the bank allows
+// (generateBoletos). Every result false with Erro empty for an id the dispatch does not know.
+QList<GenerationResult> GerarBoletosUnificado(int idBanco, const QList<BoletoArguments>& arguments);
 
 // Removes a boleto that never reached the bank, or queues its cancellation. True when
 // something was deleted or queued; false when nothing applied or on an error, which it

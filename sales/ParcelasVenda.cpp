@@ -545,12 +545,9 @@ DestinoDoBoleto leDestino(db::Connection& conexao, RotaBoleto rota, const Sacado
     return d;
 }
 
-bool geraNoDestino(const DestinoDoBoleto& d, const SacadoDaVenda& s, int idFatura, boleto::GenerationBatch& lote,
-                   QString& Erro)
+// The payer's boleto of an invoice at the route's branch; the prefix is the generator's.
+boleto::BoletoArguments argumentosDoBoleto(const DestinoDoBoleto& d, const SacadoDaVenda& s, int idFatura)
 {
-    Erro = d.Erro;
-    if (!Erro.isEmpty())
-        return false;
     boleto::BoletoArguments a;
     a.idFatura = idFatura;
     a.idLogradouro = s.idLogradouro;
@@ -559,6 +556,16 @@ bool geraNoDestino(const DestinoDoBoleto& d, const SacadoDaVenda& s, int idFatur
     a.cdCPFSacado = s.cdDocumento;
     a.nnEnderecoSacado = s.nnEndereco;
     a.idFilialEmite = d.idFilialEmite;
+    return a;
+}
+
+bool geraNoDestino(const DestinoDoBoleto& d, const SacadoDaVenda& s, int idFatura, boleto::GenerationBatch& lote,
+                   QString& Erro)
+{
+    Erro = d.Erro;
+    if (!Erro.isEmpty())
+        return false;
+    boleto::BoletoArguments a = argumentosDoBoleto(d, s, idFatura);
     if (!db::isNull(d.conta))
         return boleto::GerarBoletoSantanderCemiterio(a, d.conta.toInt(), Erro);
     if (d.banco.toInt() == kBancoSantanderCemiterio) {
@@ -579,6 +586,25 @@ QList<FalhaDoBoleto> geraBoletos(db::Connection& conexao, RotaBoleto rota, const
     if (faturas.isEmpty())
         return falhas;
     const DestinoDoBoleto destino = leDestino(conexao, rota, s, autor);
+    if (destino.Erro.isEmpty() && db::isNull(destino.conta) && destino.banco.toInt() != kBancoSantanderCemiterio) {
+        // One payer at one bank: the boletos go as one set.
+        QList<boleto::BoletoArguments> argumentos;
+        for (const int idFatura : faturas) {
+            argumentos << argumentosDoBoleto(destino, s, idFatura);
+            argumentos.last().Prefixo = kPrefixoBoletoAdm;
+        }
+        const QList<boleto::GenerationResult> resultados =
+            boleto::GerarBoletosUnificado(destino.banco.toInt(), argumentos);
+        for (qsizetype i = 0; i < faturas.size(); ++i) {
+            if (!resultados[i].generated)
+                falhas.append(
+                    {faturas[i],
+                     resultados[i].Erro.isEmpty()
+                         ? QStringLiteral("O banco %1 não emite boletos por este programa.").arg(destino.banco.toInt())
+                         : resultados[i].Erro});
+        }
+        return falhas;
+    }
     boleto::GenerationBatch lote;
     for (const int idFatura : faturas) {
         QString erro;

@@ -54,27 +54,43 @@ QList<FalhaDeBoleto> GeraBoletosPelaFilial(db::Connection& conexao, const QList<
     const QString semDestino = db::isNull(conta) && db::isNull(banco) ? semBanco(conexao, idFilialDestino) : QString();
     pagador.idFilialEmite = idFilialDestino;
     pagador.Prefixo = QStringLiteral("BOLETO ADM");
-    // One payer and one bank: the bank's settings and the payer's address are read with the
-    // first boleto, and each next one reads only its invoice.
-    boleto::GenerationBatch lote;
+    if (!db::isNull(conta) || db::isNull(banco)) {
+        for (const ParcelaParaBoleto& p : parcelas) {
+            pagador.idFatura = p.idFatura;
+            QString erro = semDestino;
+            bool gerou = false;
+            try {
+                if (!db::isNull(conta))
+                    gerou = boleto::GerarBoletoSantanderCemiterio(pagador, conta.toInt(), erro);
+            } catch (const std::exception& e) {
+                gerou = false;
+                erro = QString::fromStdString(e.what());
+            }
+            if (!gerou)
+                falhas.append({p.cdReferencia, erro});
+        }
+        return falhas;
+    }
+    // One payer and one bank: the boletos go as one set (their invoices, the bank's settings and
+    // the payer's address read once, all of them stored at once).
+    QList<boleto::BoletoArguments> argumentos;
     for (const ParcelaParaBoleto& p : parcelas) {
         pagador.idFatura = p.idFatura;
-        QString erro = semDestino;
-        bool gerou = false;
-        try {
-            if (!db::isNull(conta)) {
-                gerou = boleto::GerarBoletoSantanderCemiterio(pagador, conta.toInt(), erro);
-            } else if (!db::isNull(banco)) {
-                gerou = boleto::GerarBoletoUnificado(banco.toInt(), pagador, lote, erro);
-                if (!gerou && erro.isEmpty())
-                    erro = QStringLiteral("O banco %1 não emite boletos por este programa.").arg(banco.toInt());
-            }
-        } catch (const std::exception& e) {
-            gerou = false;
-            erro = QString::fromStdString(e.what());
-        }
-        if (!gerou)
-            falhas.append({p.cdReferencia, erro});
+        argumentos << pagador;
+    }
+    QList<boleto::GenerationResult> resultados;
+    try {
+        resultados = boleto::GerarBoletosUnificado(banco.toInt(), argumentos);
+    } catch (const std::exception& e) {
+        resultados = QList<boleto::GenerationResult>(parcelas.size(), {false, QString::fromStdString(e.what())});
+    }
+    for (qsizetype i = 0; i < parcelas.size(); ++i) {
+        if (resultados[i].generated)
+            continue;
+        const QString erro = resultados[i].Erro.isEmpty()
+                                 ? QStringLiteral("O banco %1 não emite boletos por este programa.").arg(banco.toInt())
+                                 : resultados[i].Erro;
+        falhas.append({parcelas[i].cdReferencia, erro});
     }
     return falhas;
 }

@@ -11,6 +11,9 @@
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -139,9 +142,8 @@ QString tablesDdl()
 
 // A parameter as the column stores it; Null stays Null. Texts longer than their column are
 // cut, as a server cuts a value handed to a procedure's varchar parameter.
-QVariant columnValue(ProcedureCall& call, const Column& c)
+QVariant columnValue(const QVariant& value, const Column& c)
 {
-    const QVariant value = call.in(QLatin1Char('@') + c.name, QVariant());
     if (exq::db::isNull(value))
         return {};
     switch (c.kind) {
@@ -179,6 +181,11 @@ QVariant columnValue(ProcedureCall& call, const Column& c)
         return exq::db::asBool(value) ? 1 : 0;
     }
     return {};
+}
+
+QVariant columnValue(ProcedureCall& call, const Column& c)
+{
+    return columnValue(call.in(QLatin1Char('@') + c.name, QVariant()), c);
 }
 
 // The next our-number without a row: the generators store the whole row afterwards.
@@ -281,9 +288,9 @@ void insertWithMovement(ProcedureCall& call, const BancoBoleto& t, const std::ve
         own->commit();
 }
 
-void registerProcedures(const BancoBoleto& t)
+// The columns the whole-row procedure of a table writes.
+std::vector<Column> storedColumns(const BancoBoleto& t)
 {
-    exq::db::ProcedureRegistry::add({t.nextNumberProcedure(), [t](ProcedureCall& c) { nextNumber(c, t); }});
     std::vector<Column> columns = boletoColumns(t);
     // The cemetery set also keeps a sale's discount on the row (a later step adds the columns).
     if (t.descontoDeVenda) {
@@ -293,6 +300,13 @@ void registerProcedures(const BancoBoleto& t)
     if (t.pix)
         columns.insert(columns.end(), {{QStringLiteral("codQrCode"), Kind::WholeText, kPixCodeWidth},
                                        {QStringLiteral("codUrlQrCode"), Kind::WholeText, kPixUrlWidth}});
+    return columns;
+}
+
+void registerProcedures(const BancoBoleto& t)
+{
+    exq::db::ProcedureRegistry::add({t.nextNumberProcedure(), [t](ProcedureCall& c) { nextNumber(c, t); }});
+    const std::vector<Column> columns = storedColumns(t);
     exq::db::ProcedureRegistry::add(
         {t.insertProcedure(), [t, columns, insert = insertSql(t, columns)](ProcedureCall& c) {
              insertWithMovement(c, t, columns, insert);
@@ -332,6 +346,107 @@ QString exq::boleto::nextNumberSql()
     return QStringLiteral("UPDATE %1 SET lastNumber = lastNumber + 1 WHERE boletoTable = :boletoTable "
                           "RETURNING lastNumber")
         .arg(QString::fromLatin1(kOurNumberCounter));
+}
+
+QString exq::boleto::nextNumbersSql()
+{
+    return QStringLiteral("UPDATE %1 SET lastNumber = lastNumber + :quantos WHERE boletoTable = :boletoTable "
+                          "RETURNING lastNumber")
+        .arg(QString::fromLatin1(kOurNumberCounter));
+}
+
+QString exq::boleto::givenBackNumbersSql()
+{
+    return QStringLiteral("UPDATE %1 SET lastNumber = lastNumber - :quantos WHERE boletoTable = :boletoTable")
+        .arg(QString::fromLatin1(kOurNumberCounter));
+}
+
+QList<exq::boleto::StoredBoleto> exq::boleto::storeBoletos(exq::db::Connection& c, const BancoBoleto& t,
+                                                           const QList<BoletoInputs>& rows,
+                                                           const BoletoInputs& movement)
+{
+    const std::vector<Column> columns = storedColumns(t);
+    const auto valuesOf = [&columns](const BoletoInputs& inputs, const QString& suffix, QStringList& names,
+                                     SqlParams& params) {
+        QHash<QString, QVariant> byName;
+        for (const auto& [name, value] : inputs)
+            byName.insert(name, value);
+        for (const Column& column : columns) {
+            names << QLatin1Char(':') + column.name + suffix;
+            params.add(names.last(), columnValue(byName.value(QLatin1Char('@') + column.name), column));
+        }
+    };
+    SqlParams movementValues;
+    for (const auto& [name, value] : movement)
+        movementValues.add(QLatin1Char(':') + name.mid(1),
+                           name == QStringLiteral("@dtMovimento") ? QVariant(exq::db::asDateTime(value)) : value);
+    QStringList columnNames;
+    for (const Column& column : columns)
+        columnNames << column.name;
+    const QString movementInsert =
+        QStringLiteral("INSERT INTO %1 (idBoleto, idArquivoRemessa, cdMovimento, dtMovimento, idUsuarioMovimento) ")
+            .arg(t.remittance());
+    QList<StoredBoleto> stored;
+    if (c.engine() != exq::db::Engine::Postgres) {
+        // Local: one row after another in the caller's transaction.
+        const InsertSql sql = insertSql(t, columns);
+        for (const BoletoInputs& row : rows) {
+            QStringList names;
+            SqlParams params;
+            valuesOf(row, QString(), names, params);
+            StoredBoleto boleto;
+            boleto.idBoleto = c.scalar(sql.row, params).toInt();
+            SqlParams first = movementValues;
+            first.add(QStringLiteral(":idBoleto"), boleto.idBoleto);
+            boleto.idBoletoArquivoRemessa = boleto.idBoleto > 0 ? c.scalar(sql.first, first).toInt() : 0;
+            stored << boleto;
+        }
+    } else {
+        // Every row and its movement in one statement, in slices that keep within the protocol's
+        // limit of bound values.
+        const qsizetype perStatement = std::max<qsizetype>(1, 30000 / static_cast<qsizetype>(columns.size()));
+        for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+            SqlParams params = movementValues;
+            QStringList lines;
+            const qsizetype to = std::min(rows.size(), from + perStatement);
+            for (qsizetype i = from; i < to; ++i) {
+                QStringList names;
+                valuesOf(rows[i], QStringLiteral("_%1").arg(i - from), names, params);
+                lines << u'(' + names.join(QStringLiteral(", ")) + u')';
+            }
+            exq::db::Query q(
+                c,
+                QStringLiteral("WITH b AS (INSERT INTO %1 (%2) VALUES %3 RETURNING idBoleto, nnNossoNumero), "
+                               "m AS (%4SELECT b.idBoleto, :idArquivoRemessa, :cdMovimento, :dtMovimento, "
+                               ":idUsuarioMovimento FROM b RETURNING idBoleto, idBoletoArquivoRemessa) "
+                               "SELECT b.idBoleto, b.nnNossoNumero, m.idBoletoArquivoRemessa FROM b "
+                               "LEFT JOIN m ON m.idBoleto = b.idBoleto")
+                    .arg(t.boleto, columnNames.join(QStringLiteral(", ")), lines.join(QStringLiteral(", ")),
+                         movementInsert),
+                params);
+            QHash<QString, StoredBoleto> byNumber;
+            while (q.next())
+                byNumber.insert(q.text(QStringLiteral("nnNossoNumero")),
+                                {static_cast<int>(q.integer(QStringLiteral("idBoleto"))),
+                                 static_cast<int>(q.integer(QStringLiteral("idBoletoArquivoRemessa")))});
+            for (qsizetype i = from; i < to; ++i) {
+                QString number;
+                for (const auto& [name, value] : rows[i]) {
+                    if (name == QStringLiteral("@nnNossoNumero"))
+                        number = value.toString();
+                }
+                stored << byNumber.value(number);
+            }
+        }
+    }
+    for (const StoredBoleto& boleto : stored) {
+        if (boleto.idBoleto <= 0 || boleto.idBoletoArquivoRemessa <= 0)
+            throw exq::db::DbError(
+                QStringLiteral("Os boletos da tabela %1 não foram gravados com os seus movimentos de remessa; nada "
+                               "foi gravado.")
+                    .arg(t.boleto));
+    }
+    return stored;
 }
 
 QString exq::boleto::checkedOurNumber(const BancoBoleto& table, const QVariant& lastNumber)

@@ -787,6 +787,136 @@ TEST_P(BoletoGenerationTest, TwoConnectionsNeverDrawTheSameNumber)
     EXPECT_EQ(contador(QStringLiteral("braBoleto")), kPorEstacao * 2);
 }
 
+// Boletos of one payer generated as a set: each stored as it would be alone, a refused one
+// leaving its reason and its number to the next, the rest going; what the set cannot name (a
+// missing street, a statement the database refuses) said for each as one by one says it, with
+// nothing stored and the counter where it was.
+TEST_P(BoletoGenerationTest, ASetOfBoletosGoesTogetherAndARefusedOneLeavesItsNumberToTheNext)
+{
+    const auto argumentos = [this](const QList<int>& faturas, int rua = 0, const QString& cpf = kCpf) {
+        QList<boleto::BoletoArguments> lista;
+        for (const int idFatura : faturas)
+            lista.append({idFatura, rua ? rua : idLogradouro_, true, QStringLiteral("Maria da Silva"), cpf,
+                          QStringLiteral("123"), 1, QStringLiteral("BOLETO ADM")});
+        return lista;
+    };
+    const auto resultados = [](const QList<boleto::GenerationResult>& lista) {
+        QStringList textos;
+        for (const boleto::GenerationResult& r : lista)
+            textos << (r.generated ? QStringLiteral("ok") : r.Erro);
+        return textos;
+    };
+    const auto numeros = [this] {
+        QStringList lista;
+        db::Query q(db(),
+                    QStringLiteral("SELECT B.idFatura, B.nnNossoNumero, B.vlDocumento, M.cdMovimento, "
+                                   "M.idArquivoRemessa, M.idUsuarioMovimento FROM braBoleto B "
+                                   "JOIN braBoletoArquivoRemessa M ON M.idBoleto = B.idBoleto ORDER BY B.idBoleto"));
+        while (q.next())
+            lista << QStringLiteral("%1:%2:%3:%4:%5:%6")
+                         .arg(q.integer("idFatura"))
+                         .arg(q.text("nnNossoNumero"))
+                         .arg(q.integer("vlDocumento"))
+                         .arg(q.text("cdMovimento"))
+                         .arg(q.isNull("idArquivoRemessa") ? QStringLiteral("-") : q.text("idArquivoRemessa"))
+                         .arg(q.integer("idUsuarioMovimento"));
+        return lista;
+    };
+    const QString usuario = QString::number(kUsuario);
+
+    // Four invoices: the second has no due date, the third does not exist.
+    const int a = fatura(QDate(2025, 4, 1), Money::fromCents(1000));
+    const int b = fatura(QDate(2025, 5, 1), Money::fromCents(2000));
+    db().exec(QStringLiteral("UPDATE cntFatura SET dtVencimento = NULL WHERE idFatura = :f"), {{":f", b}});
+    const int d = fatura(QDate(2025, 6, 1), Money::fromCents(4000));
+    EXPECT_EQ(resultados(boleto::GerarBoletosUnificado(2, argumentos({a, b, 999999, d}))),
+              (QStringList{QStringLiteral("ok"), QStringLiteral("A fatura %1 não tem data de vencimento.").arg(b),
+                           QStringLiteral("A fatura 999999 não foi encontrada."), QStringLiteral("ok")}));
+    EXPECT_EQ(numeros(), (QStringList{QStringLiteral("%1:1:1000:01:-:%2").arg(a).arg(usuario),
+                                      QStringLiteral("%1:2:4000:01:-:%2").arg(d).arg(usuario)}));
+    EXPECT_EQ(contador(QStringLiteral("braBoleto")), 2);
+    const Linha ultima = ultimo(QStringLiteral("braBoleto"));
+    EXPECT_EQ(db::asDateTime(ultima.valor("dtEmissao")), kAgora);
+    EXPECT_EQ(db::asDate(ultima.valor("dtVencimento")), QDate(2025, 6, 1));
+    EXPECT_TRUE(ultima.texto("nmEnderecoSacado").contains(QStringLiteral("Avenida Paulista")));
+    EXPECT_EQ(ultima.texto("dsInstrucoes1"), QStringLiteral("Instrução 1 BRADESCO"));
+    // The same boleto alone stores the same texts but its number's and its invoice's.
+    QString erro;
+    const int e = fatura(QDate(2025, 6, 1), Money::fromCents(4000));
+    ASSERT_TRUE(gera(banco(" BRADESCO"), e, idLogradouro_, erro)) << erro.toStdString();
+    Linha sozinho = ultimo(QStringLiteral("braBoleto"));
+    Linha doConjunto = ultima;
+    for (const char* coluna :
+         {"idBoleto", "idFatura", "nnNossoNumero", "dsNossoNumero", "nnDocumento", "cdCodBarras", "dsLinhaDigitavel"}) {
+        sozinho.campos.remove(QString::fromLatin1(coluna).toLower());
+        doConjunto.campos.remove(QString::fromLatin1(coluna).toLower());
+    }
+    EXPECT_EQ(sozinho.campos, doConjunto.campos);
+    EXPECT_EQ(contador(QStringLiteral("braBoleto")), 3);
+
+    // The last number the column holds goes to the first; the second is refused and nothing of it
+    // stays, nor a number drawn for it.
+    const qlonglong ultimoQueCabe = 99999999999LL;
+    fixaContador(QStringLiteral("braBoleto"), ultimoQueCabe - 1);
+    const int f = fatura(QDate(2025, 7, 1), Money::fromCents(7000));
+    const int g = fatura(QDate(2025, 8, 1), Money::fromCents(8000));
+    EXPECT_EQ(resultados(boleto::GerarBoletosUnificado(2, argumentos({f, g}))),
+              (QStringList{QStringLiteral("ok"),
+                           QStringLiteral("Os nossos números da tabela braBoleto se esgotaram (11 dígitos).")}));
+    EXPECT_EQ(ultimo(QStringLiteral("braBoleto")).texto("nnNossoNumero"), QString::number(ultimoQueCabe));
+    EXPECT_EQ(contador(QStringLiteral("braBoleto")), ultimoQueCabe);
+    EXPECT_EQ(contaLinhas(QStringLiteral("braBoleto")), 4);
+    EXPECT_EQ(contaLinhas(QStringLiteral("braBoletoArquivoRemessa")), 4);
+    fixaContador(QStringLiteral("braBoleto"), 100);
+
+    // Refused for all of them alike, nothing stored and no number drawn.
+    const int h = fatura(QDate(2025, 9, 1), Money::fromCents(9000));
+    const int i = fatura(QDate(2025, 10, 1), Money::fromCents(9100));
+    const auto nadaMais = [&](const char* caso, const QStringList& esperados, const QList<boleto::BoletoArguments>& l) {
+        SCOPED_TRACE(caso);
+        EXPECT_EQ(resultados(boleto::GerarBoletosUnificado(2, l)), esperados);
+        EXPECT_EQ(contaLinhas(QStringLiteral("braBoleto")), 4);
+        EXPECT_EQ(contaLinhas(QStringLiteral("braBoletoArquivoRemessa")), 4);
+        EXPECT_EQ(contador(QStringLiteral("braBoleto")), 100);
+    };
+    nadaMais("the payer's document", QStringList(2, QStringLiteral("O CPF do pagador é inválido ou ausente.")),
+             argumentos({h, i}, 0, QStringLiteral("12345678900")));
+    nadaMais("a street that does not exist",
+             QStringList(2, QStringLiteral("O logradouro 888888 do endereço do pagador não foi encontrado.")),
+             argumentos({h, i}, 888888));
+    const QString agencia = QStringLiteral("BOLETO ADM BRADESCO - Cód. Agência");
+    const QVariant agenciaAntes =
+        db().scalar(QStringLiteral("SELECT vlTexto FROM cntParametro WHERE nmParametro = :n"), {{":n", agencia}});
+    parametro(agencia, QStringLiteral("12345"));
+    {
+        const QList<boleto::GenerationResult> r = boleto::GerarBoletosUnificado(2, argumentos({h, i}));
+        ASSERT_EQ(r.size(), 2);
+        EXPECT_EQ(r[0].Erro, r[1].Erro);
+        EXPECT_TRUE(r[0].Erro.contains(u'"' + agencia + u'"')) << r[0].Erro.toStdString();
+        EXPECT_FALSE(r[0].generated || r[1].generated);
+    }
+    parametro(agencia, agenciaAntes);
+    for (const bool erroDoBanco : {true, false}) {
+        falhaEm(db(), QStringLiteral("braBoletoArquivoRemessa"), QStringLiteral("INSERT"), erroDoBanco);
+        const QList<boleto::GenerationResult> r = boleto::GerarBoletosUnificado(2, argumentos({h, i}));
+        semFalha(db(), QStringLiteral("braBoletoArquivoRemessa"));
+        SCOPED_TRACE(erroDoBanco ? "the movement refused" : "the movement not written");
+        ASSERT_EQ(r.size(), 2);
+        for (const boleto::GenerationResult& um : r) {
+            EXPECT_FALSE(um.generated);
+            EXPECT_TRUE(um.Erro.contains(erroDoBanco ? QStringLiteral("falha provocada")
+                                                     : QStringLiteral("gravou o boleto sem o seu movimento")))
+                << um.Erro.toStdString();
+        }
+        EXPECT_EQ(contaLinhas(QStringLiteral("braBoleto")), 4);
+        EXPECT_EQ(contador(QStringLiteral("braBoleto")), 100);
+    }
+
+    // And then both go, numbered after the counter.
+    EXPECT_EQ(resultados(boleto::GerarBoletosUnificado(2, argumentos({h, i}))), QStringList(2, QStringLiteral("ok")));
+    EXPECT_EQ(contador(QStringLiteral("braBoleto")), 102);
+}
+
 EXQ_INSTANTIATE_DB_TEST(BoletoGenerationTest);
 
 } // namespace
