@@ -34,10 +34,16 @@ LimitesDeBoleto leLimites(db::Connection& connection, const QString& minimo, con
 
 } // namespace
 
+ChavesDosLimites ChavesDosLimitesDeBoleto(bool flAssociado)
+{
+    return {flAssociado ? chave::kMinimoAssociado : chave::kMinimoParticular,
+            flAssociado ? chave::kMaximoAssociado : chave::kMaximoParticular};
+}
+
 LimitesDeBoleto LeLimitesDeBoleto(db::Connection& connection, bool flAssociado)
 {
-    return leLimites(connection, flAssociado ? chave::kMinimoAssociado : chave::kMinimoParticular,
-                     flAssociado ? chave::kMaximoAssociado : chave::kMaximoParticular);
+    const ChavesDosLimites chaves = ChavesDosLimitesDeBoleto(flAssociado);
+    return leLimites(connection, chaves.minimo, chaves.maximo);
 }
 
 LimitesDeBoleto LeLimitesDeBoletoAcordo(db::Connection& connection, bool flAssociado)

@@ -43,6 +43,13 @@ struct LimitesDeBoleto {
 // float); a missing count as kQtMaximaBoletosPadrao. A stored count is given as stored, 0 or
 // below included: what a count below 1 allows is the caller's rule.
 LimitesDeBoleto LeLimitesDeBoleto(db::Connection& connection, bool flAssociado);
+// The parameter names of those limits: the minimum's (vlReal) and the count's (vlInteger). For a
+// caller that reads them with something else; the lowest key of a name is the one read.
+struct ChavesDosLimites {
+    QString minimo;
+    QString maximo;
+};
+ChavesDosLimites ChavesDosLimitesDeBoleto(bool flAssociado);
 
 // The limits of a service order's debt agreement for a plan member or a private customer, from
 // the "(Acordo de OS - ...)" keys, read as the per-order limits are: a missing minimum as 0,00, a

@@ -102,27 +102,56 @@ TfrmPlanoDePagamento::TfrmPlanoDePagamento(QWidget* parent) : TfrmSimples(parent
 void TfrmPlanoDePagamento::FormShow()
 {
     TfrmSimples::FormShow();
-    const exq::contracts::LimitesDeBoleto limites = exq::contracts::LeLimitesDeBoleto(DM->ADOConnection1, flAssociado);
-    vlMinimoBoleto = limites.vlMinimoBoleto;
-    qtMaximaBoletos = limites.qtMaximaBoletos;
     CalculaPlano();
     edtVlEntrada->setFocus();
 }
 
-QList<exq::contracts::FormaDePagamentoDoPlano> TfrmPlanoDePagamento::FormasOferecidas() const
+QList<exq::contracts::FormaDePagamentoDoPlano> TfrmPlanoDePagamento::LeOpcoes()
 {
-    QString sql = QStringLiteral("SELECT idFormaPagamento, nmFormaPagamento, qtMaximaDeParcelas, flExigeCPF "
-                                 "FROM tbgFormaPagamento WHERE flDesativado = 0 AND flExequorio = 1");
+    // One statement: the methods offered, each a row, and on every row (also the one row there
+    // is when none is offered) the boleto limits and the cash method the instalments' down
+    // payment takes; the lowest key of a limit's name is the one the parameters screen edits.
+    QString metodos = QStringLiteral("F.flDesativado = 0 AND F.flExequorio = 1");
     if (!Local->TemDireito(kDireitoFormasRestritas))
-        sql += QStringLiteral(" AND idFormaPagamento NOT IN (21, 6)");
-    sql += QStringLiteral(" ORDER BY fnFold(nmFormaPagamento), nmFormaPagamento");
+        metodos += QStringLiteral(" AND F.idFormaPagamento NOT IN (21, 6)");
+    const QString especie = QStringLiteral("FROM tbgFormaPagamento E WHERE fnFold(E.nmFormaPagamento) = "
+                                           "fnFold(:especie) ORDER BY E.idFormaPagamento LIMIT 1");
+    const QString sql =
+        QStringLiteral("SELECT (SELECT P.vlReal FROM cntParametro P WHERE P.nmParametro = :minimo ORDER BY "
+                       "P.idParametro LIMIT 1) AS vlMinimoBoleto, (SELECT P.vlInteger FROM cntParametro P WHERE "
+                       "P.nmParametro = :maximo ORDER BY P.idParametro LIMIT 1) AS qtMaximaBoletos, "
+                       "(SELECT E.idFormaPagamento %1) AS idEspecie, (SELECT E.nmFormaPagamento %1) AS nmEspecie, "
+                       "F.idFormaPagamento, F.nmFormaPagamento, F.qtMaximaDeParcelas, F.flExigeCPF "
+                       "FROM (SELECT 1 AS um) U LEFT JOIN tbgFormaPagamento F ON %2 "
+                       "ORDER BY fnFold(F.nmFormaPagamento), F.nmFormaPagamento")
+            .arg(especie, metodos);
+    const exq::contracts::ChavesDosLimites chaves = exq::contracts::ChavesDosLimitesDeBoleto(flAssociado);
+    exq::db::Query q(DM->ADOConnection1, sql,
+                     {{QStringLiteral(":minimo"), chaves.minimo},
+                      {QStringLiteral(":maximo"), chaves.maximo},
+                      {QStringLiteral(":especie"), QStringLiteral("ESPÉCIE")}});
     QList<exq::contracts::FormaDePagamentoDoPlano> formas;
-    exq::db::Query q(DM->ADOConnection1, sql);
-    while (q.next())
+    bool primeira = true;
+    while (q.next()) {
+        if (primeira) {
+            primeira = false;
+            exq::contracts::LimitesDeBoleto limites;
+            if (!q.isNull(QStringLiteral("vlMinimoBoleto")))
+                limites.vlMinimoBoleto = exq::Money::fromDouble(q.real(QStringLiteral("vlMinimoBoleto")));
+            if (!q.isNull(QStringLiteral("qtMaximaBoletos")))
+                limites.qtMaximaBoletos = static_cast<int>(q.integer(QStringLiteral("qtMaximaBoletos")));
+            vlMinimoBoleto = limites.vlMinimoBoleto;
+            qtMaximaBoletos = limites.qtMaximaBoletos;
+            idEspecie_ = static_cast<int>(q.integer(QStringLiteral("idEspecie")));
+            nmEspecie_ = q.text(QStringLiteral("nmEspecie")).trimmed();
+        }
+        if (q.isNull(QStringLiteral("idFormaPagamento")))
+            continue;
         formas.append({static_cast<int>(q.integer(QStringLiteral("idFormaPagamento"))),
                        q.text(QStringLiteral("nmFormaPagamento")).trimmed(),
                        static_cast<int>(q.integer(QStringLiteral("qtMaximaDeParcelas"))),
                        q.flag(QStringLiteral("flExigeCPF"))});
+    }
     return formas;
 }
 
@@ -134,7 +163,8 @@ void TfrmPlanoDePagamento::CalculaPlano()
         edtVlEntrada->setFocus();
         return;
     }
-    linhas_ = exq::contracts::CalculaPlano(FormasOferecidas(), vlTotalOS, entrada, {vlMinimoBoleto, qtMaximaBoletos});
+    const QList<exq::contracts::FormaDePagamentoDoPlano> formas = LeOpcoes();
+    linhas_ = exq::contracts::CalculaPlano(formas, vlTotalOS, entrada, {vlMinimoBoleto, qtMaximaBoletos});
     lsvFormaDePagamento->clear();
     for (qsizetype i = 0; i < linhas_.size(); ++i) {
         const LinhaDoPlano& linha = linhas_[i];
@@ -162,25 +192,12 @@ void TfrmPlanoDePagamento::btnVerParcelasClick()
     }
     const LinhaDoPlano linha = linhas_.at(item->data(0, Qt::UserRole).toInt());
     flExigeCPF = linha.flExigeCPF;
-    // The cash form read and its statement ended before the dialog: a statement left open keeps
-    // SQLite's read lock, and no other workstation could commit while the instalments are shown.
-    int idEspecie = 0;
-    QString nmEspecie;
-    {
-        exq::db::Query especie(
-            DM->ADOConnection1,
-            QStringLiteral("SELECT idFormaPagamento, nmFormaPagamento FROM tbgFormaPagamento "
-                           "WHERE fnFold(nmFormaPagamento) = fnFold(:nome) ORDER BY idFormaPagamento"),
-            {{QStringLiteral(":nome"), QStringLiteral("ESPÉCIE")}});
-        if (!especie.next()) {
-            Local->MSG_OK(QStringLiteral("ERRO: Não foi encontrada a forma de pagamento 'Espécie'. Contacte a ZPK."),
-                          true);
-            return;
-        }
-        idEspecie = static_cast<int>(especie.integer(QStringLiteral("idFormaPagamento")));
-        nmEspecie = especie.text(QStringLiteral("nmFormaPagamento")).trimmed();
+    // The cash method as the plan's rows were read with.
+    if (idEspecie_ <= 0) {
+        Local->MSG_OK(QStringLiteral("ERRO: Não foi encontrada a forma de pagamento 'Espécie'. Contacte a ZPK."), true);
+        return;
     }
-    const QList<TParcela> parcelas = exq::contracts::MontaParcelas(linha, dtOS, idEspecie, nmEspecie);
+    const QList<TParcela> parcelas = exq::contracts::MontaParcelas(linha, dtOS, idEspecie_, nmEspecie_);
     TfrmPlanoDePagamento_Parcelas dialogo(this);
     dialogo.Carrega(parcelas, exq::contracts::PrimeiroVencimento(linha, dtOS));
     if (dialogo.exec() != QDialog::Accepted)

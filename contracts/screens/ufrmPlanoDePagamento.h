@@ -30,7 +30,7 @@ public:
     QDate dtOS;
     exq::Money vlTotalOS;
     bool flAssociado = false;
-    // Read on show.
+    // Read with the methods, on show and at each calculation.
     exq::Money vlMinimoBoleto;
     int qtMaximaBoletos = 0;
     // The choice, on OK.
@@ -55,8 +55,11 @@ protected:
     void FormShow() override;
 
 private:
-    QList<exq::contracts::FormaDePagamentoDoPlano> FormasOferecidas() const;
+    // The methods offered, with the limits and the cash method, in one read.
+    QList<exq::contracts::FormaDePagamentoDoPlano> LeOpcoes();
     QList<exq::contracts::LinhaDoPlano> linhas_;
+    int idEspecie_ = 0; // the cash method; 0: none
+    QString nmEspecie_;
 };
 
 // "Visualizar Parcelas": the dated instalments of the chosen split. "Definir" re-dates them
