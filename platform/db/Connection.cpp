@@ -29,6 +29,7 @@
 #include <bitset>
 #include <optional>
 #include <sqlite3.h>
+#include <tuple>
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -892,6 +893,19 @@ bool followsTheTables(const QString& sql)
            rest.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive);
 }
 
+// Kept among the text sizes under a name no table has: the connection read the whole catalog.
+const QString kWholeCatalogRead;
+
+// After the schema moved, the tables a connection writes are read again one by one, as they are
+// written: an upgrade's steps change the schema between most of their writes.
+void forgetTextLimits(QHash<QString, QHash<QString, int>>& limits)
+{
+    const bool wholeRead = limits.contains(kWholeCatalogRead);
+    limits.clear();
+    if (wholeRead)
+        limits.insert(kWholeCatalogRead, {});
+}
+
 // True when the schema changed since `connection` last looked: by this program (on any
 // connection), or, on SQLite, by another program, in the main file or a catalog `sql` names
 // (looked at for a statement that follows the tables). SQLite then reads that file's schema
@@ -1156,7 +1170,7 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params, P
     if (schemaMovedSince(*this, sql)) {
         // Statements prepared before may now give other columns, and a table other text sizes.
         detachLeasedStatements(cache_, false);
-        textLimits_.clear();
+        forgetTextLimits(textLimits_);
     }
     if (params.isEmpty() && engine_ == Engine::Postgres) {
         // PostgreSQL prepares only plain statements (not CREATE DATABASE and the like);
@@ -1447,35 +1461,47 @@ qsizetype characters(const QString& text)
     return count;
 }
 
-// The limits of the tables a statement writes that are not known yet, read in one query when
-// there are several (an INSERT ... RETURNING feeding others in a WITH): one round trip instead of
-// one for each. PostgreSQL only.
-void readTextLimits(Connection& connection, const Connection::WriteTarget& target,
-                    QHash<QString, QHash<QString, int>>& limits, Connection::Plan plan)
+// PostgreSQL: the text sizes of every table and view of the database (the other catalogs are
+// its schemas), read from the system catalog in one statement: the tables, then the sized
+// texts of the database's own objects (object ids from 16384 on), put together here. A table
+// without sized texts is kept too, with none, so that a write to it asks nothing more; tables
+// of the default schema are kept by their bare name as well, as statements name them. The
+// standard information view cost the server a plan and a scan for each table a connection
+// wrote; a join of the two catalogs is planned badly on a new database, whose catalogs have no
+// statistics yet.
+void readAllTextLimits(Connection& connection, QHash<QString, QHash<QString, int>>& limits)
 {
-    QHash<QString, QString> missing; // "schema.table" -> the key the limits are kept by
-    for (const Connection::WriteTarget::Table& written : target.tables) {
-        if (!limits.contains(written.key))
-            missing.insert(written.key.contains(u'.') ? written.key : QStringLiteral("public.") + written.key,
-                           written.key);
+    Connection::Lease lease = connection.run(
+        QStringLiteral("SELECT c.oid, lower(n.nspname), lower(c.relname), NULL, NULL "
+                       "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE c.relkind IN ('r', 'p', 'v', 'f', 'm') "
+                       "AND n.nspname <> 'information_schema' AND n.nspname !~ '^pg_' "
+                       "UNION ALL SELECT a.attrelid, NULL, NULL, lower(a.attname), a.atttypmod - 4 "
+                       "FROM pg_attribute a WHERE a.attrelid >= 16384 AND a.attnum > 0 AND NOT a.attisdropped "
+                       "AND a.atttypid IN ('varchar'::regtype, 'bpchar'::regtype) AND a.atttypmod > 4"),
+        {});
+    QHash<qint64, QStringList> keysOf; // a table's keys, by its object id
+    QList<std::tuple<qint64, QString, int>> sizes;
+    QSqlQuery& q = lease.query();
+    while (q.next()) {
+        const qint64 table = q.value(0).toLongLong();
+        if (q.isNull(3)) {
+            const QString schema = q.value(1).toString();
+            QStringList& keys = keysOf[table];
+            keys << schema + u'.' + q.value(2).toString();
+            if (schema == QLatin1String("public"))
+                keys << q.value(2).toString();
+            for (const QString& key : keys)
+                limits[key];
+        } else {
+            sizes.append({table, q.value(3).toString(), q.value(4).toInt()});
+        }
     }
-    if (missing.size() < 2)
-        return;
-    const QList<QString> names = missing.keys();
-    QHash<QString, QHash<QString, int>> read;
-    for (const QString& name : names)
-        read[missing.value(name)];
-    Connection::Lease lease =
-        connection.run(QStringLiteral("SELECT lower(table_schema) || '.' || lower(table_name), lower(column_name), "
-                                      "character_maximum_length FROM information_schema.columns "
-                                      "WHERE lower(table_schema) || '.' || lower(table_name) IN (:tabelas) "
-                                      "AND character_maximum_length IS NOT NULL"),
-                       {{":tabelas", QVariant::fromValue(SqlList::of(names))}}, plan);
-    while (lease.query().next())
-        read[missing.value(lease.query().value(0).toString())].insert(lease.query().value(1).toString(),
-                                                                      lease.query().value(2).toInt());
-    for (auto it = read.cbegin(); it != read.cend(); ++it)
-        limits.insert(it.key(), it.value());
+    for (const auto& [table, column, size] : sizes) {
+        for (const QString& key : keysOf.value(table))
+            limits[key].insert(column, size);
+    }
+    limits.insert(kWholeCatalogRead, {});
 }
 
 } // namespace
@@ -1486,6 +1512,13 @@ const QHash<QString, int>& Connection::textLimits(const QString& table)
     auto it = textLimits_.find(key);
     if (it != textLimits_.end())
         return *it;
+    if (engine_ == Engine::Postgres && !textLimits_.contains(kWholeCatalogRead)) {
+        readAllTextLimits(*this, textLimits_);
+        it = textLimits_.find(key);
+        if (it != textLimits_.end())
+            return *it;
+    }
+    // A table not found in the catalog's first read, or met again after the schema moved.
     QHash<QString, int> limits;
     const qsizetype dot = table.indexOf(u'.');
     const QString schema = dot < 0 ? QString() : table.left(dot);
@@ -1550,8 +1583,6 @@ void Connection::checkTexts(const QString& sql, const SqlParams& params)
                 it = writeTargets_.emplace(sql, found ? std::make_shared<const WriteTarget>(*found) : nullptr).first;
             }
             target = it->second.get();
-            if (target && engine_ == Engine::Postgres)
-                readTextLimits(*this, *target, textLimits_, genericPlanScopes_ > 0 ? Plan::Generic : Plan::ForValues);
         }
         targetRead = true;
         if (!target)
@@ -1584,7 +1615,7 @@ void Connection::markWrittenOutside()
     ++schemaChangesRun;
     ++allWrites_;
     detachLeasedStatements(cache_, false);
-    textLimits_.clear();
+    forgetTextLimits(textLimits_);
 }
 
 void Connection::begin()

@@ -347,6 +347,41 @@ TEST_P(DataLayer, TextsAreCheckedForNulAndForTheirColumnsLength)
         << "the refused update changed nothing";
 }
 
+// The sizes hold for every table a connection writes: one of another catalog after one of the
+// main catalog, fixed and varying texts, and a table made after the first write.
+TEST_P(DataLayer, TextSizesHoldInEveryCatalogAndForTablesMadeLater)
+{
+    insertPessoa(QString(100, u'a'));
+    const auto recusa = [this](const QString& sql, const SqlParams& params) {
+        try {
+            db().exec(sql, params);
+            ADD_FAILURE() << "accepted: " << sql;
+            return QString();
+        } catch (const DbError& e) {
+            return e.text();
+        }
+    };
+    EXPECT_EQ(recusa(QStringLiteral("INSERT INTO dbFolha.tstFuncionario (idFuncionario, nmFuncionario) "
+                                    "VALUES (1, :nm)"),
+                     {{":nm", QString(61, u'f')}}),
+              QStringLiteral("O campo \"nmFuncionario\" aceita no máximo 60 caracteres; foram informados 61."));
+    db().execScript(QStringLiteral("CREATE TABLE tstSigla (cdSigla CHAR(3), dsSigla VARCHAR(10), dsLivre TEXT)"));
+    const QString insert = QStringLiteral("INSERT INTO tstSigla (cdSigla, dsSigla, dsLivre) VALUES (:cd, :ds, :livre)");
+    EXPECT_EQ(recusa(insert, {{":cd", QStringLiteral("ABCD")}, {":ds", QString()}, {":livre", QString()}}),
+              QStringLiteral("O campo \"cdSigla\" aceita no máximo 3 caracteres; foram informados 4."));
+    EXPECT_EQ(recusa(insert, {{":cd", QStringLiteral("ABC")}, {":ds", QString(11, u'd')}, {":livre", QString()}}),
+              QStringLiteral("O campo \"dsSigla\" aceita no máximo 10 caracteres; foram informados 11."));
+    if (engine() == Engine::Postgres) {
+        EXPECT_EQ(recusa(QStringLiteral("INSERT INTO public.tstSigla (cdSigla) VALUES (:cd)"),
+                         {{":cd", QStringLiteral("ABCD")}}),
+                  QStringLiteral("O campo \"cdSigla\" aceita no máximo 3 caracteres; foram informados 4."));
+    }
+    EXPECT_EQ(
+        db().exec(insert, {{":cd", QStringLiteral("ABC")}, {":ds", QString(10, u'd')}, {":livre", QString(500, u'l')}}),
+        1)
+        << "a text without a size takes any length";
+}
+
 TEST_P(DataLayer, ADriverErrorStartsWithAPortugueseSentence)
 {
     db().exec(QStringLiteral("INSERT INTO tbgFilial (idFilial, nmFilial) VALUES (900, 'A')"));
