@@ -1,13 +1,19 @@
 #include "tests/support/DbFixture.h"
 
+#include "core/services/RightsServices.h"
 #include "platform/db/BackgroundScalar.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
 #include "tests/support/SqliteTemplate.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QThread>
 #include <QUuid>
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace exq::test {
@@ -54,6 +60,7 @@ public:
     }
     void TearDown() override { connection_.reset(); }
     db::Connection* operator->() { return connection_.get(); }
+    db::Connection& operator*() { return *connection_; }
 
     // How each test's database is copied from the template. PostgreSQL 15 and later copy
     // through the write-ahead log page by page (WAL_LOG), and the copy's dirty pages are
@@ -80,13 +87,84 @@ private:
     QString copyStrategy_;
 };
 
-// A copy of a template that this program's steps and views migrated (the template's name is
-// their digest) needs no upgrade: the check reads that every step is recorded, and does the
-// rest an upgrade of a current database does (the operation codes registered since, and on
-// SQLite the connection's temporary views) without the upgrade's statement per view.
+// What a start of the program does to a database that is up to date: the check reads that
+// every step and view is there, registers the operation codes added since and, on SQLite,
+// makes the connection's temporary views.
 void readyCopy(db::Connection& copy)
 {
     db::checkSchema(copy);
+}
+
+// Names the operation codes this program has registered so far: what readyCopy writes into a
+// copy of the migrated template.
+QString operationsDigest()
+{
+    QList<qint64> codes = direitos::OperacoesRegistradas().values();
+    std::sort(codes.begin(), codes.end());
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const qint64 code : codes)
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&code), sizeof code));
+    return QString::fromLatin1(hash.result().toHex().left(12));
+}
+
+bool databaseExists(db::Connection& admin, const QString& name)
+{
+    return !db::isNull(admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{":n", name}}));
+}
+
+// Makes the template `name` unless it is there: `from` copied (or an empty database), then
+// readied by `ready` under a name of its own, and renamed when done, so that a template under
+// its final name is always whole. Templates are made one at a time in the cluster (the lock);
+// the copies of a template made are taken without it, side by side (PostgreSQL copies one
+// template for several sessions at once; it refuses only while someone is connected to it).
+void ensureTemplate(MaintenanceConnection& admin, const QString& name, const QString& from,
+                    const std::function<void(db::Connection&)>& ready)
+{
+    if (databaseExists(*admin, name))
+        return;
+    admin->scalar(QStringLiteral("SELECT pg_advisory_lock(:k)"), {{":k", kTemplateLock}});
+    const auto unlock = qScopeGuard([&] {
+        try {
+            admin->scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kTemplateLock}});
+        } catch (...) {
+            // A lost connection gave the lock back with its session.
+        }
+    });
+    if (databaseExists(*admin, name))
+        return;
+    // Names of databases cannot be bound; these are made here from digits and hex.
+    const QString building = name + QStringLiteral("_new");
+    // Left behind by a process that was killed while it made the template.
+    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + building);
+    admin->exec(QStringLiteral("CREATE DATABASE ") + building +
+                (from.isEmpty() ? QString() : QStringLiteral(" TEMPLATE %1%2").arg(from, admin.copyStrategy())));
+    try {
+        {
+            db::Connection builder(QStringLiteral("exq_test_template"));
+            builder.open(TestDatabase::postgresSettings(building));
+            ready(builder);
+        }
+        admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name));
+    } catch (...) {
+        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + building);
+        throw;
+    }
+}
+
+// A copy of a template; a session still connected to it (the one that made it, while its
+// server process ends) makes PostgreSQL refuse the copy for a moment.
+void copyTemplate(MaintenanceConnection& admin, const QString& tpl, const QString& copy)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3").arg(copy, tpl, admin.copyStrategy()));
+            return;
+        } catch (const db::DbError& e) {
+            if (attempt == 20 || !e.text().contains(QLatin1String("is being accessed by other users")))
+                throw;
+        }
+        QThread::msleep(100);
+    }
 }
 
 } // namespace
@@ -129,37 +207,21 @@ TestDatabase::TestDatabase(db::Connection& connection, db::Engine engine, Sqlite
         readyCopy(connection_);
         return;
     }
-    const QString tpl = templateName();
     postgresDatabase_ = QStringLiteral("exq_t_%1_%2")
                             .arg(QCoreApplication::applicationPid())
                             .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
     MaintenanceConnection& admin = MaintenanceConnection::get();
-    admin->scalar(QStringLiteral("SELECT pg_advisory_lock(:k)"), {{":k", kTemplateLock}});
-    try {
-        const bool exists =
-            !db::isNull(admin->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{":n", tpl}}));
-        if (!exists) {
-            // Names of databases cannot be bound; these are made here from digits and hex.
-            admin->exec(QStringLiteral("CREATE DATABASE ") + tpl);
-            try {
-                db::Connection builder(QStringLiteral("exq_test_template"));
-                builder.open(postgresSettings(tpl));
-                db::upgradeSchema(builder);
-                allowClockPin(builder);
-            } catch (...) {
-                admin->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + tpl);
-                throw;
-            }
-        }
-        admin->exec(
-            QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3").arg(postgresDatabase_, tpl, admin.copyStrategy()));
-    } catch (...) {
-        admin->scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kTemplateLock}});
-        throw;
-    }
-    admin->scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kTemplateLock}});
+    // The migrated template, then a copy of it readied for this program's operation codes
+    // once: each test's copy of that needs nothing more.
+    const QString migrated = templateName();
+    ensureTemplate(admin, migrated, QString(), [](db::Connection& builder) {
+        db::upgradeSchema(builder);
+        allowClockPin(builder);
+    });
+    const QString readied = migrated + u'_' + operationsDigest();
+    ensureTemplate(admin, readied, migrated, &readyCopy);
+    copyTemplate(admin, readied, postgresDatabase_);
     connection_.open(postgresSettings(postgresDatabase_));
-    readyCopy(connection_);
 }
 
 db::ConnectionSettings TestDatabase::settings() const
