@@ -284,6 +284,17 @@ bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<
 }
 
 std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>>
+ReportScreen::LeLinhasOuMostraErro(const QList<ComandoSql>& comandos)
+{
+    try {
+        return LeLinhas(comandos);
+    } catch (const exq::db::DbError& erro) {
+        TExequorioApplication::MostraErro(erro.text());
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>>
 ReportScreen::LeLinhas(const QList<ComandoSql>& comandos)
 {
     std::vector<std::shared_ptr<exq::report::Dataset>> linhas;

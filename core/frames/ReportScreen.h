@@ -123,6 +123,10 @@ protected:
     // dataset per statement, in order; empty when the user cancelled. A statement the database
     // refuses throws its error, as on the program's connection.
     std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>> LeLinhas(const QList<ComandoSql>& comandos);
+    // As LeLinhas, a statement the database refuses ending the run with its error shown, as a
+    // report's does: nothing when the user cancelled or the database refused.
+    std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>>
+    LeLinhasOuMostraErro(const QList<ComandoSql>& comandos);
 
 private:
     // Binds each statement to its dataset, its rows read off the window's thread where another

@@ -211,16 +211,9 @@ void TfrmImpServicoDpvat::btnExcelClick()
     const ComandoSql dump = consulta.expandido();
     Local->SalvaTextoSQL(dump.sql, QStringLiteral("DPVAT_ServicoDPVAT.sql"), QString(), dump.params);
     // The rows are read first, off the window's thread with "Cancelar"; the file is written after.
-    std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>> lidas;
-    try {
-        lidas = LeLinhas({consulta});
-    } catch (const exq::db::DbError& erro) {
-        // The run ends at the failing statement, as the report's does; no file is left.
-        TExequorioApplication::MostraErro(erro.text());
-        return;
-    }
+    const auto lidas = LeLinhasOuMostraErro({consulta});
     if (!lidas)
-        return; // cancelled: no file
+        return; // cancelled or refused: no file
 
     CellStyle titulo;
     titulo.fontSize = 14;

@@ -234,15 +234,9 @@ void TfrmImpSubComponente::MontaExcelComponente()
                         {{QStringLiteral("nmComponente"), QStringLiteral("Componente")},
                          {QStringLiteral("vlComponente"), QStringLiteral("Valor"), ColumnKind::Money}},
                         5);
-    std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>> lidas;
-    try {
-        lidas = LeLinhas({c});
-    } catch (const exq::db::DbError& erro) {
-        TExequorioApplication::MostraErro(erro.text());
-        return;
-    }
+    const auto lidas = LeLinhasOuMostraErro({c});
     if (!lidas)
-        return; // cancelled: no file
+        return; // cancelled or refused: no file
     gravaEAbre([&](exq::excel::ReportWorkbook& livro) { livro.addSheet(folha, *lidas->front()); });
 }
 
@@ -253,15 +247,9 @@ void TfrmImpSubComponente::MontaExcelSubComponente()
     const ComandoSql dump = c.expandido();
     Local->SalvaTextoSQL(dump.sql, QStringLiteral("SubComponentes.sql"), QString(), dump.params);
     // The rows are read first, off the window's thread with "Cancelar"; the file is written after.
-    std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>> lidas;
-    try {
-        lidas = LeLinhas({c});
-    } catch (const exq::db::DbError& erro) {
-        TExequorioApplication::MostraErro(erro.text());
-        return;
-    }
+    const auto lidas = LeLinhasOuMostraErro({c});
     if (!lidas)
-        return; // cancelled: no file
+        return; // cancelled or refused: no file
     // No heads of its own: each group writes its head and sub-head.
     const ReportSheet folha = folhaDoCatalogo(QStringLiteral("SubComponentes"), {}, 5);
     gravaEAbre([&](ReportWorkbook& livro) {
