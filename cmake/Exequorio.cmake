@@ -273,7 +273,7 @@ set(EXQ_TEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestGroups.cmake)
 set(EXQ_TEST_GROUP_TIMEOUT 900)
 
 # exq_add_gtest(<name> [MODULE <module> | PROGRAM] SOURCES ... [LABELS ...] [LIBS ...]
-#               [CASE_PROCESSES <suite>...])
+#               [CASE_PROCESSES <suite>...] [BATCH_SIZE <files>])
 # A GoogleTest program run by CTest one suite (on one engine) per process, linked with the
 # platform, the module it tests and only the modules that one declares. CASE_PROCESSES names the
 # suites whose cases each need a process of their own (say why beside it). The module defaults to the one named
@@ -281,9 +281,11 @@ set(EXQ_TEST_GROUP_TIMEOUT 900)
 # PROGRAM links every module, for tests of what the whole program holds (the menu's screens).
 # ACROSS names further modules whose screens the test drives from inside, for a test of one job
 # that runs through several modules (the first day of a new deployment).
+# BATCH_SIZE caps the files compiled together for a program whose files are heavy: its batches
+# would otherwise be the build's longest units and run alone at its end.
 # GUI tests run offscreen; database tests read EXQ_TEST_PG (see tests/README).
 function(exq_add_gtest name)
-  cmake_parse_arguments(ARG "PROGRAM" "MODULE" "SOURCES;LABELS;LIBS;CASE_PROCESSES;ACROSS" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAM" "MODULE;BATCH_SIZE" "SOURCES;LABELS;LIBS;CASE_PROCESSES;ACROSS" ${ARGN})
   if(NOT ARG_MODULE)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REGEX REPLACE "/.*" "" area "${rel}")
@@ -303,7 +305,10 @@ function(exq_add_gtest name)
   target_link_libraries(${name} PRIVATE ${mods} exq_test_support ${ARG_LIBS})
   target_precompile_headers(${name} REUSE_FROM exq_platform)
   exq_empty_mocs_without_pch(${name} ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES EXQ_UNITY_BATCH_SIZE ${EXQ_TEST_UNITY_BATCH_SIZE})
+  if(NOT ARG_BATCH_SIZE)
+    set(ARG_BATCH_SIZE ${EXQ_TEST_UNITY_BATCH_SIZE})
+  endif()
+  set_target_properties(${name} PROPERTIES EXQ_UNITY_BATCH_SIZE ${ARG_BATCH_SIZE})
   exq_unity_build(${name})
   # The test's folder includes the whole folder of the module it tests, the public headers of
   # the modules it links, and the tests' own helpers.
@@ -382,7 +387,8 @@ endif()
 set(EXQ_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Most files of a test program compiled together in one batch")
 
 # exq_file_local_names(<out-var> <file>): the names a file defines at namespace level (lines that
-# start in the first column, not qualified by a class), or "#define" when it defines a macro.
+# start in the first column, not qualified by a class), "using:<name>" for each name it brings in
+# with a using-declaration, or "#define" when it defines a macro.
 function(exq_file_local_names out file)
   file(STRINGS "${file}" lines ENCODING UTF-8 REGEX "^[A-Za-z_#]")
   set(names "")
@@ -398,6 +404,10 @@ function(exq_file_local_names out file)
       continue()
     elseif(line MATCHES "^using ([A-Za-z_][A-Za-z0-9_]*) =")
       list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^using [A-Za-z_][A-Za-z0-9_:]*::([A-Za-z_][A-Za-z0-9_]*) *;")
+      # A name brought in from a namespace: the same declaration may repeat in the batch, but
+      # no file of the batch may define that name.
+      list(APPEND names "using:${CMAKE_MATCH_1}")
     elseif(line MATCHES "^using ")
       continue()
     elseif(line MATCHES "^(class|struct|union|enum class|enum struct|enum) +([A-Za-z_][A-Za-z0-9_]*)")
@@ -497,8 +507,19 @@ function(exq_unity_build_now target)
       set(clash TRUE)
     else()
       foreach(name IN LISTS names)
-        if(name IN_LIST batch_names)
-          set(clash TRUE)
+        # A name defined clashes with the same name defined or brought in; a name brought in,
+        # with the same name defined.
+        if(name MATCHES "^using:(.*)$")
+          set(clashing "${CMAKE_MATCH_1}")
+        else()
+          set(clashing "${name}" "using:${name}")
+        endif()
+        foreach(other IN LISTS clashing)
+          if(other IN_LIST batch_names)
+            set(clash TRUE)
+          endif()
+        endforeach()
+        if(clash)
           if(EXQ_UNITY_EXPLAIN)
             message(STATUS "${target}: ${path} starts a new batch: ${name} is already in the batch of ${batch_length}")
           endif()

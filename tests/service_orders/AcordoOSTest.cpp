@@ -6,7 +6,17 @@
 #include <gtest/gtest.h>
 
 using exq::Money;
-using namespace exq::service_orders;
+using exq::service_orders::CampoAcordo;
+using exq::service_orders::DescontoAcimaDoTeto;
+using exq::service_orders::FaixaDescontoAcordo;
+using exq::service_orders::kMsgDescontoAcimaDoTeto;
+using exq::service_orders::ParcelasDoAcordo;
+using exq::service_orders::PercentualDescontoAcordo;
+using exq::service_orders::PropostaAcordo;
+using exq::service_orders::RecusaAcordo;
+using exq::service_orders::SaldoDoAcordo;
+using exq::service_orders::TetoDescontoAcordo;
+using exq::service_orders::ValorDaParcelaAcordo;
 
 namespace {
 

@@ -9,7 +9,14 @@
 
 namespace {
 
-using namespace exq::service_orders;
+using exq::service_orders::CalculaLimites;
+using exq::service_orders::ChecagensOS;
+using exq::service_orders::DiasLimiteFalecimento;
+using exq::service_orders::FlagSinistro;
+using exq::service_orders::LimitesFalecimento;
+using exq::service_orders::PessoaRepetida;
+using exq::service_orders::PrimeiraFalha;
+using exq::service_orders::RetratoOS;
 
 // An order that passes every check: dated 10/05/2024, a whole deceased, a natural person.
 RetratoOS valido()

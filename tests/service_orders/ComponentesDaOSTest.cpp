@@ -9,7 +9,16 @@
 namespace {
 
 using exq::Money;
-using namespace exq::service_orders;
+using exq::service_orders::AutorDaAcao;
+using exq::service_orders::ChavesDosComponentes;
+using exq::service_orders::ComponenteEscolhido;
+using exq::service_orders::ExcluiComponente;
+using exq::service_orders::IncluiComponente;
+using exq::service_orders::LinhaComponenteOS;
+using exq::service_orders::LinhasDaOS;
+using exq::service_orders::OrdemDosComponentes;
+using exq::service_orders::ResultadoDaExclusao;
+using exq::service_orders::ResultadoDaInclusao;
 
 using exq::test::R;
 

@@ -10,7 +10,14 @@
 namespace {
 
 using exq::Money;
-using namespace exq::service_orders;
+using exq::service_orders::AdicionaCreditoUsoFuturo;
+using exq::service_orders::AutorDoCredito;
+using exq::service_orders::BuscaUsoFuturo;
+using exq::service_orders::CandidatosUsoFuturo;
+using exq::service_orders::CandidatoUsoFuturo;
+using exq::service_orders::CreditosDaOS;
+using exq::service_orders::CreditoTomado;
+using exq::service_orders::RemoveCreditoUsoFuturo;
 
 using exq::test::R;
 

@@ -9,7 +9,13 @@
 #include <memory>
 
 using exq::Money;
-using namespace exq::service_orders;
+using exq::service_orders::DiasVencidosAcordo;
+using exq::service_orders::FaturaAbertaAcordo;
+using exq::service_orders::kParametroDiasVencidosAcordo;
+using exq::service_orders::kStatusAcordoAtivo;
+using exq::service_orders::LeFaixasDescontoAcordo;
+using exq::service_orders::MontaDadosAcordo;
+using exq::service_orders::MontaFaturasAcordo;
 
 namespace {
 

@@ -17,7 +17,15 @@
 #include <memory>
 
 using exq::Money;
-using namespace exq::service_orders;
+using exq::service_orders::AcordoAGravar;
+using exq::service_orders::AcordoGravado;
+using exq::service_orders::FalhaBoletoAcordo;
+using exq::service_orders::GeraBoletosDoAcordo;
+using exq::service_orders::GravaAcordoOS;
+using exq::service_orders::kStatusAcordoAtivo;
+using exq::service_orders::kTipoFaturaOS;
+using exq::service_orders::MontaDadosAcordo;
+using exq::service_orders::ParcelaGravada;
 
 namespace {
 

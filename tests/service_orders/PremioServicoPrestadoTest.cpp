@@ -9,8 +9,16 @@
 
 namespace {
 
-using namespace exq::service_orders;
 using exq::Money;
+using exq::service_orders::CalculaPremio;
+using exq::service_orders::CarreiraParaPremio;
+using exq::service_orders::FaixaDaDistancia;
+using exq::service_orders::FaixaDePremio;
+using exq::service_orders::HoraDePremio;
+using exq::service_orders::Papel;
+using exq::service_orders::PedidoDePremio;
+using exq::service_orders::Premio;
+using exq::service_orders::PremioPorHora;
 
 Money reais(double valor)
 {

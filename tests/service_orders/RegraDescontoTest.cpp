@@ -9,8 +9,20 @@
 
 namespace {
 
-using namespace exq::service_orders::desconto;
 using exq::Money;
+using exq::service_orders::desconto::AoMudarQuantidade;
+using exq::service_orders::desconto::AoMudarValorLivre;
+using exq::service_orders::desconto::AplicaPorcentagem;
+using exq::service_orders::desconto::AplicaPorcentagemTruncada;
+using exq::service_orders::desconto::Calcula;
+using exq::service_orders::desconto::Contexto;
+using exq::service_orders::desconto::Edicao;
+using exq::service_orders::desconto::Escolha;
+using exq::service_orders::desconto::Estado;
+using exq::service_orders::desconto::Excedido;
+using exq::service_orders::desconto::Fontes;
+using exq::service_orders::desconto::ValidaEscolha;
+using exq::service_orders::desconto::ValorComissao;
 
 using exq::test::R;
 

@@ -22,8 +22,15 @@
 
 namespace {
 
-using namespace exq::service_orders;
 using exq::Money;
+using exq::service_orders::AbaDetalhamento;
+using exq::service_orders::EquipeDaOS;
+using exq::service_orders::InsereServicosPrestados;
+using exq::service_orders::PessoaDaEquipe;
+using exq::service_orders::ServicoPrestado;
+using exq::service_orders::ServicosDoVeiculoNoPeriodo;
+using exq::service_orders::TfrmEscolherServicoDiaria;
+using exq::service_orders::TfrmEscolherServicoPrestado;
 using exq::test::dialogs;
 
 // Monday 14 December 2026, ten in the morning.
