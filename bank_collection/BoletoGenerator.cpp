@@ -459,9 +459,16 @@ private:
             invoices << e.boleto->arguments.idFatura;
         const QString sql = querySql(d_, true, QStringLiteral("F.idFatura IN (:faturas)"));
         db::SqlParams params = fixedParams(d_, first, true);
+        if (!d_.diagnosisFile.isEmpty() && environment_.saveSql) {
+            // The file shows the invoices' keys as the list they are.
+            QStringList keys;
+            for (const int idFatura : invoices)
+                keys << QString::number(idFatura);
+            db::SqlParams shown = params;
+            shown.add(QStringLiteral(":faturas"), keys.join(QStringLiteral(", ")));
+            environment_.saveSql(sql, d_.diagnosisFile, shown);
+        }
         params.add(QStringLiteral(":faturas"), QVariant::fromValue(db::SqlList::of(invoices)));
-        if (!d_.diagnosisFile.isEmpty() && environment_.saveSql)
-            environment_.saveSql(sql, d_.diagnosisFile, params);
         const bool drawnByTheRead = c_.engine() == db::Engine::Postgres;
         if (drawnByTheRead)
             params.add(QStringLiteral(":boletoTable"), table_.boleto)

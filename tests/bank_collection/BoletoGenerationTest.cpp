@@ -8,6 +8,9 @@
 #include "core/Local.h"
 #include "platform/db/Query.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <set>
@@ -915,6 +918,31 @@ TEST_P(BoletoGenerationTest, ASetOfBoletosGoesTogetherAndARefusedOneLeavesItsNum
     // And then both go, numbered after the counter.
     EXPECT_EQ(resultados(boleto::GerarBoletosUnificado(2, argumentos({h, i}))), QStringList(2, QStringLiteral("ok")));
     EXPECT_EQ(contador(QStringLiteral("braBoleto")), 102);
+}
+
+// A bank that keeps its generation read for diagnosis shows a set's read with its invoices' keys.
+TEST_P(BoletoGenerationTest, ASetsDiagnosisFileShowsItsInvoices)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    Local->Ini->WriteString(QStringLiteral("ZPK"), QStringLiteral("CaminhoSalvarTextoSQL"), pasta.path());
+    const int a = fatura(QDate(2025, 4, 1), Money::fromCents(1000));
+    const int b = fatura(QDate(2025, 5, 1), Money::fromCents(2000));
+    QList<boleto::BoletoArguments> argumentos;
+    for (const int idFatura : {a, b})
+        argumentos.append({idFatura, idLogradouro_, true, QStringLiteral("Maria da Silva"), kCpf, QStringLiteral("123"),
+                           1, QStringLiteral("BOLETO ADM")});
+    const QList<boleto::GenerationResult> r = boleto::GerarBoletosUnificado(15, argumentos);
+    Local->Ini->WriteString(QStringLiteral("ZPK"), QStringLiteral("CaminhoSalvarTextoSQL"), QString());
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_TRUE(r[0].generated && r[1].generated) << r[0].Erro.toStdString();
+    const QStringList arquivos = QDir(pasta.path()).entryList({QStringLiteral("*BoletoC6.sql")});
+    ASSERT_EQ(arquivos.size(), 1);
+    QFile arquivo(pasta.filePath(arquivos.first()));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(arquivo.readAll());
+    EXPECT_TRUE(texto.contains(QStringLiteral("IN (:faturas)"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("-- :faturas = %1, %2\n").arg(a).arg(b))) << texto.toStdString();
 }
 
 EXQ_INSTANTIATE_DB_TEST(BoletoGenerationTest);
