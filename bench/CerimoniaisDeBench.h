@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <cstdio>
 
 namespace exq::bench {
@@ -116,6 +117,183 @@ inline void PreencheCerimoniais(db::Connection& c, bool comCerimonialistas, int 
     }
     std::printf("%-10s filled %d ceremonials over %d branches and %d regionals: %.1f s\n", pg ? "PostgreSQL" : "SQLite",
                 cerimoniais, kFiliaisCerimoniais, kRegionaisCerimoniais, timer.nsecsElapsed() / 1e9);
+}
+
+// What a benchmark of the ceremonials' values adds to them: sub-lines and sales. One ceremonial
+// order in twenty also holds a package whose sub-line carries the ceremonial's component (one or
+// two units at its catalogue value); one in twenty more gets a sale of its own, dated and placed
+// alike, with a ceremonial (and, `comCerimonialistas`, two ceremonialists) of its own, its line of the component, and
+// for one sale in two a package whose sub-line carries it.
+inline void AcrescentaSubLinhasEVendas(db::Connection& c, bool comCerimonialistas)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool pg = c.engine() == db::Engine::Postgres;
+    const QString k = QString::number(kPrimeiroCerimonial);
+    const QString venda = QString::number(kPrimeiroCerimonial * 10);
+    db::Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO cntServico (idServico, dsServico, vlServico, flCerimonial) VALUES "
+                          "(%1 + 1, 'PACOTE CERIMONIAL', 50000, 0)")
+               .arg(k));
+    c.exec(QStringLiteral("INSERT INTO funComponente (idComponente, idServico) VALUES (%1 + 1, %1 + 1)").arg(k));
+    c.exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, vlDesconto) "
+                          "SELECT CE.idOS, %1 + 1, 1, 50000, 0 FROM cerCerimonial CE WHERE CE.idOS % 20 = 0")
+               .arg(k));
+    c.exec(QStringLiteral("INSERT INTO funSubComponenteOs (idComponenteOs, idSubComponente, qtSubComponenteOs) "
+                          "SELECT L.idComponenteOs, %1, 1 + L.idOS % 2 FROM funComponenteOS L "
+                          "WHERE L.idComponente = %1 + 1")
+               .arg(k));
+    c.exec(QStringLiteral("INSERT INTO funVenda (idVenda, cdVenda, dtVenda, idFilialVende, vlTotalVenda, qtParcelas, "
+                          "flVendaUsoFuturo) SELECT %1 + CE.idOS, %1 + CE.idOS, CE.dtCerimonial, "
+                          "CE.idFilial, 12000, 1, 0 FROM cerCerimonial CE WHERE CE.idOS % 20 = 10")
+               .arg(venda));
+    c.exec(QStringLiteral("INSERT INTO funComponenteVenda (idVenda, idComponente, qtComponente, vlComponente, "
+                          "vlDesconto) SELECT V.idVenda, %1, 1, 12000, CASE WHEN V.idVenda % 4 = 2 THEN 300 ELSE 0 "
+                          "END FROM funVenda V WHERE V.idVenda > %2")
+               .arg(k, venda));
+    c.exec(QStringLiteral("INSERT INTO funComponenteVenda (idVenda, idComponente, qtComponente, vlComponente, "
+                          "vlDesconto) SELECT V.idVenda, %1 + 1, 1, 50000, 0 FROM funVenda V "
+                          "WHERE V.idVenda > %2 AND V.idVenda % 40 = 10")
+               .arg(k, venda));
+    c.exec(QStringLiteral("INSERT INTO funSubComponenteVenda (idComponenteVenda, idSubComponente, "
+                          "qtSubComponenteVenda) SELECT L.idComponenteVenda, %1, 2 FROM funComponenteVenda L "
+                          "WHERE L.idVenda > %2 AND L.idComponente = %1 + 1")
+               .arg(k, venda));
+    c.exec(QStringLiteral("INSERT INTO cerCerimonial (dtCerimonial, idVenda, idFilial, dtCadastro, idComponente, "
+                          "idUsuarioCadastro, vlAdornos, vlOutrosCustos) SELECT V.dtVenda, V.idVenda, "
+                          "V.idFilialVende, V.dtVenda, %1, 1, 800, V.idVenda % 300 FROM funVenda V "
+                          "WHERE V.idVenda > %2")
+               .arg(k, venda));
+    if (comCerimonialistas)
+        c.exec(QStringLiteral("INSERT INTO cerCerimonialistaCerimonial (idCerimonialista, idCerimonial, vlComissao, "
+                              "flNaoComissionar) SELECT %1 + 1 + (CE.idCerimonial * 2 + N.i) % 200, CE.idCerimonial, "
+                              "1500 + N.i * 500, 0 FROM cerCerimonial CE, (%2) N WHERE CE.idVenda IS NOT NULL")
+                   .arg(k, numbers(c, 2)));
+    tx.commit();
+    if (pg) {
+        for (const char* tabela : {"funComponenteOS", "funSubComponenteOs", "funVenda", "funComponenteVenda",
+                                   "funSubComponenteVenda", "cerCerimonial", "cerCerimonialistaCerimonial"})
+            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
+    } else {
+        c.exec(QStringLiteral("ANALYZE"));
+    }
+    std::printf("%-10s added sub-lines and sales with their ceremonials: %.1f s\n", pg ? "PostgreSQL" : "SQLite",
+                timer.nsecsElapsed() / 1e9);
+}
+
+// The result per branch written by hand: each kind of value of the period's ceremonials read by
+// its own join (the order's lines with the component, the sub-lines holding it at its catalogue
+// value, the same for sales, the costs, the commissions), all grouped once per regional and
+// branch. The part of a ceremonial the staff premiums leave out is 0 (it has no source). The
+// period is bound as :de and :ate (its end exclusive).
+inline QString ResultadoDosCerimoniaisAMao()
+{
+    const QString periodo = QStringLiteral("CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate");
+    const auto linhas = [&](const char* tabela, const char* chave) {
+        return QStringLiteral("SELECT CE.idFilial, L.qtComponente * L.vlComponente AS vlComponente, L.vlDesconto, "
+                              "0 AS vlCustos, 0 AS vlComissao FROM cerCerimonial CE JOIN %1 L ON L.%2 = CE.%2 "
+                              "AND L.idComponente = CE.idComponente WHERE %3")
+            .arg(QLatin1String(tabela), QLatin1String(chave), periodo);
+    };
+    const auto subLinhas = [&](const char* tabela, const char* chave, const char* subTabela, const char* chaveLinha,
+                               const char* quantidade) {
+        return QStringLiteral("SELECT CE.idFilial, S.%1 * SC.vlComponente, 0, 0, 0 FROM cerCerimonial CE "
+                              "JOIN %2 L ON L.%3 = CE.%3 JOIN %4 S ON S.%5 = L.%5 AND S.idSubComponente = "
+                              "CE.idComponente JOIN vwComponente SC ON SC.idComponente = CE.idComponente WHERE %6")
+            .arg(QLatin1String(quantidade), QLatin1String(tabela), QLatin1String(chave), QLatin1String(subTabela),
+                 QLatin1String(chaveLinha), periodo);
+    };
+    const QStringList partes{
+        linhas("funComponenteOS", "idOS"),
+        subLinhas("funComponenteOS", "idOS", "funSubComponenteOs", "idComponenteOs", "qtSubComponenteOs"),
+        linhas("funComponenteVenda", "idVenda"),
+        subLinhas("funComponenteVenda", "idVenda", "funSubComponenteVenda", "idComponenteVenda",
+                  "qtSubComponenteVenda"),
+        QStringLiteral("SELECT CE.idFilial, 0, 0, CE.vlGrafica + CE.vlRozorizevuzi + CE.vlAdornos + "
+                       "CE.vlDeslocamentoPadre + CE.vlOutrosCustos, 0 FROM cerCerimonial CE WHERE ") +
+            periodo,
+        QStringLiteral("SELECT CE.idFilial, 0, 0, 0, CC.vlComissao FROM cerCerimonial CE "
+                       "JOIN cerCerimonialistaCerimonial CC ON CC.idCerimonial = CE.idCerimonial WHERE ") +
+            periodo};
+    return QStringLiteral(
+               "SELECT GS.idRegional, R.nmRegional, P.idFilial, F.nmFilial, F.vlPisoCerimonial, "
+               "CAST(SUM(P.vlComponente) AS BIGINT) AS vlComponente, CAST(SUM(P.vlDesconto) AS BIGINT) AS "
+               "vlDesconto, CAST(SUM(P.vlCustos) AS BIGINT) AS vlCustos, CAST(SUM(P.vlComissao) AS BIGINT) AS "
+               "vlComissao, CAST(SUM(P.vlComponente - P.vlDesconto) AS BIGINT) AS vlPonderado FROM (") +
+           partes.join(QStringLiteral(" UNION ALL ")) +
+           QStringLiteral(") P JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = P.idFilial "
+                          "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico "
+                          "JOIN tbgRegional R ON R.idRegional = GS.idRegional JOIN tbgFilial F ON F.idFilial = "
+                          "P.idFilial GROUP BY GS.idRegional, R.nmRegional, P.idFilial, F.nmFilial, "
+                          "F.vlPisoCerimonial ORDER BY R.nmRegional, F.nmFilial");
+}
+
+// A ceremonial's values by its keys, for the hand-written floors (CE the ceremonial, C, I and S
+// its component with its item and service): its lines with the component at quantity × value
+// plus the quantity its sub-lines hold at the catalogue value, the lines' discounts, and its
+// commissions.
+struct ValoresPorChave {
+    QString componente;
+    QString desconto;
+    QString comissao;
+};
+inline ValoresPorChave ValoresDoCerimonialPorChave()
+{
+    const auto soma = [](const char* valor, const char* tabela, const char* chave) {
+        return QStringLiteral("(SELECT COALESCE(SUM(%1), 0) FROM %2 L WHERE L.%3 = CE.%3 AND L.idComponente = "
+                              "CE.idComponente)")
+            .arg(QLatin1String(valor), QLatin1String(tabela), QLatin1String(chave));
+    };
+    const auto sub = [](const char* quantidade, const char* tabela, const char* chave, const char* subTabela,
+                        const char* chaveLinha) {
+        return QStringLiteral("(SELECT COALESCE(SUM(SL.%1), 0) FROM %2 L JOIN %3 SL ON SL.%4 = L.%4 AND "
+                              "SL.idSubComponente = CE.idComponente WHERE L.%5 = CE.%5)")
+            .arg(QLatin1String(quantidade), QLatin1String(tabela), QLatin1String(subTabela), QLatin1String(chaveLinha),
+                 QLatin1String(chave));
+    };
+    const QString catalogo = QStringLiteral("CASE WHEN C.idItem IS NOT NULL THEN I.vlVenda ELSE S.vlServico END");
+    return {QStringLiteral("CASE WHEN CE.idOS IS NOT NULL THEN %1 + %2 * %3 ELSE %4 + %5 * %3 END")
+                .arg(soma("L.qtComponente * L.vlComponente", "funComponenteOS", "idOS"),
+                     sub("qtSubComponenteOs", "funComponenteOS", "idOS", "funSubComponenteOs", "idComponenteOs"),
+                     catalogo, soma("L.qtComponente * L.vlComponente", "funComponenteVenda", "idVenda"),
+                     sub("qtSubComponenteVenda", "funComponenteVenda", "idVenda", "funSubComponenteVenda",
+                         "idComponenteVenda")),
+            QStringLiteral("CASE WHEN CE.idOS IS NOT NULL THEN %1 ELSE %2 END")
+                .arg(soma("L.vlDesconto", "funComponenteOS", "idOS"),
+                     soma("L.vlDesconto", "funComponenteVenda", "idVenda")),
+            QStringLiteral("(SELECT COALESCE(SUM(CC.vlComissao), 0) FROM cerCerimonialistaCerimonial CC WHERE "
+                           "CC.idCerimonial = CE.idCerimonial)")};
+}
+
+// The result per branch by hand, each ceremonial's values by its keys, then grouped per branch.
+inline QString ResultadoDosCerimoniaisPorChaveAMao()
+{
+    const ValoresPorChave v = ValoresDoCerimonialPorChave();
+    return QStringLiteral(
+               "SELECT GS.idRegional, R.nmRegional, X.idFilial, F.nmFilial, F.vlPisoCerimonial, "
+               "CAST(SUM(X.vlComponente) AS BIGINT) AS vlComponente, CAST(SUM(X.vlDesconto) AS BIGINT) AS "
+               "vlDesconto, CAST(SUM(X.vlCustos) AS BIGINT) AS vlCustos, CAST(SUM(X.vlComissao) AS BIGINT) AS "
+               "vlComissao, CAST(SUM(X.vlComponente - X.vlDesconto) AS BIGINT) AS vlPonderado FROM (SELECT "
+               "CE.idFilial, ") +
+           v.componente + QStringLiteral(" AS vlComponente, ") + v.desconto + QStringLiteral(" AS vlDesconto, ") +
+           v.comissao +
+           QStringLiteral(" AS vlComissao, CE.vlGrafica + CE.vlRozorizevuzi + CE.vlAdornos + CE.vlDeslocamentoPadre "
+                          "+ CE.vlOutrosCustos AS vlCustos FROM cerCerimonial CE "
+                          "JOIN funComponente C ON C.idComponente = CE.idComponente "
+                          "LEFT JOIN estItem I ON I.idItem = C.idItem LEFT JOIN cntServico S ON S.idServico = "
+                          "C.idServico WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate) X "
+                          "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = X.idFilial "
+                          "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico "
+                          "JOIN tbgRegional R ON R.idRegional = GS.idRegional JOIN tbgFilial F ON F.idFilial = "
+                          "X.idFilial GROUP BY GS.idRegional, R.nmRegional, X.idFilial, F.nmFilial, "
+                          "F.vlPisoCerimonial ORDER BY R.nmRegional, F.nmFilial");
+}
+
+// The engine a statement that suits the other engine is written for: the ceremonial reports read
+// their values one way on SQLite and another on PostgreSQL, and each benchmark shows why.
+inline db::Engine OutroMotor(const db::Connection& c)
+{
+    return c.engine() == db::Engine::Postgres ? db::Engine::Sqlite : db::Engine::Postgres;
 }
 
 } // namespace exq::bench

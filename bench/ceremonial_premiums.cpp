@@ -1,14 +1,18 @@
 // The ceremonial team premiums over the benchmark base's orders: 500,000 ceremonials (one an
-// order, its component on one line of the order) over 500 branches with their floors under 20
+// order, its component on one line of the order; one order in twenty with a sub-line holding
+// it) and 25,000 ceremonials of sales over 500 branches with their floors under 20
 // regionals' service management, in 2020, with the bands of the three functions, on SQLite and
 // (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL, for one month
 // and one year:
-//   (a) both datasets as the report builds them (the grouped statement over vwCerimonial, the
-//       regional floors and the bands read once, the premiums worked out) beside one bare
-//       statement doing the same grouping with the floors and bands joined (goal: at most 1.5x),
+//   (a) the grouped totals' statement (per branch, and per administrative branch) read as the
+//       report reads it, beside hand-written statements giving the same rows (each ceremonial's
+//       total by its keys; the lines and sub-lines each by a join of their own, grouped once),
+//       checked row for row and read bare (goal: at most 1.5x);
+//   (b) both datasets as the report builds them (the grouped statement, the regional floors and
+//       the bands read once, the premiums worked out) beside the totals' floor by keys read bare,
 //       with PostgreSQL's plan of the grouped statement;
-//   (b) the preview's first page beside that hand-written statement read bare (goal: 1.5x), with
-//       the process's peak memory, which must not grow from the month to the year.
+//   (c) the preview's first page beside that floor read bare (goal: 1.5x), with the process's
+//       peak memory, which must not grow from the month to the year.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/CerimoniaisDeBench.h"
@@ -39,40 +43,88 @@ struct Periodo {
 const Periodo kPeriodos[] = {{"month", QDate(2020, 6, 1), QDate(2020, 6, 30)},
                              {"year", QDate(2020, 1, 1), QDate(2020, 12, 31)}};
 
-// The same rows written by hand: the period's ceremonials valued by a plain join on their lines
-// and grouped per regional and branch, the floors, the regional's attainment and the bands of
-// the three functions joined (no correlated subquery).
-reports::ComandoSql aMao(const Periodo& p)
+db::SqlParams periodo(const Periodo& p)
 {
-    reports::ComandoSql c;
-    c.sql = QStringLiteral(
-        "WITH T AS (SELECT GS.idRegional, CE.idFilial, SUM(L.qtComponente * L.vlComponente - L.vlDesconto) AS total "
-        "FROM cerCerimonial CE JOIN funComponenteOS L ON L.idOS = CE.idOS AND L.idComponente = CE.idComponente "
-        "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = CE.idFilial "
-        "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico "
-        "WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate GROUP BY GS.idRegional, CE.idFilial), "
-        "RT AS (SELECT idRegional, SUM(total) AS total FROM T GROUP BY idRegional), "
-        "RF AS (SELECT GS.idRegional, SUM(COALESCE(F.vlPisoCerimonial, 0)) AS piso FROM cerGerenteServico GS "
-        "JOIN cerGerenteServicoFilial GSF ON GSF.idGerenteServico = GS.idGerenteServico "
-        "JOIN tbgFilial F ON F.idFilial = GSF.idFilial GROUP BY GS.idRegional) "
-        "SELECT FN.k, R.nmRegional, F.nmFilial, T.total, COALESCE(F.vlPisoCerimonial, 0) AS piso, RF.piso AS "
-        "pisoRegional, P.nmPessoa, COALESCE(B1.prComissao, 0) AS p1, COALESCE(B2.prComissao, 0) AS p2 "
-        "FROM T JOIN tbgFilial F ON F.idFilial = T.idFilial JOIN tbgRegional R ON R.idRegional = T.idRegional "
-        "JOIN cerGerenteServico GS ON GS.idRegional = T.idRegional JOIN RF ON RF.idRegional = T.idRegional "
-        "JOIN RT ON RT.idRegional = T.idRegional "
-        "CROSS JOIN (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) FN "
-        "JOIN tbgPessoa P ON P.idPessoa = CASE FN.k WHEN 1 THEN GS.idSupervisor WHEN 2 THEN GS.idUsuario "
-        "ELSE GS.idCoordenador END "
-        "LEFT JOIN funComissaoCerimonial B1 ON B1.idFuncaoCerimonial = FN.k AND B1.idTipoComissao = 1 "
-        "AND COALESCE(F.vlPisoCerimonial, 0) > 0 AND 100 * T.total >= B1.prInicio * F.vlPisoCerimonial "
-        "AND 100 * T.total < (B1.prFinal + 1) * F.vlPisoCerimonial "
-        "LEFT JOIN funComissaoCerimonial B2 ON B2.idFuncaoCerimonial = FN.k AND B2.idTipoComissao = 2 "
-        "AND RF.piso > 0 AND 100 * RT.total >= B2.prInicio * RF.piso "
-        "AND 100 * RT.total < (B2.prFinal + 1) * RF.piso "
-        "ORDER BY FN.k, R.nmRegional, F.nmFilial");
-    c.params.add(QStringLiteral(":de"), QDateTime(p.inicio, QTime(0, 0)));
-    c.params.add(QStringLiteral(":ate"), QDateTime(p.fim.addDays(1), QTime(0, 0)));
-    return c;
+    return {{QStringLiteral(":de"), QDateTime(p.inicio, QTime(0, 0))},
+            {QStringLiteral(":ate"), QDateTime(p.fim.addDays(1), QTime(0, 0))}};
+}
+
+// The grouped totals by hand, from the groups `grupos` gives (idGerenteServico, idRegional,
+// idRamo, vlTotal): the branch (or administrative branch), its floor and the management's
+// persons joined to each group.
+QString totaisAMao(bool adm, const QString& grupos)
+{
+    return QStringLiteral("SELECT X.idRegional, R.nmRegional, X.idRamo, %1 AS nmRamo, %2 AS vlPiso, X.vlTotal, "
+                          "PS.nmPessoa AS nmSupervisor, PC.nmPessoa AS nmCoordenador, PG.nmPessoa AS nmGerente "
+                          "FROM (%3) X JOIN cerGerenteServico GS ON GS.idGerenteServico = X.idGerenteServico "
+                          "JOIN tbgRegional R ON R.idRegional = X.idRegional %4 "
+                          "LEFT JOIN tbgPessoa PS ON PS.idPessoa = GS.idSupervisor "
+                          "LEFT JOIN tbgPessoa PC ON PC.idPessoa = GS.idCoordenador "
+                          "LEFT JOIN tbgPessoa PG ON PG.idPessoa = GS.idUsuario ORDER BY R.nmRegional, nmRamo")
+        .arg(adm ? QStringLiteral("FA.nmFilialAdministrativa") : QStringLiteral("F.nmFilial"),
+             adm ? QStringLiteral("(SELECT CAST(COALESCE(SUM(COALESCE(PF.vlPisoCerimonial, 0)), 0) AS BIGINT) FROM "
+                                  "tbgFilial PF JOIN cerGerenteServicoFilial PGF ON PGF.idFilial = PF.idFilial "
+                                  "JOIN cerGerenteServico PGS ON PGS.idGerenteServico = PGF.idGerenteServico "
+                                  "WHERE PGS.idRegional = X.idRegional AND PF.idFilialAdministrativa = X.idRamo)")
+                 : QStringLiteral("COALESCE(F.vlPisoCerimonial, 0)"),
+             grupos,
+             adm ? QStringLiteral("LEFT JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = X.idRamo")
+                 : QStringLiteral("JOIN tbgFilial F ON F.idFilial = X.idRamo"));
+}
+
+// Each ceremonial's total by its keys (its lines less their discounts, its sub-lines at the
+// catalogue value), grouped per management and branch.
+QString totaisPorChaveAMao(bool adm)
+{
+    const bench::ValoresPorChave v = bench::ValoresDoCerimonialPorChave();
+    const QString ramo = adm ? QStringLiteral("FL.idFilialAdministrativa") : QStringLiteral("CE.idFilial");
+    return totaisAMao(adm, QStringLiteral("SELECT GS.idGerenteServico, GS.idRegional, %1 AS idRamo, "
+                                          "CAST(SUM(%2 - %3) AS BIGINT) AS vlTotal FROM cerCerimonial CE "
+                                          "JOIN tbgFilial FL ON FL.idFilial = CE.idFilial "
+                                          "JOIN funComponente C ON C.idComponente = CE.idComponente "
+                                          "LEFT JOIN estItem I ON I.idItem = C.idItem "
+                                          "LEFT JOIN cntServico S ON S.idServico = C.idServico "
+                                          "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = CE.idFilial "
+                                          "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico "
+                                          "WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate "
+                                          "GROUP BY GS.idGerenteServico, GS.idRegional, %1")
+                               .arg(ramo, v.componente, v.desconto));
+}
+
+// The period's lines and sub-lines each read by a join of their own, grouped once per
+// management and branch.
+QString totaisAgrupadosAMao(bool adm)
+{
+    const QString periodo = QStringLiteral("CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate");
+    const auto linhas = [&](const char* tabela, const char* chave) {
+        return QStringLiteral("SELECT CE.idFilial, L.qtComponente * L.vlComponente - L.vlDesconto AS vl FROM "
+                              "cerCerimonial CE JOIN %1 L ON L.%2 = CE.%2 AND L.idComponente = CE.idComponente "
+                              "WHERE %3")
+            .arg(QLatin1String(tabela), QLatin1String(chave), periodo);
+    };
+    const auto sub = [&](const char* quantidade, const char* tabela, const char* chave, const char* subTabela,
+                         const char* chaveLinha) {
+        return QStringLiteral("SELECT CE.idFilial, SL.%1 * SC.vlComponente FROM cerCerimonial CE JOIN %2 L ON "
+                              "L.%3 = CE.%3 JOIN %4 SL ON SL.%5 = L.%5 AND SL.idSubComponente = CE.idComponente "
+                              "JOIN vwComponente SC ON SC.idComponente = CE.idComponente WHERE %6")
+            .arg(QLatin1String(quantidade), QLatin1String(tabela), QLatin1String(chave), QLatin1String(subTabela),
+                 QLatin1String(chaveLinha), periodo);
+    };
+    // Every ceremonial's branch counts, even with no value (a group of 0).
+    const QString ramo = adm ? QStringLiteral("FL.idFilialAdministrativa") : QStringLiteral("P.idFilial");
+    return totaisAMao(
+        adm, QStringLiteral("SELECT GS.idGerenteServico, GS.idRegional, %1 AS idRamo, CAST(SUM(P.vl) AS BIGINT) AS "
+                            "vlTotal FROM (%2 UNION ALL %3 UNION ALL %4 UNION ALL %5 UNION ALL SELECT CE.idFilial, 0 "
+                            "FROM cerCerimonial CE WHERE %6) P JOIN tbgFilial FL ON FL.idFilial = P.idFilial "
+                            "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = P.idFilial "
+                            "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico "
+                            "GROUP BY GS.idGerenteServico, GS.idRegional, %1")
+                 .arg(ramo, linhas("funComponenteOS", "idOS"),
+                      sub("qtSubComponenteOs", "funComponenteOS", "idOS", "funSubComponenteOs", "idComponenteOs"),
+                      linhas("funComponenteVenda", "idVenda"),
+                      sub("qtSubComponenteVenda", "funComponenteVenda", "idVenda", "funSubComponenteVenda",
+                          "idComponenteVenda"),
+                      periodo));
 }
 
 void run(const char* engine, const ConnectionSettings& settings)
@@ -80,26 +132,42 @@ void run(const char* engine, const ConnectionSettings& settings)
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
     Connection& c = DM->ADOConnection1;
     bench::PreencheCerimoniais(c, false);
+    bench::AcrescentaSubLinhasEVendas(c, false);
     Local->dtServidor = QDateTime(QDate(2020, 6, 15), QTime(10, 0));
 
     for (const Periodo& p : kPeriodos) {
         const bool mes = QLatin1String(p.rotulo) == QLatin1String("month");
         const commissions::FiltroPremiacaoCerimonial filtro{.inicio = p.inicio, .fim = p.fim};
-        const reports::ComandoSql mao = aMao(p);
+        const QString rotulo = QLatin1String(p.rotulo);
+        for (const bool adm : {false, true})
+            for (const bool outro : {false, true}) {
+                commissions::FiltroPremiacaoCerimonial f = filtro;
+                f.porFilialAdministrativa = adm;
+                bench::medeContraPisos(
+                    engine,
+                    QStringLiteral("team totals per %1, %2%3")
+                        .arg(adm ? QStringLiteral("adm. branch") : QStringLiteral("branch"), rotulo,
+                             outro ? QStringLiteral(" (the other engine's statement)") : QString()),
+                    c, commissions::ComandoTotaisCerimonial(f, outro ? bench::OutroMotor(c) : c.engine()),
+                    {{QStringLiteral("each ceremonial's total by its keys"), totaisPorChaveAMao(adm)},
+                     {QStringLiteral("the lines and sub-lines each by a join of their own"), totaisAgrupadosAMao(adm)}},
+                    periodo(p), kRepeats);
+            }
+        const QString mao = totaisPorChaveAMao(false);
         size_t linhas = 0;
         const auto [ours, bare] = bench::compare(
             [&] {
                 const commissions::PremiacaoCerimonial r = commissions::LePremiacaoCerimonial(c, filtro);
                 linhas = r.relatorio.size() + r.gestao.size();
             },
-            [&] { bench::bareRows(c, mao.sql, mao.params, true); }, kRepeats);
+            [&] { bench::bareRows(c, mao, periodo(p), true); }, kRepeats);
         bench::report(
             engine,
             qPrintable(
                 QStringLiteral("team premiums, both datasets, %1 (%2 rows)").arg(QLatin1String(p.rotulo)).arg(linhas)),
-            ours, bare, "one bare statement with the floors and bands joined");
+            ours, bare, "the totals' floor by keys read bare (the premiums and bands worked out on top)");
         if (mes && c.engine() == Engine::Postgres) {
-            const reports::ComandoSql agrupado = commissions::ComandoTotaisCerimonial(filtro);
+            const reports::ComandoSql agrupado = commissions::ComandoTotaisCerimonial(filtro, c.engine());
             bench::printPlan(c, agrupado.sql, agrupado.params);
         }
 
@@ -127,12 +195,12 @@ void run(const char* engine, const ConnectionSettings& settings)
             nossa = std::min(nossa, timer.nsecsElapsed() / 1e6);
         }
         const long pico = bench::picoKb();
-        const double piso = bench::best([&] { bench::bareRows(c, mao.sql, mao.params, true); }, kRepeats);
+        const double piso = bench::best([&] { bench::bareRows(c, mao, periodo(p), true); }, kRepeats);
         bench::report(
             engine,
             qPrintable(
                 QStringLiteral("team premiums preview, %1 (%2 pages)").arg(QLatin1String(p.rotulo)).arg(paginas)),
-            nossa, piso, "the hand-written statement of the same rows read bare");
+            nossa, piso, "the totals' floor by keys read bare");
         std::printf("%-10s   peak memory during the previews %ld kB\n", engine, pico);
     }
     c.close();

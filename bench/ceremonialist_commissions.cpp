@@ -1,6 +1,7 @@
 // The ceremonialists' commissions and the management's share of the ceremonial result over the
 // benchmark base's orders: 500,000 ceremonials with two ceremonialists each over 500 branches
-// under 20 regionals (bench/CerimoniaisDeBench.h), on SQLite and (when EXQ_TEST_PG names a
+// under 20 regionals (bench/CerimoniaisDeBench.h), one order in twenty with a sub-line holding
+// its ceremonial's component and 25,000 more ceremonials of sales, on SQLite and (when EXQ_TEST_PG names a
 // server, as scripts/bench.sh sets it) on PostgreSQL, for one month and one year:
 //   (a) "Relatorio" with its three summaries, each statement built by the screen's functions and
 //       read whole as the report reads it, beside a hand-written statement giving the same rows
@@ -8,8 +9,10 @@
 //       from the tables, the day written by the engine's own date format; checked row for row,
 //       the benchmark fails when they differ) read bare (goal: at most 1.5x), with our statement
 //       read bare beside them and PostgreSQL's plan of the month;
-//   (b) the result share as the report works it out, beside one bare statement doing the same
-//       grouping with the lines and commissions joined (goal: at most 1.5x);
+//   (b) the result share's statement read as the report reads it, beside a hand-written statement
+//       giving the same rows (each kind of value by its own join, the sub-lines and sales among
+//       them, grouped once per branch; checked row for row) read bare (goal: at most 1.5x), and
+//       the time of the result as the report works it out;
 //   (c) the preview's first page of the commissions beside the hand-written query of the same
 //       rows read bare (goal: 1.5x), with the process's peak memory, which must not grow from
 //       the month to the year.
@@ -127,34 +130,12 @@ QString porComponenteAMao()
         "GROUP BY R.nmRegional, F.nmFilial, 3 ORDER BY 1, 2, 3");
 }
 
-// The result per branch written by hand: the period's ceremonials with their lines and their
-// commissions joined and grouped, the floor and the premiums in the statement.
-QString resultadoAMao()
-{
-    return QStringLiteral(
-        "WITH CE AS (SELECT CE.idCerimonial, CE.idOS, CE.idComponente, CE.idFilial, CE.vlGrafica + CE.vlRozorizevuzi "
-        "+ CE.vlAdornos + CE.vlDeslocamentoPadre + CE.vlOutrosCustos AS vlCustos FROM cerCerimonial CE "
-        "WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate), "
-        "CO AS (SELECT CC.idCerimonial, SUM(CC.vlComissao) AS vlComissao FROM cerCerimonialistaCerimonial CC "
-        "JOIN CE ON CE.idCerimonial = CC.idCerimonial GROUP BY CC.idCerimonial), "
-        "T AS (SELECT GS.idRegional, CE.idFilial, SUM(L.qtComponente * L.vlComponente) AS vlComponente, "
-        "SUM(L.vlDesconto) AS vlDesconto, SUM(CE.vlCustos) AS vlCustos, SUM(COALESCE(CO.vlComissao, 0)) AS "
-        "vlComissao, SUM(L.qtComponente * L.vlComponente - L.vlDesconto) AS vlPonderado FROM CE "
-        "JOIN funComponenteOS L ON L.idOS = CE.idOS AND L.idComponente = CE.idComponente "
-        "LEFT JOIN CO ON CO.idCerimonial = CE.idCerimonial "
-        "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = CE.idFilial "
-        "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico GROUP BY GS.idRegional, CE.idFilial) "
-        "SELECT R.nmRegional, F.nmFilial, T.*, CASE WHEN T.vlPonderado > COALESCE(F.vlPisoCerimonial, 0) THEN "
-        "(T.vlPonderado - COALESCE(F.vlPisoCerimonial, 0)) * 3 / 100 ELSE 0 END AS vlEquipe "
-        "FROM T JOIN tbgRegional R ON R.idRegional = T.idRegional JOIN tbgFilial F ON F.idFilial = T.idFilial "
-        "ORDER BY R.nmRegional, F.nmFilial");
-}
-
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
     Connection& c = DM->ADOConnection1;
     bench::PreencheCerimoniais(c, true);
+    bench::AcrescentaSubLinhasEVendas(c, true);
     Local->dtServidor = QDateTime(QDate(2020, 6, 15), QTime(10, 0));
 
     for (const Periodo& p : kPeriodos) {
@@ -176,15 +157,23 @@ void run(const char* engine, const ConnectionSettings& settings)
         }
 
         const commissions::FiltroResultadoCerimonial resultado{.inicio = p.inicio, .fim = p.fim};
-        size_t filiais = 0;
-        const QString mao = resultadoAMao();
-        const auto [ours, bare] =
-            bench::compare([&] { filiais = commissions::LeResultadoCerimonial(c, resultado).linhas.size(); },
-                           [&] { bench::bareRows(c, mao, periodo(p), true); }, kRepeats);
-        bench::report(engine, qPrintable(QStringLiteral("result share, %1 (%2 branches)").arg(rotulo).arg(filiais)),
-                      ours, bare, "one bare statement with the lines and commissions joined");
+        bench::medeContraPisos(
+            engine, QStringLiteral("result share, ") + rotulo, c,
+            commissions::ComandoResultadoCerimonial(resultado, c.engine()),
+            {{QStringLiteral("each kind of value by its own join"), bench::ResultadoDosCerimoniaisAMao()},
+             {QStringLiteral("each ceremonial's values by its keys"), bench::ResultadoDosCerimoniaisPorChaveAMao()}},
+            periodo(p), kRepeats);
+        bench::medeContraPisos(
+            engine, QStringLiteral("result share, %1 (the other engine's statement)").arg(rotulo), c,
+            commissions::ComandoResultadoCerimonial(resultado, bench::OutroMotor(c)),
+            {{QStringLiteral("each kind of value by its own join"), bench::ResultadoDosCerimoniaisAMao()},
+             {QStringLiteral("each ceremonial's values by its keys"), bench::ResultadoDosCerimoniaisPorChaveAMao()}},
+            periodo(p), kRepeats);
+        const double inteira = bench::best([&] { commissions::LeResultadoCerimonial(c, resultado); }, kRepeats);
+        std::printf("%-10s   result share as the report works it out (premiums and shares): %.2f ms\n", engine,
+                    inteira);
         if (mes && c.engine() == Engine::Postgres) {
-            const reports::ComandoSql comando = commissions::ComandoResultadoCerimonial(resultado);
+            const reports::ComandoSql comando = commissions::ComandoResultadoCerimonial(resultado, c.engine());
             bench::printPlan(c, comando.sql, comando.params);
         }
 

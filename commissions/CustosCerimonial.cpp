@@ -1,5 +1,6 @@
 #include "commissions/CustosCerimonial.h"
 
+#include "commissions/ValoresDosCerimoniais.h"
 #include "core/services/ReportWorkbook.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -13,6 +14,9 @@
 namespace exq::commissions {
 
 namespace {
+
+const QString kCustosDoCerimonial =
+    QStringLiteral("CE.vlGrafica + CE.vlRozorizevuzi + CE.vlAdornos + CE.vlDeslocamentoPadre + CE.vlOutrosCustos");
 
 using exq::workbook::CellStyle;
 
@@ -233,30 +237,45 @@ void MontaExcelDetalhado(exq::excel::ReportWorkbook& livro, const QList<LinhaDet
 
 exq::reports::ComandoSql ComandoCustosCerimonial(const FiltroResultadoCerimonial& filtro)
 {
-    exq::reports::ReportFilter f;
-    f.periodo(QStringLiteral("CE.dtCerimonial"), filtro.inicio, filtro.fim)
-        .escolha(QStringLiteral("GS.idRegional"), filtro.idRegional)
-        .escolha(QStringLiteral("GSF.idFilial"), filtro.idFilial);
-    const exq::reports::ComandoSql cerimoniais =
-        f.comando(QStringLiteral("SELECT CE.idCerimonial, CE.codigo, R.nmRegional, CE.nmFilial, CE.nmComponente, "
-                                 "CE.dtCerimonial, CE.vlComponente, CE.vlDesconto, CE.vlCustos,\n"
-                                 "       (SELECT COALESCE(SUM(CO.vlComissao), 0) FROM cerCerimonialistaCerimonial CO "
-                                 "WHERE CO.idCerimonial = CE.idCerimonial) AS vlCerimonialistas, CE.prc,\n"
-                                 "       CE.vlGrafica, CE.vlRozorizevuzi, CE.vlAdornos, CE.vlDeslocamentoPadre, "
-                                 "CE.vlOutrosCustos, COALESCE(FI.nmFilial, '- OS -') AS nmFilialVenda\n"
-                                 "FROM vwCerimonial CE\n"
-                                 "LEFT JOIN funVenda VE ON VE.idVenda = CE.idVenda\n"
-                                 "LEFT JOIN tbgFilial FI ON FI.idFilial = VE.idFilialVende\n"
-                                 "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = CE.idFilial\n"
-                                 "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico\n"
-                                 "JOIN tbgRegional R ON R.idRegional = GS.idRegional\n"));
+    // Each ceremonial's sums from its values read per kind (ValoresDosCerimoniais), grouped once
+    // per ceremonial, then its order or sale, branch, regional and component joined by key: the
+    // rows of vwCerimonial without its correlated sums, which PostgreSQL runs as subplans for
+    // every ceremonial.
+    const exq::reports::ComandoSql porCerimonial = exq::reports::envolve(
+        ValoresDosCerimoniais({.inicio = filtro.inicio, .fim = filtro.fim, .idFilial = filtro.idFilial}),
+        {.selecao = QStringLiteral("SELECT V.idCerimonial, CAST(SUM(V.vlComponente) AS BIGINT) AS vlComponente, "
+                                   "CAST(SUM(V.vlDesconto) AS BIGINT) AS vlDesconto,\n"
+                                   "       CAST(SUM(V.vlComissao) AS BIGINT) AS vlCerimonialistas"),
+         .alias = QStringLiteral("V"),
+         .fim = QStringLiteral("GROUP BY V.idCerimonial"),
+         .valores = {}});
+    const bool umaRegional = filtro.idRegional > 0;
     // A ceremonial's result as the summary counts it: its whole commission is paid.
     return exq::reports::envolve(
-        cerimoniais, {.selecao = QStringLiteral("SELECT X.*, CAST(X.vlComponente - X.vlDesconto - X.vlCustos - "
-                                                "X.vlCerimonialistas AS BIGINT) AS vlTotal"),
-                      .alias = QStringLiteral("X"),
-                      .fim = QStringLiteral("\nORDER BY X.nmFilial, X.codigo, X.nmComponente"),
-                      .valores = {}});
+        porCerimonial,
+        {.selecao = QStringLiteral(
+                        "SELECT CE.idCerimonial, COALESCE(OS.cdOS, VE.cdVenda) AS codigo, R.nmRegional, F.nmFilial, "
+                        "C.nmComponente,\n"
+                        "       CE.dtCerimonial, T.vlComponente, T.vlDesconto, ") +
+                    kCustosDoCerimonial +
+                    QStringLiteral(" AS vlCustos, T.vlCerimonialistas, 0 AS prc,\n"
+                                   "       CE.vlGrafica, CE.vlRozorizevuzi, CE.vlAdornos, CE.vlDeslocamentoPadre, "
+                                   "CE.vlOutrosCustos, COALESCE(FI.nmFilial, '- OS -') AS nmFilialVenda,\n"
+                                   "       CAST(T.vlComponente - T.vlDesconto - (") +
+                    kCustosDoCerimonial + QStringLiteral(") - T.vlCerimonialistas AS BIGINT) AS vlTotal"),
+         .alias = QStringLiteral("T"),
+         .fim = QStringLiteral("JOIN cerCerimonial CE ON CE.idCerimonial = T.idCerimonial\n"
+                               "JOIN tbgFilial F ON F.idFilial = CE.idFilial\n"
+                               "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = CE.idFilial\n"
+                               "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico\n"
+                               "JOIN tbgRegional R ON R.idRegional = GS.idRegional\n"
+                               "LEFT JOIN funOS OS ON OS.idOS = CE.idOS\n"
+                               "LEFT JOIN funVenda VE ON VE.idVenda = CE.idVenda\n"
+                               "LEFT JOIN tbgFilial FI ON FI.idFilial = VE.idFilialVende\n"
+                               "LEFT JOIN vwComponente C ON C.idComponente = CE.idComponente\n") +
+                (umaRegional ? QStringLiteral("WHERE GS.idRegional = ?\n") : QString()) +
+                QStringLiteral("ORDER BY F.nmFilial, codigo, C.nmComponente"),
+         .valores = umaRegional ? QVariantList{filtro.idRegional} : QVariantList{}});
 }
 
 QList<LinhaResumoCustos> ResumoDeCustos(const ResultadoCerimonial& resultado)

@@ -2,6 +2,7 @@
 
 #include "commissions/ChavesComissao.h"
 #include "commissions/Premiacao.h"
+#include "commissions/ValoresDosCerimoniais.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
@@ -100,24 +101,69 @@ PremioDaEquipe PremioCerimonialDaEquipe(Money valor, qint64 percentual, qint64 r
     return {aplica(valor, taxa), aplica(valor, taxa, Parte{kCemPorCento - reducao, kCemPorCento})};
 }
 
-exq::reports::ComandoSql ComandoTotaisCerimonial(const FiltroPremiacaoCerimonial& filtro)
+namespace {
+
+// SQLite: each ceremonial's total through vwCerimonial, whose correlated subqueries read the
+// lines by their indexes, one ceremonial at a time.
+exq::reports::ComandoSql gruposPelaVisao(const FiltroPremiacaoCerimonial& filtro)
 {
-    // Grouped on the keys alone; the names, floors and persons joined to the groups after.
     const bool adm = filtro.porFilialAdministrativa;
     exq::reports::ReportFilter f;
     f.periodo(QStringLiteral("V.dtCerimonial"), filtro.inicio, filtro.fim)
         .escolha(QStringLiteral("GS.idRegional"), filtro.idRegional)
         .escolha(QStringLiteral("GSF.idFilial"), filtro.idFilial)
         .escolha(QStringLiteral("V.idFilialAdministrativa"), filtro.idFilialAdministrativa);
+    return f.comando(QStringLiteral("SELECT GS.idGerenteServico, GS.idRegional, %1 AS idRamo, "
+                                    "CAST(SUM(V.Total) AS BIGINT) AS vlTotal\n"
+                                    "FROM vwCerimonial V\n"
+                                    "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = V.idFilial\n"
+                                    "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico\n")
+                         .arg(adm ? QStringLiteral("V.idFilialAdministrativa") : QStringLiteral("V.idFilial")),
+                     QStringLiteral("\nGROUP BY GS.idGerenteServico, GS.idRegional, %1")
+                         .arg(adm ? QStringLiteral("V.idFilialAdministrativa") : QStringLiteral("V.idFilial")));
+}
+
+// PostgreSQL runs the view's subqueries as subplans for every ceremonial: each kind of value is
+// read by a join of its own instead (ValoresDosCerimoniais), grouped once; a ceremonial's total
+// is its sales less their discounts.
+exq::reports::ComandoSql gruposAgrupados(const FiltroPremiacaoCerimonial& filtro)
+{
+    const bool adm = filtro.porFilialAdministrativa;
+    const QString chave = adm ? QStringLiteral("FL.idFilialAdministrativa") : QStringLiteral("V.idFilial");
+    QStringList condicoes;
+    QVariantList valores;
+    if (filtro.idRegional > 0) {
+        condicoes << QStringLiteral("GS.idRegional = ?");
+        valores << filtro.idRegional;
+    }
+    if (filtro.idFilialAdministrativa > 0) {
+        condicoes << QStringLiteral("FL.idFilialAdministrativa = ?");
+        valores << filtro.idFilialAdministrativa;
+    }
+    return exq::reports::envolve(
+        ValoresDosCerimoniais(
+            {.inicio = filtro.inicio, .fim = filtro.fim, .idFilial = filtro.idFilial, .comComissoes = false}),
+        {.selecao = QStringLiteral("SELECT GS.idGerenteServico, GS.idRegional, %1 AS idRamo, "
+                                   "CAST(SUM(V.vlComponente - V.vlDesconto) AS BIGINT) AS vlTotal")
+                        .arg(chave),
+         .alias = QStringLiteral("V"),
+         .fim = QStringLiteral("JOIN tbgFilial FL ON FL.idFilial = V.idFilial\n"
+                               "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = V.idFilial\n"
+                               "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico\n") +
+                (condicoes.isEmpty() ? QString()
+                                     : QStringLiteral("WHERE ") + condicoes.join(QStringLiteral(" AND ")) + u'\n') +
+                QStringLiteral("GROUP BY GS.idGerenteServico, GS.idRegional, %1").arg(chave),
+         .valores = valores});
+}
+
+} // namespace
+
+exq::reports::ComandoSql ComandoTotaisCerimonial(const FiltroPremiacaoCerimonial& filtro, db::Engine engine)
+{
+    // Grouped on the keys alone; the names, floors and persons joined to the groups after.
+    const bool adm = filtro.porFilialAdministrativa;
     const exq::reports::ComandoSql grupos =
-        f.comando(QStringLiteral("SELECT GS.idGerenteServico, GS.idRegional, %1 AS idRamo, "
-                                 "CAST(SUM(V.Total) AS BIGINT) AS vlTotal\n"
-                                 "FROM vwCerimonial V\n"
-                                 "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = V.idFilial\n"
-                                 "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico\n")
-                      .arg(adm ? QStringLiteral("V.idFilialAdministrativa") : QStringLiteral("V.idFilial")),
-                  QStringLiteral("\nGROUP BY GS.idGerenteServico, GS.idRegional, %1")
-                      .arg(adm ? QStringLiteral("V.idFilialAdministrativa") : QStringLiteral("V.idFilial")));
+        engine == db::Engine::Postgres ? gruposAgrupados(filtro) : gruposPelaVisao(filtro);
     const QString ramo =
         adm ? QStringLiteral("LEFT JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = X.idRamo\n")
             : QStringLiteral("JOIN tbgFilial F ON F.idFilial = X.idRamo\n");
@@ -168,7 +214,7 @@ PremiacaoCerimonial LePremiacaoCerimonial(db::Connection& conexao, const FiltroP
     // supervisor's rows as the reduction reads them.
     std::map<int, Money> totaisRegionais;
     {
-        const exq::reports::ComandoSql comando = ComandoTotaisCerimonial(filtro);
+        const exq::reports::ComandoSql comando = ComandoTotaisCerimonial(filtro, conexao.engine());
         db::Query q(conexao, comando.sql, comando.params);
         while (q.next()) {
             Grupo g{static_cast<int>(q.integer(QStringLiteral("idRegional"))),

@@ -59,8 +59,9 @@ struct FiltroPremiacaoCerimonial {
 };
 
 // The grouped statement: per regional and branch (or administrative branch) the ceremonials'
-// total in the period, the floor, and the persons of the regional's service management.
-exq::reports::ComandoSql ComandoTotaisCerimonial(const FiltroPremiacaoCerimonial& filtro);
+// total in the period, the floor, and the persons of the regional's service management; the
+// statement suits `engine`.
+exq::reports::ComandoSql ComandoTotaisCerimonial(const FiltroPremiacaoCerimonial& filtro, exq::db::Engine engine);
 
 // The rows of both datasets, in the report's order (function name, regional, branch):
 // nmRegional, nmFilial, TotalComponente, pisoFilial, pisoRegional (cents), prAtingidaFilial,

@@ -1,5 +1,6 @@
 #include "commissions/ResultadoCerimonial.h"
 
+#include "commissions/ValoresDosCerimoniais.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
@@ -31,7 +32,11 @@ Money ParticipacaoDaGestao(Money resultado)
     return aplica(resultado, kParticipacaoGestao);
 }
 
-exq::reports::ComandoSql ComandoResultadoCerimonial(const FiltroResultadoCerimonial& filtro)
+namespace {
+
+// SQLite: each ceremonial's sums through vwCerimonial, whose correlated subqueries read the
+// lines by their indexes, one ceremonial at a time.
+exq::reports::ComandoSql resultadoPelaVisao(const FiltroResultadoCerimonial& filtro)
 {
     exq::reports::ReportFilter f;
     f.periodo(QStringLiteral("V.dtCerimonial"), filtro.inicio, filtro.fim)
@@ -59,6 +64,40 @@ exq::reports::ComandoSql ComandoResultadoCerimonial(const FiltroResultadoCerimon
                                "GROUP BY X.idRegional, R.nmRegional, X.idFilial, F.nmFilial, F.vlPisoCerimonial\n"
                                "ORDER BY R.nmRegional, F.nmFilial"),
          .valores = {}});
+}
+
+// PostgreSQL runs the view's subqueries as subplans for every ceremonial: each kind of value is
+// read by a join of its own instead (ValoresDosCerimoniais), everything grouped once per branch.
+exq::reports::ComandoSql resultadoAgrupado(const FiltroResultadoCerimonial& filtro)
+{
+    const exq::reports::ComandoSql valores =
+        ValoresDosCerimoniais({.inicio = filtro.inicio, .fim = filtro.fim, .idFilial = filtro.idFilial});
+    // A branch counts for the regional whose service management covers it.
+    const bool umaRegional = filtro.idRegional > 0;
+    return exq::reports::envolve(
+        valores,
+        {.selecao = QStringLiteral("SELECT GS.idRegional, R.nmRegional, X.idFilial, F.nmFilial, F.vlPisoCerimonial, "
+                                   "CAST(SUM(X.vlComponente) AS BIGINT) AS vlComponente,\n"
+                                   "       CAST(SUM(X.vlDesconto) AS BIGINT) AS vlDesconto, "
+                                   "CAST(SUM(X.vlCustos) AS BIGINT) AS vlCustos, "
+                                   "CAST(SUM(X.vlComissao) AS BIGINT) AS vlComissao,\n"
+                                   "       CAST(SUM(X.vlComponente - X.vlDesconto) AS BIGINT) AS vlPonderado"),
+         .alias = QStringLiteral("X"),
+         .fim = QStringLiteral("JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = X.idFilial\n"
+                               "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico\n"
+                               "JOIN tbgRegional R ON R.idRegional = GS.idRegional\n"
+                               "JOIN tbgFilial F ON F.idFilial = X.idFilial\n") +
+                (umaRegional ? QStringLiteral("WHERE GS.idRegional = ?\n") : QString()) +
+                QStringLiteral("GROUP BY GS.idRegional, R.nmRegional, X.idFilial, F.nmFilial, F.vlPisoCerimonial\n"
+                               "ORDER BY R.nmRegional, F.nmFilial"),
+         .valores = umaRegional ? QVariantList{filtro.idRegional} : QVariantList{}});
+}
+
+} // namespace
+
+exq::reports::ComandoSql ComandoResultadoCerimonial(const FiltroResultadoCerimonial& filtro, db::Engine engine)
+{
+    return engine == db::Engine::Postgres ? resultadoAgrupado(filtro) : resultadoPelaVisao(filtro);
 }
 
 const QStringList& ResultadoCerimonial::campos()
@@ -105,7 +144,7 @@ ResultadoCerimonial ResultadoDasLinhas(exq::report::Dataset& linhas)
 
 ResultadoCerimonial LeResultadoCerimonial(db::Connection& conexao, const FiltroResultadoCerimonial& filtro)
 {
-    const exq::reports::ComandoSql comando = ComandoResultadoCerimonial(filtro);
+    const exq::reports::ComandoSql comando = ComandoResultadoCerimonial(filtro, conexao.engine());
     exq::report::QueryDataset linhas(conexao, comando.sql, comando.params);
     return ResultadoDasLinhas(linhas);
 }

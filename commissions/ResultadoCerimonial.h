@@ -52,8 +52,9 @@ struct FiltroResultadoCerimonial {
 };
 
 // Per regional and branch (a branch counts for the regional whose service management covers it):
-// the sums of its ceremonials in the period and the weighted sales, in regional and branch order.
-exq::reports::ComandoSql ComandoResultadoCerimonial(const FiltroResultadoCerimonial& filtro);
+// the sums of its ceremonials in the period and the weighted sales, in regional and branch order;
+// the statement suits `engine`.
+exq::reports::ComandoSql ComandoResultadoCerimonial(const FiltroResultadoCerimonial& filtro, exq::db::Engine engine);
 
 // The rows of the result, one per branch: idRegional, nmRegional, idFilial, nmFilial,
 // vlPisoCerimonial, vlComponente, vlDesconto, vlCustos, vlComissao, ComissaoSupervisorServico,

@@ -115,7 +115,8 @@ QList<TfrmImpComissaoCerimonial::Consulta> TfrmImpComissaoCerimonial::MontaConsu
 void TfrmImpComissaoCerimonial::DefineVariaveis(exq::report::Report& relatorio)
 {
     using exq::report::Report;
-    const ComandoSql comando = exq::commissions::ComandoTotaisCerimonial(filtro_).expandido();
+    const ComandoSql comando =
+        exq::commissions::ComandoTotaisCerimonial(filtro_, DM->ADOConnection1.engine()).expandido();
     Local->SalvaTextoSQL(comando.sql, QStringLiteral("ComissaoCerimonial.sql"), QString(), comando.params);
     exq::commissions::PremiacaoCerimonial dados = exq::commissions::LePremiacaoCerimonial(DM->ADOConnection1, filtro_);
     const QStringList& campos = exq::commissions::PremiacaoCerimonial::campos();

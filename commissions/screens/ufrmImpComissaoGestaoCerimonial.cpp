@@ -64,7 +64,8 @@ void TfrmImpComissaoGestaoCerimonial::ColetaFiltros()
 void TfrmImpComissaoGestaoCerimonial::DefineVariaveis(exq::report::Report& relatorio)
 {
     using exq::report::Report;
-    const exq::reports::ComandoSql comando = exq::commissions::ComandoResultadoCerimonial(filtro_).expandido();
+    const exq::reports::ComandoSql comando =
+        exq::commissions::ComandoResultadoCerimonial(filtro_, DM->ADOConnection1.engine()).expandido();
     Local->SalvaTextoSQL(comando.sql, QStringLiteral("ComissaoCerimonialGestao.sql"), QString(), comando.params);
     exq::commissions::ResultadoCerimonial dados = exq::commissions::LeResultadoCerimonial(DM->ADOConnection1, filtro_);
     relatorio.bindDataset(QStringLiteral("Relatorio"),

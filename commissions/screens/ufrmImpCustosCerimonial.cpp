@@ -110,7 +110,7 @@ QString TfrmImpCustosCerimonial::btnExcellClick()
         using namespace exq::commissions;
         const bool detalhe = chkDetalhamento->isChecked();
         // The rows are read first, off the window's thread with "Cancelar"; the file is written after.
-        QList<exq::reports::ComandoSql> comandos{ComandoResultadoCerimonial(filtro_)};
+        QList<exq::reports::ComandoSql> comandos{ComandoResultadoCerimonial(filtro_, DM->ADOConnection1.engine())};
         if (detalhe)
             comandos.append(ComandoCustosCerimonial(filtro_));
         const auto lidas = LeLinhas(comandos);

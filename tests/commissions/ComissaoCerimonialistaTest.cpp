@@ -176,19 +176,23 @@ TEST_P(CerimonialistasDados, TheSummariesAddTheSameRowsAndCountEachCeremonialOnc
               (QStringList{"NORTE|CENTRO|MISSA|1|1500", "NORTE|LESTE|COROA|1|1000"}));
 }
 
+// Each branch's row of the result: regional, branch and the amounts, joined by "|".
+QStringList textoDoResultado(const ResultadoCerimonial& r)
+{
+    QStringList t;
+    for (const exq::report::Row& l : r.linhas) {
+        QStringList c{l[1].toString(), l[3].toString()};
+        for (int i = 5; i < l.size(); ++i)
+            c << QString::number(l[i].toLongLong());
+        t << c.join(u'|');
+    }
+    return t;
+}
+
 // CENTRO is above its floor, LESTE has none, PORTO is at it, ILHA below it with a loss.
 TEST_P(CerimonialistasDados, TheManagementsShareOfEachBranchsResult)
 {
-    const auto texto = [](const ResultadoCerimonial& r) {
-        QStringList t;
-        for (const exq::report::Row& l : r.linhas) {
-            QStringList c{l[1].toString(), l[3].toString()};
-            for (int i = 5; i < l.size(); ++i)
-                c << QString::number(l[i].toLongLong());
-            t << c.join(u'|');
-        }
-        return t;
-    };
+    const auto texto = textoDoResultado;
     FiltroResultadoCerimonial f{.inicio = QDate(2024, 3, 1), .fim = QDate(2024, 3, 31)};
     EXPECT_EQ(texto(LeResultadoCerimonial(db(), f)),
               (QStringList{"NORTE|CENTRO|6000000|100000|1500|5700|13500|9000|4500|27000|5865800|586580",
@@ -202,6 +206,40 @@ TEST_P(CerimonialistasDados, TheManagementsShareOfEachBranchsResult)
     EXPECT_EQ(texto(LeResultadoCerimonial(db(), f)),
               (QStringList{"NORTE|LESTE|300000|0|1000|3000|4500|3000|1500|9000|287000|28700"}));
     EXPECT_EQ(ResultadoCerimonial::campos().indexOf(QStringLiteral("vlGestao")), 14);
+}
+
+// A sub-line holding the ceremonial's component counts its catalogue value times its quantity,
+// without discount, in an order or a sale; the line that holds it, and what else it holds, do
+// not count.
+TEST_P(CerimonialistasDados, TheResultCountsTheSubLinesHoldingTheComponent)
+{
+    exq::test::Cerimoniais d(db());
+    const int pacote = d.componente(QStringLiteral("PACOTE"), 50000);
+    const QDateTime diaDeMaio(QDate(2024, 5, 10), QTime(10, 0));
+    // Order 105 at PORTO: MISSA 2,000.00 less 50.00, and a package holding two MISSA and a COROA.
+    const int os105 = d.ordem(105, porto);
+    d.linhaOS(os105, missa, 1, 200000, 5000);
+    const int pacoteDaOrdem = d.linhaOS(os105, pacote, 1, 50000, 0);
+    d.subLinhaOS(pacoteDaOrdem, missa, 2);
+    d.subLinhaOS(pacoteDaOrdem, coroa, 1);
+    d.cerimonial(os105, 0, missa, porto, diaDeMaio);
+    // Sale 202 at LESTE: only a package (10.00 off) holding three COROA.
+    const int v202 = d.venda(202, leste);
+    d.subLinhaVenda(d.linhaVenda(v202, pacote, 1, 50000, 1000), coroa, 3);
+    d.cerimonial(0, v202, coroa, leste, diaDeMaio, {.grafica = 100});
+
+    // LESTE: 90.00 of sub-lines, no floor: premiums on the whole of it.
+    const FiltroResultadoCerimonial maio{.inicio = QDate(2024, 5, 1), .fim = QDate(2024, 5, 31)};
+    EXPECT_EQ(textoDoResultado(LeResultadoCerimonial(db(), maio)),
+              (QStringList{"NORTE|LESTE|9000|0|100|0|135|90|45|270|8630|863",
+                           "SUL|PORTO|220000|5000|0|0|0|0|0|0|215000|21500"}));
+    // The branch and regional filters keep the same sums.
+    EXPECT_EQ(
+        textoDoResultado(LeResultadoCerimonial(db(), {.inicio = maio.inicio, .fim = maio.fim, .idFilial = porto})),
+        (QStringList{"SUL|PORTO|220000|5000|0|0|0|0|0|0|215000|21500"}));
+    EXPECT_EQ(
+        textoDoResultado(LeResultadoCerimonial(db(), {.inicio = maio.inicio, .fim = maio.fim, .idRegional = norte})),
+        (QStringList{"NORTE|LESTE|9000|0|100|0|135|90|45|270|8630|863"}));
 }
 
 class TelasCerimonialistas : public CerimonialistasDados {

@@ -105,12 +105,12 @@ protected:
         const int adm1 = d.filialAdministrativa(QStringLiteral("ADM1"));
         adm2 = d.filialAdministrativa(QStringLiteral("ADM2"));
         const int adm3 = d.filialAdministrativa(QStringLiteral("ADM3"));
-        const int missa = d.componente(QStringLiteral("MISSA"), 10000);
+        missa = d.componente(QStringLiteral("MISSA"), 10000);
         centro = d.filial(QStringLiteral("CENTRO"), 10000000, adm1);
         leste = d.filial(QStringLiteral("LESTE"), 5000000, adm1);
         const int semPiso = d.filial(QStringLiteral("SEMPISO"), std::nullopt, adm2);
         const int vazia = d.filial(QStringLiteral("VAZIA"), std::nullopt, adm2);
-        const int porto = d.filial(QStringLiteral("PORTO"), 4000000, adm2);
+        porto = d.filial(QStringLiteral("PORTO"), 4000000, adm2);
         const int ilha = d.filial(QStringLiteral("ILHA"), 10000000, adm3);
         norte = d.regional(QStringLiteral("NORTE"));
         sul = d.regional(QStringLiteral("SUL"));
@@ -169,7 +169,7 @@ protected:
         return LePremiacaoCerimonial(db(), filtro);
     }
 
-    int centro = 0, leste = 0, norte = 0, sul = 0, adm2 = 0;
+    int centro = 0, leste = 0, porto = 0, norte = 0, sul = 0, adm2 = 0, missa = 0;
 };
 
 TEST_P(PremiacaoCerimonialDados, EachBranchsPersonsWithTheirBandsAndTheRegionalsReduction)
@@ -240,6 +240,36 @@ TEST_P(PremiacaoCerimonialDados, GroupedByAdministrativeBranch)
     EXPECT_EQ(filtrado, (QStringList{"Coordenador de Serviço|NORTE|ADM2", "Coordenador de Serviço|OESTE|ADM2",
                                      "Coordenador de Serviço|SUL|ADM2", "Supervisor de Serviço|NORTE|ADM2",
                                      "Supervisor de Serviço|OESTE|ADM2", "Supervisor de Serviço|SUL|ADM2"}));
+}
+
+// A branch's total counts its sales' lines less their discounts and the sub-lines holding the
+// component at its catalogue value (MISSA 100.00), in orders and sales alike; the line holding
+// them does not count.
+TEST_P(PremiacaoCerimonialDados, TheTotalsCountSalesAndSubLines)
+{
+    exq::test::Cerimoniais d(db());
+    const int pacote = d.componente(QStringLiteral("PACOTE"), 90000);
+    const QDateTime diaDeMaio(QDate(2024, 5, 10), QTime(10, 0));
+    // LESTE: a sale of MISSA 2,000.00 less 200.00, and a package holding two more.
+    const int venda = d.venda(301, leste);
+    d.linhaVenda(venda, missa, 1, 200000, 20000);
+    d.subLinhaVenda(d.linhaVenda(venda, pacote, 1, 90000, 5000), missa, 2);
+    d.cerimonial(0, venda, missa, leste, diaDeMaio);
+    // PORTO: an order of MISSA 1,000.00 and a package holding three.
+    const int ordem = d.ordem(302, porto);
+    d.linhaOS(ordem, missa, 1, 100000, 0);
+    d.subLinhaOS(d.linhaOS(ordem, pacote, 1, 90000, 0), missa, 3);
+    d.cerimonial(ordem, 0, missa, porto, diaDeMaio);
+
+    QStringList totais;
+    for (const bool adm : {false, true}) {
+        const FiltroPremiacaoCerimonial maio{
+            .inicio = QDate(2024, 5, 1), .fim = QDate(2024, 5, 31), .porFilialAdministrativa = adm};
+        for (const QString& l : texto(LePremiacaoCerimonial(db(), maio).relatorio))
+            if (l.startsWith(QStringLiteral("Supervisor")))
+                totais << l.section(u'|', 1, 2) + u'|' + l.section(u'|', 4, 4);
+    }
+    EXPECT_EQ(totais, (QStringList{"NORTE|LESTE|200000", "SUL|PORTO|130000", "NORTE|ADM1|200000", "SUL|ADM2|130000"}));
 }
 
 class TelaPremiacaoCerimonial : public PremiacaoCerimonialDados {
