@@ -258,11 +258,11 @@ db::SqlCondition nomeEstreitadoPeloIndice(db::Connection& conexao, const QString
         .value_or(db::SqlCondition{});
 }
 
-// SQLite: whether at least kNomesComunsLocalizaOS persons' names hold the text, counted in the
-// name's search indexes, which stop reading there (FoldedSearch::sqliteRowsHolding). Reading the
-// persons to tell it would read every one of a common name (the index's candidates are gathered
-// before the first is compared).
-bool nomeComumSqlite(db::Connection& conexao, const QString& texto)
+// SQLite: whether at least `comum` persons' names hold the text, counted in the name's search
+// indexes, which stop reading there (FoldedSearch::sqliteRowsHolding). Reading the persons to tell
+// it would read every one of a common name (the index's candidates are gathered before the first
+// is compared).
+bool nomeComumSqlite(db::Connection& conexao, const QString& texto, qint64 comum)
 {
     const db::FoldedColumn nomes{kTabelaPessoa, QStringLiteral("idPessoa"), kNome};
     const qsizetype tamanho = db::fold(texto).toUcs4().size();
@@ -270,7 +270,7 @@ bool nomeComumSqlite(db::Connection& conexao, const QString& texto)
     if (tamanho == 0 ||
         (tamanho < db::FoldedSearch::kIndexedLength && !db::FoldedSearch::charactersIndexed(nomes.table, nomes.column)))
         return false;
-    return db::FoldedSearch::sqliteRowsHolding(conexao, nomes, texto, kNomesComunsLocalizaOS) >= kNomesComunsLocalizaOS;
+    return db::FoldedSearch::sqliteRowsHolding(conexao, nomes, texto, comum) >= comum;
 }
 
 // SQLite's walk of a name that many persons hold: the rows of `t` newest first by their date's
@@ -282,11 +282,12 @@ Partes caminhaSqlite(const db::Connection& conexao, const Listadas& t, const QSt
 {
     Partes p;
     p.de = QStringLiteral("FROM %1 INDEXED BY %2").arg(t.comAlias(), t.indiceDaData);
-    p.condicao =
-        QStringLiteral("EXISTS (SELECT 1 FROM tbgPessoa PN WHERE PN.idPessoa = %1 AND %2 LIKE fnFold(:nome)%3)")
-            .arg(coluna, db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")),
-                 conexao.dialect().likeEscape());
-    p.params.add(QStringLiteral(":nome"), db::likeContains(texto));
+    // The pattern is bound folded (db::fold gives what fnFold gives): fnFold of a bound value
+    // would be worked out again for every row walked.
+    p.condicao = QStringLiteral("EXISTS (SELECT 1 FROM tbgPessoa PN WHERE PN.idPessoa = %1 AND %2 LIKE :nome%3)")
+                     .arg(coluna, db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")),
+                          conexao.dialect().likeEscape());
+    p.params.add(QStringLiteral(":nome"), db::likeContains(db::fold(texto)));
     p.caminhaNovas = true;
     return p;
 }
@@ -1331,6 +1332,40 @@ reports::ComandoSql ConsultaLocalizaOS::Restante(const QSqlRecord& ultimaDaPagin
     return c;
 }
 
+namespace {
+
+// SQLite: the persons the table holds, counted once in a while for each session of the program
+// (as PostgreSQL's sample of names is taken), and again after the session wrote persons: a
+// count reads a whole index of the table (some milliseconds for tens of thousands of persons).
+// Another workstation's persons are seen at the next count.
+qint64 pessoasSqlite(db::Connection& conexao)
+{
+    struct Contagem {
+        qint64 pessoas = 0;
+        quint64 escritas = 0;
+        QDeadlineTimer vale;
+    };
+    static QMutex guarda;
+    static QHash<quint64, Contagem> contagens;
+    const quint64 escritas = conexao.writeStamp({QStringLiteral("tbgpessoa")});
+    const QMutexLocker trava(&guarda);
+    Contagem& c = contagens[conexao.session()];
+    if (c.vale.hasExpired() || c.escritas != escritas) {
+        c.pessoas = conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM tbgPessoa")).toLongLong();
+        c.escritas = escritas;
+        c.vale = QDeadlineTimer(std::chrono::minutes(kAmostraValeMinutos));
+    }
+    return c.pessoas;
+}
+
+} // namespace
+
+qint64 PessoasDeUmNomeCaminhadoSqlite(db::Connection& conexao)
+{
+    return std::clamp<qint64>(pessoasSqlite(conexao) * frames::ListaEmEtapas::PrimeiraPagina / kCaminhadaLocalizaOS, 1,
+                              kNomesComunsLocalizaOS);
+}
+
 ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca)
 {
     Leitura leitura{conexao};
@@ -1343,9 +1378,13 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
             // persons are not read); among the orders that have an agreement too, each order
             // walked tested for one. Among those, a text too short for that index that most
             // names hold and whose characters are not indexed walks the orders with one.
+            // How many persons make a name common depends on the table's size (among every
+            // order or sale; among those with an agreement, the fixed count).
             const db::SqlCondition estreitado =
                 busca.comAcordo ? db::SqlCondition{} : nomeEstreitadoPeloIndice(conexao, busca.texto);
-            if (!estreitado.sql.isEmpty() || !nomeComumSqlite(conexao, busca.texto)) {
+            if (!estreitado.sql.isEmpty() ||
+                !nomeComumSqlite(conexao, busca.texto,
+                                 busca.comAcordo ? kNomesComunsLocalizaOS : PessoasDeUmNomeCaminhadoSqlite(conexao))) {
                 plano.pessoas = pessoasDoNome(leitura, busca.texto, estreitado);
                 plano.caminha = busca.comAcordo && !plano.pessoas.lidas;
             }

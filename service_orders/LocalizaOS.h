@@ -39,12 +39,22 @@ inline constexpr int kLimiteLocalizaOS = 1000;
 // are still walked newest first until the page is full, instead of gathering every order of
 // them; one held by fewer has the keys of its persons read first, in the short walk's statement
 // when that walk tells the name is not walked on (with the keys of their rows).
-// On SQLite a name held by at least kNomesComunsLocalizaOS persons is walked too, as the count of
-// its persons in the name's search index tells (among the orders with an agreement, their persons
-// are read).
+// On SQLite a name that many persons hold is walked too, as the count of its persons in the
+// name's search index tells (PessoasDeUmNomeCaminhadoSqlite; among the orders with an agreement,
+// kNomesComunsLocalizaOS): otherwise its persons are read first.
 inline constexpr int kCaminhadaCurtaLocalizaOS = 250;
 inline constexpr int kCaminhadaLocalizaOS = 2000;
 inline constexpr int kNomesComunsLocalizaOS = 20000;
+
+// SQLite: how many persons holding a name make the walk of the newest orders (or sales) the faster
+// way to the first page. Held by one person in kCaminhadaLocalizaOS / the first page's rows (one in
+// forty), a name fills its page within kCaminhadaLocalizaOS rows walked, each one's person looked
+// up by its key; reading its persons first reads every one of them and every row of theirs, sorted,
+// before the first. So on a table of tens of thousands of persons a name of a few thousand is
+// walked, where the fixed count of a common name would have them all read. At most
+// kNomesComunsLocalizaOS, at least one. The persons are counted once in a while for each session,
+// and again after it wrote persons.
+qint64 PessoasDeUmNomeCaminhadoSqlite(db::Connection& conexao);
 
 struct BuscaLocalizaOS {
     bool venda = false; // the sales (funVenda) instead of the orders

@@ -660,13 +660,91 @@ TEST_P(LocalizaOS, EveryPersonOfANameIsSearchedAtTheEdgeOfACommonName)
     EXPECT_EQ(codigos(false), todas);
     EXPECT_EQ(codigos(true), comAcordo);
     EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, QStringLiteral("homonimo")), vendas);
+    // On SQLite a name that nearly every person holds is walked on both sides of that count
+    // (ANameHeldByAShareOfThePersonsIsWalkedOnSqlite: from a share of the persons).
     const bool sqlite = engine() == exq::db::Engine::Sqlite;
-    EXPECT_TRUE(!sqlite || !caminha());
+    EXPECT_TRUE(!sqlite || caminha());
     r.pessoa(QStringLiteral("Homônimo Comum"));
     EXPECT_TRUE(!sqlite || caminha());
     EXPECT_EQ(codigos(false), todas);
     EXPECT_EQ(codigos(true), comAcordo);
     EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, QStringLiteral("homonimo")), vendas);
+}
+
+// On SQLite a name is walked (the newest orders or sales, each one's person looked up by its key)
+// from as many persons as make the walk the faster way to the first page, a share of the persons
+// (PessoasDeUmNomeCaminhadoSqlite), and one person fewer has its persons read first: both ways
+// list the same orders, the same orders with an agreement and the same sales, newest first, with
+// newer rows of another name before them. A text shorter than a trigram, whose persons the index
+// of characters counts; on PostgreSQL the same rows.
+TEST_P(LocalizaOS, ANameHeldByAShareOfThePersonsIsWalkedOnSqlite)
+{
+    db().exec(QStringLiteral("WITH RECURSIVE N (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < 4000) "
+                             "INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) "
+                             "SELECT 'OUTRO ' || CAST(i AS TEXT), 1 FROM N"));
+    exq::test::OSRows r(db());
+    const int outro = r.pessoa(QStringLiteral("Outro Nome"));
+    // Six persons of the name with an order each (one in two with an agreement) and a sale each,
+    // then newer orders and sales of the other name.
+    QStringList todas, comAcordo, vendas; // newest first
+    for (int i = 0; i < 6; ++i) {
+        const int pessoa = r.pessoa(QStringLiteral("Kwanza %1").arg(i));
+        const QDateTime quando(QDate(2023, 3, 1 + i), QTime(8, 0));
+        const int os = r.ordem({.cdOS = 9001 + i, .dtOS = quando, .idSolicitante = outro, .idFalecido = pessoa});
+        todas.prepend(QString::number(9001 + i));
+        if (i % 2 == 1) {
+            db().exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, dtAcordo, idStatusAcordo, vlDesconto) "
+                                     "VALUES (:os, :dt, 1, 0)"),
+                      {{":os", os}, {":dt", quando}});
+            comAcordo.prepend(QString::number(9001 + i));
+        }
+        venda(QString::number(8001 + i), quando, pessoa, 0);
+        vendas.prepend(QString::number(8001 + i));
+    }
+    for (int i = 0; i < 80; ++i) {
+        const QDateTime quando = QDateTime(QDate(2024, 1, 1), QTime(8, 0)).addSecs(3600LL * i);
+        r.ordem({.cdOS = 7000 + i, .dtOS = quando, .idSolicitante = outro, .idFalecido = outro});
+        venda(QString::number(6000 + i), quando, outro, 0);
+    }
+    const QString texto = QStringLiteral("kw");
+    const auto titulares = [&] {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM tbgPessoa WHERE UPPER(nmPessoa) LIKE '%KW%'")).toInt();
+    };
+    int proximo = 6;
+    const auto acrescenta = [&](int quantos) {
+        db().exec(
+            QStringLiteral(
+                "WITH RECURSIVE N (i) AS (SELECT CAST(:de AS INTEGER) UNION ALL SELECT i + 1 FROM N WHERE i < :ate) "
+                "INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) "
+                "SELECT 'KWANZA ' || CAST(i AS TEXT), 1 FROM N"),
+            {{":de", proximo}, {":ate", proximo + quantos - 1}});
+        proximo += quantos;
+    };
+    const auto caminha = [&] {
+        return exq::service_orders::MontaLocalizaOS(db(), {.por = LocalizaOSPor::NomeFalecido, .texto = texto})
+            .rodados.isEmpty();
+    };
+    const auto confereLinhas = [&](const char* quando) {
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, texto), todas) << quando;
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, texto, true), comAcordo) << quando;
+        EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, texto), vendas) << quando;
+    };
+    const bool sqlite = engine() == exq::db::Engine::Sqlite;
+    const auto walkedFrom = [&] { return exq::service_orders::PessoasDeUmNomeCaminhadoSqlite(db()); };
+    if (sqlite) {
+        // A share of the persons, well under the fixed count of a common name.
+        EXPECT_LT(walkedFrom(), exq::service_orders::kNomesComunsLocalizaOS);
+        EXPECT_GT(walkedFrom(), titulares());
+    }
+    // One person fewer than walked (the share grows with the persons written).
+    for (int faltam = int(walkedFrom()) - 1 - titulares(); faltam > 0; faltam = int(walkedFrom()) - 1 - titulares())
+        acrescenta(faltam);
+    EXPECT_TRUE(!sqlite || !caminha());
+    confereLinhas("one person fewer than walked: ");
+    while (titulares() < walkedFrom())
+        acrescenta(1);
+    EXPECT_TRUE(!sqlite || caminha());
+    confereLinhas("walked: ");
 }
 
 // A name of thousands of persons: its orders (and sales) behind more of another name than the
