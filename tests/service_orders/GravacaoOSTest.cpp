@@ -20,6 +20,7 @@
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/CadOSFixture.h"
 #include "tests/service_orders/EscolhasDoObito.h"
+#include "tests/service_orders/TelaDaOS.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -177,6 +178,32 @@ TEST_P(GravaDaTela, ANewOrderIsStoredNumberedAndLoadedBack)
     EXPECT_EQ(frm->pgcDados->currentWidget(), frm->TbsRegistroDeObito);
     EXPECT_TRUE(frm->tbtImprimir->isEnabled());
     EXPECT_FALSE(dialogs().messages().contains(QStringLiteral("Tentativa de Inserir falhou!")));
+}
+
+// A new order is not read again after its save: what the insert gave it comes with its list
+// row, and the screen shows what the order read whole from the database shows.
+TEST_P(GravaDaTela, AfterANewOrdersSaveTheScreenShowsWhatAFullReadingShows)
+{
+    abre();
+    preenche();
+    grava();
+    ASSERT_EQ(frm->Op, TOperacao::b) << dialogs().messages().join(QLatin1Char('|')).toStdString();
+    const std::string aposGravar = TelaDaOS(*frm).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(frm->Ordem->EdtCdOS->text(), campo("cdOS").toString());
+    EXPECT_EQ(frm->Ordem->EdtStatusOS->text(),
+              frm->QRY->FieldByName(QStringLiteral("nmStatusOS")).toString().trimmed());
+    frm->RelerOrdem();
+    EXPECT_EQ(TelaDaOS(*frm).join(QLatin1Char('\n')).toStdString(), aposGravar);
+
+    // An edit of the new order starts from it, and its save keeps it.
+    frm->tbtAlteraClick();
+    ASSERT_EQ(frm->Op, TOperacao::u);
+    EXPECT_EQ(TelaDaOS(*frm).join(QLatin1Char('\n')).toStdString(), aposGravar);
+    frm->Obito->edtLocalVelorio->setText(QStringLiteral("AO LADO DA IGREJA"));
+    grava();
+    ASSERT_EQ(frm->Op, TOperacao::b) << dialogs().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(campo("dsLocalVelorio").toString(), QStringLiteral("AO LADO DA IGREJA"));
+    EXPECT_EQ(ordens(), 1);
 }
 
 TEST_P(GravaDaTela, AnEditKeepsTheNumberAndStoresNoMotherAsNull)

@@ -7,6 +7,7 @@
 #include "service_orders/screens/ordem/AbaSolicitante.h"
 #include "tests/service_orders/EscolhasDoObito.h"
 #include "tests/service_orders/ExtrasFixture.h"
+#include "tests/service_orders/TelaDaOS.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -25,23 +26,7 @@ protected:
         abre();
         mostra(os_);
     }
-    // What the first three tabs show, control by control.
-    QStringList tela() const
-    {
-        QStringList campos;
-        for (const QWidget* aba : {frm->tbsPrincipal, frm->tbsSolicitante, frm->TbsRegistroDeObito}) {
-            for (const QWidget* w : aba->findChildren<QWidget*>()) {
-                if (const auto* linha = qobject_cast<const QLineEdit*>(w))
-                    campos << w->objectName() + QLatin1Char('=') + linha->text();
-                else if (const auto* texto = qobject_cast<const QPlainTextEdit*>(w))
-                    campos << w->objectName() + QLatin1Char('=') + texto->toPlainText();
-                else if (const auto* lista = qobject_cast<const QComboBox*>(w))
-                    campos << w->objectName() + QLatin1Char('=') + lista->currentText() + QLatin1Char('/') +
-                                  QString::number(lista->count());
-            }
-        }
-        return campos;
-    }
+    QStringList tela() const { return TelaDaOS(*frm); }
     // What the loaded order lacks for a save, chosen on the screen.
     void completaOrdem() { obito_.escolheNa(*frm); }
     void grava()

@@ -980,14 +980,12 @@ void TfrmCadOS::AposConfirmarGravacao(bool gravou)
     Ordem->Contrato->VerificaOSAbertas(Solicitante->DocumentoDoSolicitante());
     AplicaAbasDoTipo();
     VerificarSinistro();
-    // An edit saved: the screen shows what the save wrote, so the order is not read again; a new
-    // order is, for the keys and numbers the save gave it.
-    gravouAlteracao_ = !inserindo_;
-    if (gravouAlteracao_) {
-        ordemLida_ = ChaveID;
-        marcaDaLeitura_ = MarcaDaOrdem();
-    }
-    const auto fim = qScopeGuard([this] { gravouAlteracao_ = false; });
+    // The screen shows what the save wrote, so the order is not read again: an edit stands as it
+    // is; a new order takes what the save gave it from its list row, which the save read again.
+    acabouDeGravar_ = true;
+    ordemLida_ = ChaveID;
+    marcaDaLeitura_ = MarcaDaOrdem();
+    const auto fim = qScopeGuard([this] { acabouDeGravar_ = false; });
     TfrmCad_SPMestreDetalhe::AposConfirmarGravacao(gravou);
     if (inserindo_) {
         exq::service_orders::VerificaDPVAT(ChaveID, this);
@@ -1115,8 +1113,10 @@ void TfrmCadOS::SetFields()
         if (QRY->IsEmpty())
             return;
         idOS = QRY->FieldByName(QStringLiteral("idOS")).toInt();
-    } else if ((Op == TOperacao::u || gravouAlteracao_) && OrdemComoLida(idOS)) {
+    } else if ((Op == TOperacao::u || acabouDeGravar_) && OrdemComoLida(idOS)) {
         ChaveID = idOS;
+        if (acabouDeGravar_ && inserindo_)
+            AplicaOrdemNova();
         MantemOrdemEmTela();
         return;
     }
@@ -1141,6 +1141,26 @@ void TfrmCadOS::SetFields()
     CarregaCertidao();
     ordemLida_ = ChaveID;
     marcaDaLeitura_ = MarcaDaOrdem();
+}
+
+void TfrmCadOS::AplicaOrdemNova()
+{
+    // What the insert gave the order (its key, number and date, status, branches, the flags it
+    // worked out) is in its list row; the rest on screen is what the save sent.
+    for (exq::service_orders::AbaOS* aba : abas_)
+        aba->Carrega(*QRY);
+    tbtHistorico->show();
+    AplicaAbaSinistro();
+    // A load fills both of the applicant's pages (person and company) from the stored person;
+    // the insert had the one the attendant used.
+    {
+        const exq::service_orders::PessoasLidasJuntas pessoas({Estado.Solicitante.idSolicitante});
+        Solicitante->RetornaSolicitante();
+        Solicitante->RetornaPessoaJuridica();
+    }
+    // The certificate the insert stored is the order's stored one from now on.
+    Estado.Ordem.nmArquivoCertidaoAnterior = Estado.Ordem.nmArquivoCertidao;
+    arquivoCertidao_.clear();
 }
 
 void TfrmCadOS::MantemOrdemEmTela()

@@ -198,10 +198,12 @@ private:
     // The order's row in the database is no longer the list's row (its version moved, or it is gone).
     bool LinhaMudouNoBanco(int idOS) const;
     void MantemOrdemEmTela();
+    // After a new order's save: what the insert gave it, from its list row.
+    void AplicaOrdemNova();
     int ordemLida_ = 0;
     quint64 marcaDaLeitura_ = 0;
-    // The rest after an edit's save, while the frame shows the saved order again.
-    bool gravouAlteracao_ = false;
+    // The rest after a save, while the frame shows the saved order again.
+    bool acabouDeGravar_ = false;
     // What the order's first three tabs show, taken when an insert or edit starts, so that
     // "Cancela" knows whether anything was typed since.
     QStringList RetratoDosCampos() const;
