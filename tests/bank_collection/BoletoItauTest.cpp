@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <atomic>
 #include <csignal>
 #include <functional>
@@ -207,6 +208,8 @@ TEST_P(BoletoItauTest, AcceptedRegistrationKeepsTheBanksTextsOnAPixMovement)
     QStringList keyFiles;
     peer.server().onRequest(
         [&](const LocalHttpServer::Request&) { keyFiles += exq::test::filesHolding(fingerprint, folders); });
+    // The peer outlives this body: a late request must not reach the hook after its variables.
+    const auto noHookAfter = qScopeGuard([&] { peer.server().onRequest({}); });
     peer.server().script(BankApiPeer::kTokenPath, {BankApiPeer::tokenReply("tok-itau", "3600")});
     const CodigosDoBanco segundo = codigosDoBanco(kAgora.date().addDays(20), Money::fromCents(990), 7);
     peer.server().script(BankApiPeer::kRegistrationPath, {BankApiPeer::reply(200, accepted(codigos_, pixDoBanco())),
@@ -636,6 +639,7 @@ TEST_P(BoletoItauKillTest, AProgramKilledDuringTheBanksCallLeavesABoletoTheRemit
         if (request.target == BankApiPeer::kRegistrationPath)
             calling = true;
     });
+    const auto noHookAfter = qScopeGuard([&] { peer.server().onRequest({}); });
 
     QProcess child;
     // The child is built beside this test program (tests/bank_collection/CMakeLists.txt).

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace {
 
@@ -421,6 +422,9 @@ TEST_P(BoletoPIXTest, NoKeyFileIsWrittenAndNoSecretReachesATextOrTheDatabase)
     QStringList seenDuringRequests;
     peer.server().onRequest(
         [&](const LocalHttpServer::Request&) { seenDuringRequests += exq::test::filesHolding(fingerprint, folders); });
+    // A late request (a client that gave up waiting) must not reach the hook after this body's
+    // variables are gone.
+    const auto noHookAfter = qScopeGuard([&] { peer.server().onRequest({}); });
     peer.server().script(BankApiPeer::kTokenPath,
                          {BankApiPeer::tokenReply("tok-secreto-123"), BankApiPeer::reply(401, "negado")});
     peer.server().script(

@@ -11,6 +11,7 @@
 #include "tests/support/LocalHttpServer.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 #include <QUrl>
 #include <atomic>
@@ -642,6 +643,7 @@ TEST_P(BoletoCemiterioTest, NoTransactionIsHeldWhileTheServiceAnswers)
         segundoDemorou = relogio.elapsed();
         segunda.close();
     });
+    const auto semGanchoDepois = qScopeGuard([&] { servidor->onRequest({}); });
 
     QString erro;
     ASSERT_TRUE(daConta(conta(true), erro)) << erro.toStdString();

@@ -13,6 +13,17 @@
 
 namespace exq::test {
 
+namespace {
+// Held while a request hook runs and while a hook is set: a test that clears its hook before its
+// own variables go (the hook captures them) waits for a hook still running on the server's
+// thread, and no hook starts after that. One for every server: hooks are rare and short.
+QMutex& hookRun()
+{
+    static QMutex mutex;
+    return mutex;
+}
+} // namespace
+
 // --- TestPki ---
 
 TestPki::TestPki()
@@ -278,6 +289,7 @@ void LocalHttpServer::routePrefix(const QByteArray& prefix, const Route& route)
 
 void LocalHttpServer::onRequest(std::function<void(const Request&)> hook)
 {
+    QMutexLocker running(&hookRun());
     QMutexLocker lock(&mutex_);
     hook_ = std::move(hook);
 }
@@ -290,15 +302,21 @@ void LocalHttpServer::handle(Handler handler)
 
 LocalHttpServer::Route LocalHttpServer::answerFor(const Request& request)
 {
-    std::function<void(const Request&)> hook;
+    {
+        QMutexLocker running(&hookRun());
+        std::function<void(const Request&)> hook;
+        {
+            QMutexLocker lock(&mutex_);
+            hook = hook_;
+        }
+        if (hook)
+            hook(request);
+    }
     Handler handler;
     {
         QMutexLocker lock(&mutex_);
-        hook = hook_;
         handler = handler_;
     }
-    if (hook)
-        hook(request);
     {
         QMutexLocker lock(&mutex_);
         requests_.append(request);

@@ -82,7 +82,8 @@ public:
     void routePrefix(const QByteArray& prefix, const Route& route);
     QList<Request> requests() const;
     // Runs in the server's thread as each request arrives, before it is answered (a test
-    // looks at the client's side while the client waits).
+    // looks at the client's side while the client waits). Setting another (or none) waits for
+    // a hook still running: a test whose hook captures its own variables clears it before they go.
     void onRequest(std::function<void(const Request&)> hook);
     // Runs in the server's thread for each request, before the scripts and routes: an answer it
     // gives is sent, nothing lets the scripts and routes answer (stand-ins that keep state).
