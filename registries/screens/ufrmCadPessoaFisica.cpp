@@ -4,6 +4,7 @@
 #include "core/ScreenRegistry.h"
 #include "core/frames/LookupOpener.h"
 #include "core/services/GridFormats.h"
+#include "core/services/LeiturasDaSessao.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
@@ -87,6 +88,9 @@ TfrmCadPessoaFisica::TfrmCadPessoaFisica(QWidget* parent) : TfrmCadPessoa(parent
     auto lista = [this](const QString& nome) {
         auto* combo = new exq::QueryCombo(tbsDados);
         combo->setObjectName(nome);
+        // Registries that change seldom, filled again for every person shown: read once a
+        // session (and again once the program writes them).
+        combo->setDaSessao(true);
         return combo;
     };
     using T = exq::MaskedEdit::Tipo;
@@ -324,6 +328,18 @@ void TfrmCadPessoaFisica::SetFields()
     MontaListas();
 }
 
+QVariant TfrmCadPessoaFisica::EstadoDaCidade(int idCidade)
+{
+    if (idCidade <= 0)
+        return {};
+    // Kept for the session, as the lists it positions.
+    const auto lidas = exq::lists::LeDaSessao(DM->ADOConnection1,
+                                              QStringLiteral("SELECT C.idEstado FROM TbgCidade C JOIN tbgEstado E ON "
+                                                             "E.idEstado = C.idEstado WHERE C.idCidade = :id"),
+                                              {{QStringLiteral(":id"), idCidade}});
+    return lidas->linhas.isEmpty() ? QVariant() : lidas->linhas.first().first();
+}
+
 void TfrmCadPessoaFisica::MontaListas()
 {
     cbbGenero->Preenche(QStringLiteral("SELECT idGenero, dsGenero FROM tbgGenero ORDER BY dsGenero"), {},
@@ -331,13 +347,7 @@ void TfrmCadPessoaFisica::MontaListas()
     cbbGenero->setChave(chaveOuNulo(idGenero));
 
     Naturalidade->inicia();
-    const QVariant idEstado =
-        idCidadeNascimento > 0
-            ? Local->Volte(QStringLiteral("SELECT C.idEstado FROM TbgCidade C JOIN tbgEstado E ON E.idEstado = "
-                                          "C.idEstado WHERE C.idCidade = :id"),
-                           QStringLiteral("idEstado"), {{QStringLiteral(":id"), idCidadeNascimento}})
-            : QVariant();
-    Naturalidade->posiciona({idEstado, chaveOuNulo(idCidadeNascimento)});
+    Naturalidade->posiciona({EstadoDaCidade(idCidadeNascimento), chaveOuNulo(idCidadeNascimento)});
 
     cbbEstadoCivil->Preenche(QStringLiteral("SELECT idEstadoCivil, dsEstadoCivil FROM TbgEstadoCivil "
                                             "ORDER BY dsEstadoCivil"),
@@ -469,10 +479,7 @@ void TfrmCadPessoaFisica::btnCidadeClick()
     if (!cidade)
         return;
     idCidadeNascimento = *cidade;
-    const QVariant idEstado =
-        Local->Volte(QStringLiteral("SELECT C.idEstado FROM TbgCidade C JOIN tbgEstado E ON E.idEstado = C.idEstado "
-                                    "WHERE C.idCidade = :id"),
-                     QStringLiteral("idEstado"), {{QStringLiteral(":id"), idCidadeNascimento}});
+    const QVariant idEstado = EstadoDaCidade(idCidadeNascimento);
     Naturalidade->inicia();
     Naturalidade->posiciona({idEstado, idCidadeNascimento});
 }

@@ -83,6 +83,8 @@ private:
     // The save checks in order; false after showing the first refusal.
     bool ValidaCampos();
     void MontaListas();
+    // The state of a city (Null for none), kept for the session.
+    static QVariant EstadoDaCidade(int idCidade);
     // Opens a reference registry beside the screen; on a choice the list takes its key.
     void ConsultaReferencia(const QString& classe, exq::QueryCombo* lista, int& chave);
     QToolButton* BotaoDaLista(const QString& objectName, QWidget* lista);

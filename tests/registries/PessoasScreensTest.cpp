@@ -551,6 +551,41 @@ TEST_P(PessoasScreens, BirthCityChosenThroughTheCityLookup)
     EXPECT_EQ(tela->cbbCidade->currentText(), QStringLiteral("-- NÃO DEFINIDA -"));
 }
 
+// The lists are read once a session, yet a row the program adds or renames shows on the next
+// screen opened, and a new birth city's state with it.
+TEST_P(PessoasScreens, ListsKeptForTheSessionShowWhatTheProgramWrites)
+{
+    const auto tem = [](const QComboBox* lista, const char* texto) {
+        return lista->findText(QString::fromUtf8(texto)) >= 0;
+    };
+    auto tela = abre<TfrmCadPessoaFisica>();
+    EXPECT_FALSE(tem(tela->cbbReligiao, "ESPIRITA"));
+    EXPECT_FALSE(tem(tela->cbbEstado, "XY"));
+    db().exec(QStringLiteral("INSERT INTO TbgReligiao (nmReligiao) VALUES ('ESPIRITA')"));
+    const int xy = insere(QStringLiteral("INSERT INTO tbgEstado (sgEstado, nmEstado, flHomologado, idRegiao) "
+                                         "VALUES ('XY', 'Estado Novo', 1, 5) RETURNING idEstado"));
+    const int campoGrande = insere(QStringLiteral("INSERT INTO tbgCidade (nmCidade, idEstado) VALUES "
+                                                  "('Campo Grande', :e) RETURNING idCidade"),
+                                   {{":e", xy}});
+    const int natural = pessoaFisica(QStringLiteral("Natural de Campo Grande"));
+    db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET idCidadeNascimento = :c WHERE idPessoa = :p"),
+              {{":c", campoGrande}, {":p", natural}});
+    tela = abre<TfrmCadPessoaFisica>();
+    EXPECT_TRUE(tem(tela->cbbReligiao, "ESPIRITA"));
+    EXPECT_TRUE(tem(tela->cbbEstado, "XY"));
+    localiza(*tela, QStringLiteral("natural de campo"));
+    ASSERT_EQ(nomes(*tela), QStringList{QStringLiteral("Natural de Campo Grande")});
+    tela->tbtAlteraClick();
+    EXPECT_EQ(tela->cbbEstado->Chave().toInt(), xy);
+    EXPECT_EQ(tela->cbbCidade->currentText(), QStringLiteral("Campo Grande"));
+    tela->tbtCancelaClick();
+
+    db().exec(QStringLiteral("UPDATE TbgReligiao SET nmReligiao = 'ESPIRITISTA' WHERE nmReligiao = 'ESPIRITA'"));
+    tela = abre<TfrmCadPessoaFisica>();
+    EXPECT_TRUE(tem(tela->cbbReligiao, "ESPIRITISTA"));
+    EXPECT_FALSE(tem(tela->cbbReligiao, "ESPIRITA"));
+}
+
 TEST_P(PessoasScreens, PersonsRecordedWithTheMaleFlagOnlyShowTheirGender)
 {
     const int antigo = pessoaFisica(QStringLiteral("Registro Antigo"));
@@ -901,6 +936,24 @@ TEST_P(PessoasScreens, OpeningAndSearchingFromADistantDeskKeepToTheirRoundTrips)
     EXPECT_LE(abertura, 7);
     EXPECT_LE(busca, 8);
     EXPECT_LE(outra, 1);
+
+    // Again in the same session, on a screen opened anew: the lists are the session's, the
+    // count's connection is still open.
+    tela.reset();
+    const auto aberturaDeNovo = idasEVoltas("persons: open the list, again", [&] {
+        tela = abre<TfrmCadPessoaFisica>();
+        ASSERT_TRUE(exq::test::EsperaContagens());
+    });
+    const auto buscaDeNovo = idasEVoltas("persons: search \"silva\", again", [&] {
+        localiza(*tela, QStringLiteral("silva"));
+        ASSERT_TRUE(exq::test::EsperaContagens());
+    });
+    EXPECT_EQ(tela->QRY->RecordCount(), 60);
+    EXPECT_EQ(tela->lblQtdResultado->text(), QStringLiteral("Qtd.: 60"));
+    EXPECT_EQ(tela->cbbReligiao->count(), db().scalar(QStringLiteral("SELECT COUNT(*) FROM TbgReligiao")).toInt() + 1);
+    // The first page; the search's page, its rest (the named, then the unnamed) and its count.
+    EXPECT_LE(aberturaDeNovo, 1);
+    EXPECT_LE(buscaDeNovo, 4);
     tela.reset();
     db().close();
 }
