@@ -14,6 +14,7 @@
 //       peak should be the month's).
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
+#include "bench/RelatorioDeBench.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
@@ -184,6 +185,155 @@ void mede(const char* engine, Connection& c, const char* nome, const Periodo& p,
     }
 }
 
+// The period's whole days as the reports bind them, a name for each part of a floor (a name is
+// bound once).
+SqlParams dias(const Periodo& p)
+{
+    const QDate de = QDate::fromString(QString::fromLatin1(p.inicio), QStringLiteral("dd/MM/yyyy"));
+    const QDate ate = QDate::fromString(QString::fromLatin1(p.fim), QStringLiteral("dd/MM/yyyy")).addDays(1);
+    return SqlParams{{":de", de},  {":ate", ate},  {":de2", de}, {":ate2", ate},
+                     {":de3", de}, {":ate3", ate}, {":de4", de}, {":ate4", ate}};
+}
+
+// The values of the period's orders and sales, one row each, by hand. `pagoAgrupado`: the paid
+// (and, for a sale, launched) sums come from the period's instalments grouped once per owner;
+// otherwise each owner's sums are read by its key straight from the tables, no view between.
+QString valoresAMao(bool pagoAgrupado)
+{
+    const QString ordens =
+        pagoAgrupado ? QStringLiteral("FROM funOS O\n"
+                                      "LEFT JOIN (SELECT FO.idOS, SUM(F.vlPago) AS vlPago FROM funOS O2\n"
+                                      "           JOIN funFaturaOS FO ON FO.idOS = O2.idOS\n"
+                                      "           JOIN cntFatura F ON F.idFatura = FO.idFatura\n"
+                                      "           WHERE O2.dtOS >= :de2 AND O2.dtOS < :ate2 AND F.flExcluida = 0\n"
+                                      "             AND F.dtPago IS NOT NULL\n"
+                                      "           GROUP BY FO.idOS) P ON P.idOS = O.idOS\n")
+                     : QStringLiteral("FROM funOS O\n");
+    const QString pagoDaOrdem = pagoAgrupado
+                                    ? QStringLiteral("P.vlPago")
+                                    : QStringLiteral("(SELECT SUM(F.vlPago) FROM funFaturaOS FO JOIN cntFatura F"
+                                                     " ON F.idFatura = FO.idFatura WHERE FO.idOS = O.idOS"
+                                                     " AND F.flExcluida = 0 AND F.dtPago IS NOT NULL)");
+    const QString vendas =
+        pagoAgrupado
+            ? QStringLiteral("FROM funVenda V\n"
+                             "LEFT JOIN (SELECT FV.idVenda, SUM(F.vlFatura) AS vlLancado,\n"
+                             "                  SUM(CASE WHEN F.dtPago IS NOT NULL THEN F.vlPago END) AS vlPago\n"
+                             "           FROM funVenda V2\n"
+                             "           JOIN funFaturaVenda FV ON FV.idVenda = V2.idVenda\n"
+                             "           JOIN cntFatura F ON F.idFatura = FV.idFatura\n"
+                             "           WHERE V2.dtVenda >= :de3 AND V2.dtVenda < :ate3 AND F.flExcluida = 0\n"
+                             "           GROUP BY FV.idVenda) P ON P.idVenda = V.idVenda\n")
+            : QStringLiteral("FROM funVenda V\n");
+    // A sale's launched (`lancado`) or paid sum.
+    const auto somaDaVenda = [&](bool lancado) {
+        if (pagoAgrupado)
+            return lancado ? QStringLiteral("P.vlLancado") : QStringLiteral("P.vlPago");
+        return QStringLiteral("(SELECT SUM(F.%1) FROM funFaturaVenda FV JOIN cntFatura F ON F.idFatura = FV.idFatura"
+                              " WHERE FV.idVenda = V.idVenda AND F.flExcluida = 0%2)")
+            .arg(lancado ? QStringLiteral("vlFatura") : QStringLiteral("vlPago"),
+                 lancado ? QString() : QStringLiteral(" AND F.dtPago IS NOT NULL"));
+    };
+    return QStringLiteral(
+               "SELECT CAST(X.cdOS AS BIGINT) AS cdOS, fnFormataData(X.dtOS, 'dd/MM/yyyy') AS dtOS, X.vlOS AS VlOS,\n"
+               "       X.VlLancado, X.vlCredito, X.vlCreditoTaxaDoExequorio, X.vlPago,\n"
+               "       X.vlDesconto + X.vlDescontoAcordo AS vlDesconto,\n"
+               "       X.vlOS - (X.vlDesconto + X.vlDescontoAcordo + X.vlCreditoTaxaDoExequorio + X.vlCredito) AS "
+               "vlTotal,\n"
+               "       X.vlOS - (X.vlDesconto + X.vlDescontoAcordo + X.vlCreditoTaxaDoExequorio + X.vlCredito)"
+               " - X.VlLancado AS vlDiferenca,\n"
+               "       FI.nmFilial, CASE WHEN T.flAssociado = 1 THEN 'ASSOCIADO' ELSE T.nmTipoOS END AS nmTipoOS,\n"
+               "       'ORDEM DE SERVIÇO' AS Tipo\n"
+               "FROM (SELECT O.cdOS, O.dtOS, O.idFilialCadastro, O.idTipoOS, O.vlSomaComponentes AS vlOS,\n"
+               "             O.vlSomaLancada AS VlLancado, COALESCE(O.vlCredito, 0) AS vlCredito,\n"
+               "             COALESCE(O.vlCreditoTaxaDoExequorio, 0) AS vlCreditoTaxaDoExequorio,\n"
+               "             COALESCE(O.vlDesconto, 0) AS vlDesconto,\n"
+               "             COALESCE((SELECT A.vlDesconto FROM funAcordoOS A WHERE A.idOS = O.idOS\n"
+               "                       AND A.idStatusAcordo = 1 ORDER BY A.idAcordo DESC LIMIT 1), 0) AS "
+               "vlDescontoAcordo,\n"
+               "             CAST(COALESCE(") +
+           pagoDaOrdem + QStringLiteral(", 0) AS BIGINT) AS vlPago\n") + ordens +
+           QStringLiteral("      WHERE O.dtOS >= :de AND O.dtOS < :ate) X\n"
+                          "JOIN tbgFilial FI ON FI.idFilial = X.idFilialCadastro\n"
+                          "JOIN funTipoOS T ON T.idTipoOS = X.idTipoOS\n"
+                          "UNION ALL\n"
+                          "SELECT CAST(V.cdVenda AS BIGINT), fnFormataData(V.dtVenda, 'dd/MM/yyyy'), V.vlTotalVenda,\n"
+                          "       CAST(COALESCE(") +
+           somaDaVenda(true) + QStringLiteral(", 0) AS BIGINT), 0, 0, CAST(COALESCE(") + somaDaVenda(false) +
+           QStringLiteral(", 0) AS BIGINT), 0,\n"
+                          "       V.vlTotalVenda, V.vlTotalVenda - CAST(COALESCE(") +
+           somaDaVenda(true) +
+           QStringLiteral(
+               ", 0) AS BIGINT),\n"
+               "       FI.nmFilial, COALESCE(CASE WHEN T.flAssociado = 1 THEN 'ASSOCIADO' ELSE T.nmTipoOS END,"
+               " 'PARTICULAR'),\n"
+               "       'VENDA DE COMPONENTE'\n") +
+           vendas +
+           QStringLiteral("JOIN tbgFilial FI ON FI.idFilial = V.idFilialVende\n"
+                          "LEFT JOIN funOS OS ON OS.idOS = V.idOS\n"
+                          "LEFT JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n") +
+           QStringLiteral("WHERE V.dtVenda >= :de4 AND V.dtVenda < :ate4\n");
+}
+
+QList<bench::PisoAMao> pisosDaLista()
+{
+    return {{QStringLiteral("the period's instalments grouped once per owner"),
+             valoresAMao(true) + QStringLiteral("ORDER BY nmFilial, cdOS, Tipo")},
+            {QStringLiteral("each owner's sums by its key"),
+             valoresAMao(false) + QStringLiteral("ORDER BY nmFilial, cdOS, Tipo")}};
+}
+
+// Per branch: the same rows summed per branch name.
+QList<bench::PisoAMao> pisosPorFilial()
+{
+    QList<bench::PisoAMao> pisos;
+    for (const bool agrupado : {true, false})
+        pisos << bench::PisoAMao{agrupado ? QStringLiteral("the period's instalments grouped once per owner")
+                                          : QStringLiteral("each owner's sums by its key"),
+                                 QStringLiteral("SELECT X.nmFilial, CAST(SUM(X.vlTotal) AS BIGINT) AS VlOS,\n"
+                                                "       CAST(SUM(X.VlLancado) AS BIGINT) AS VlLancado,\n"
+                                                "       CAST(SUM(X.vlDiferenca) AS BIGINT) AS vlDiferenca,\n"
+                                                "       COUNT(CASE WHEN X.vlDiferenca > 0 THEN 1 END) AS QtdPendente\n"
+                                                "FROM (") +
+                                     valoresAMao(agrupado) +
+                                     QStringLiteral(") X GROUP BY X.nmFilial ORDER BY X.nmFilial")};
+    return pisos;
+}
+
+// Per payment method: the live instalments of the period's orders and sales, each grouped per
+// method once, the two added and their shares worked out.
+QString porFormaAMao()
+{
+    return QStringLiteral(
+        "SELECT FT.nmFormaPagamento, CAST(X.vlLancado AS BIGINT) AS vlLancado, CAST(X.vlPago AS BIGINT) AS vlPago,\n"
+        "       CAST(SUM(X.vlLancado) OVER () AS BIGINT) AS vlTotal,\n"
+        "       X.vlLancado * 100.0 / NULLIF(SUM(X.vlLancado) OVER (), 0) AS Porcentagem,\n"
+        "       CAST(SUM(X.vlPago) OVER () AS BIGINT) AS vlTotalPago,\n"
+        "       X.vlPago * 100.0 / NULLIF(SUM(X.vlPago) OVER (), 0) AS PorcentagemPago\n"
+        "FROM (SELECT Y.idFormaPagamento, SUM(Y.vlLancado) AS vlLancado, SUM(Y.vlPago) AS vlPago\n"
+        "      FROM (SELECT FO.idFormaPagamento, SUM(F.vlFatura) AS vlLancado,\n"
+        "                   SUM(CASE WHEN F.dtPago IS NULL THEN 0 ELSE F.vlPago END) AS vlPago\n"
+        "            FROM funOS O\n"
+        "            JOIN tbgFilial FI ON FI.idFilial = O.idFilialCadastro\n"
+        "            JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
+        "            JOIN funFaturaOS FO ON FO.idOS = O.idOS\n"
+        "            JOIN cntFatura F ON F.idFatura = FO.idFatura\n"
+        "            WHERE O.dtOS >= :de AND O.dtOS < :ate AND F.flExcluida = 0\n"
+        "            GROUP BY FO.idFormaPagamento\n"
+        "            UNION ALL\n"
+        "            SELECT FV.idFormaPagamento, SUM(F.vlFatura), SUM(CASE WHEN F.dtPago IS NULL THEN 0 ELSE F.vlPago "
+        "END)\n"
+        "            FROM funVenda V\n"
+        "            JOIN tbgFilial FI ON FI.idFilial = V.idFilialVende\n"
+        "            JOIN funFaturaVenda FV ON FV.idVenda = V.idVenda\n"
+        "            JOIN cntFatura F ON F.idFatura = FV.idFatura\n"
+        "            WHERE V.dtVenda >= :de2 AND V.dtVenda < :ate2 AND F.flExcluida = 0\n"
+        "            GROUP BY FV.idFormaPagamento) Y\n"
+        "      GROUP BY Y.idFormaPagamento) X\n"
+        "JOIN tbgFormaPagamento FT ON FT.idFormaPagamento = X.idFormaPagamento\n"
+        "ORDER BY Porcentagem DESC, FT.nmFormaPagamento");
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas | bench::Vendas);
@@ -202,6 +352,13 @@ void run(const char* engine, const ConnectionSettings& settings)
         mede(engine, c, "values list", *p, [&] { return valores.MontaRelatorio(); });
         mede(engine, c, "values by branch", *p, [&] { return valores.MontaResumoFilial(); });
         mede(engine, c, "values by method", *p, [&] { return valores.MontaResumoFormaPagamento(); });
+        const QString quando = QString::fromLatin1(p->rotulo);
+        bench::medeContraPisos(engine, QStringLiteral("values list, ") + quando, c, valores.MontaRelatorio(),
+                               pisosDaLista(), dias(*p), kRepeats);
+        bench::medeContraPisos(engine, QStringLiteral("values by branch, ") + quando, c, valores.MontaResumoFilial(),
+                               pisosPorFilial(), dias(*p), kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("values by method, ") + quando, c,
+                              valores.MontaResumoFormaPagamento(), porFormaAMao(), dias(*p), kRepeats);
         if (p == &kMes) {
             tesouraria.edtDtIni->setTexto(QString::fromLatin1(p->inicio));
             tesouraria.edtDtFim->setTexto(QString::fromLatin1(p->fim));

@@ -6,6 +6,7 @@
 #include "core/services/MaskedEdit.h"
 #include "platform/report/Report.h"
 #include "reports_finance/screens/RegionalEFiliais.h"
+#include "service_orders/Public.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -26,36 +27,76 @@ const QString kTotalDaOrdem =
     QStringLiteral("O.vlOS - (O.vlDesconto + O.vlDescontoAcordo + O.vlCreditoTaxaDoExequorio + O.vlCredito)");
 
 // The order type as the list shows it: plan members' orders as "ASSOCIADO".
-const QString kTipoDaOrdem = QStringLiteral("CASE WHEN T.flAssociado = 1 THEN 'ASSOCIADO' ELSE T.nmTipoOS END");
+const QString kTipoDaOrdem = QStringLiteral("CASE WHEN O.flAssociado = 1 THEN 'ASSOCIADO' ELSE O.nmTipoOS END");
 
-QString parteDasOrdens()
+// The order's figures the list shows, worked out from its values (derived table O, one row an
+// order or sale): the discount of the agreement is read once per order.
+QString figurasDaOrdem()
 {
     return QStringLiteral("SELECT CAST(O.cdOS AS BIGINT) AS cdOS, fnFormataData(O.dtOS, 'dd/MM/yyyy') AS dtOS,\n"
                           "       O.vlOS AS VlOS, O.VlLancado, O.vlCredito, O.vlCreditoTaxaDoExequorio, O.vlPago,\n"
                           "       ") +
            kDescontos + QStringLiteral(" AS vlDesconto, ") + kTotalDaOrdem + QStringLiteral(" AS vlTotal,\n       ") +
-           kTotalDaOrdem + QStringLiteral(" - O.VlLancado AS vlDiferenca,\n       FI.nmFilial, ") + kTipoDaOrdem +
-           QStringLiteral(" AS nmTipoOS, 'ORDEM DE SERVIÇO' AS Tipo\n"
-                          "FROM vwOS_Valores O\n"
-                          "JOIN tbgFilial FI ON O.idFilialCadastro = FI.idFilial\n"
-                          "JOIN funTipoOS T ON O.idTipoOS = T.idTipoOS\n");
+           kTotalDaOrdem + QStringLiteral(" - O.VlLancado AS vlDiferenca,\n       O.nmFilial, ") + kTipoDaOrdem +
+           QStringLiteral(" AS nmTipoOS, 'ORDEM DE SERVIÇO' AS Tipo");
 }
 
-// A sale of no order is "PARTICULAR".
-QString parteDasVendas()
+// Each of the period's orders with its paid instalments joined and grouped once per order: one
+// pass over the period's instalments, where a sum read per order by a subquery of its own walked
+// them order by order. The order keeps its lines' and launched sums; the agreement's discount is
+// read by the order's key. The period's orders lead, each one's branch looked up ("+" keeps
+// SQLite from walking the orders branch by branch). The filter goes between this and its
+// grouping.
+QString valoresDasOrdens()
 {
-    return QStringLiteral("SELECT CAST(O.cdVenda AS BIGINT) AS cdOS, fnFormataData(O.dtVenda, 'dd/MM/yyyy') AS dtOS,\n"
-                          "       O.vlVenda AS VlOS, O.VlLancado, 0 AS vlCredito, 0 AS vlCreditoTaxaDoExequorio,\n"
-                          "       O.vlPago, 0 AS vlDesconto, O.vlVenda AS vlTotal, O.vlVenda - O.VlLancado AS "
-                          "vlDiferenca,\n"
-                          "       FI.nmFilial, COALESCE(") +
-           kTipoDaOrdem +
-           QStringLiteral(", 'PARTICULAR') AS nmTipoOS, 'VENDA DE COMPONENTE' AS Tipo\n"
-                          "FROM vwfunVenda_Valores O\n"
-                          "JOIN tbgFilial FI ON O.idFilialVende = FI.idFilial\n"
-                          "LEFT JOIN funOS OS ON O.idOS = OS.idOS\n"
-                          "LEFT JOIN funTipoOS T ON OS.idTipoOS = T.idTipoOS\n");
+    return QStringLiteral("SELECT O.cdOS, O.dtOS, O.vlSomaComponentes AS vlOS, O.vlSomaLancada AS VlLancado,\n"
+                          "       COALESCE(O.vlCredito, 0) AS vlCredito,\n"
+                          "       COALESCE(O.vlCreditoTaxaDoExequorio, 0) AS vlCreditoTaxaDoExequorio,\n"
+                          "       COALESCE(O.vlDesconto, 0) AS vlDesconto,\n"
+                          "       ") +
+           exq::service_orders::DescontoDoAcordoVigente(QStringLiteral("O.idOS")) +
+           QStringLiteral(" AS vlDescontoAcordo,\n"
+                          "       CAST(COALESCE(SUM(F.vlPago), 0) AS BIGINT) AS vlPago,\n"
+                          "       FI.nmFilial, T.flAssociado, T.nmTipoOS\n"
+                          "FROM funOS O\n"
+                          "JOIN tbgFilial FI ON FI.idFilial = +O.idFilialCadastro\n"
+                          "JOIN funTipoOS T ON O.idTipoOS = T.idTipoOS\n"
+                          "LEFT JOIN funFaturaOS FO ON FO.idOS = O.idOS\n"
+                          "LEFT JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0 AND F.dtPago IS NOT "
+                          "NULL\n");
 }
+const QString kPorOrdem = QStringLiteral("GROUP BY O.idOS, FI.nmFilial, T.flAssociado, T.nmTipoOS\n");
+
+// A sale of no order is "PARTICULAR". Its launched and paid sums come the same way, from its
+// live instalments grouped once per sale.
+QString figurasDaVenda()
+{
+    return QStringLiteral(
+        "SELECT CAST(O.cdVenda AS BIGINT) AS cdOS, fnFormataData(O.dtVenda, 'dd/MM/yyyy') AS dtOS,\n"
+        "       O.vlVenda AS VlOS, O.VlLancado, 0 AS vlCredito, 0 AS vlCreditoTaxaDoExequorio,\n"
+        "       O.vlPago, 0 AS vlDesconto, O.vlVenda AS vlTotal, O.vlVenda - O.VlLancado AS "
+        "vlDiferenca,\n"
+        "       O.nmFilial, COALESCE(CASE WHEN O.flAssociado = 1 THEN 'ASSOCIADO' ELSE O.nmTipoOS END,"
+        " 'PARTICULAR') AS nmTipoOS,\n"
+        "       'VENDA DE COMPONENTE' AS Tipo");
+}
+
+QString valoresDasVendas()
+{
+    return QStringLiteral(
+        "SELECT O.cdVenda, O.dtVenda, O.vlTotalVenda AS vlVenda,\n"
+        "       CAST(COALESCE(SUM(F.vlFatura), 0) AS BIGINT) AS VlLancado,\n"
+        "       CAST(COALESCE(SUM(CASE WHEN F.dtPago IS NOT NULL THEN F.vlPago END), 0) AS BIGINT) AS "
+        "vlPago,\n"
+        "       FI.nmFilial, T.flAssociado, T.nmTipoOS\n"
+        "FROM funVenda O\n"
+        "JOIN tbgFilial FI ON FI.idFilial = +O.idFilialVende\n"
+        "LEFT JOIN funOS OS ON O.idOS = OS.idOS\n"
+        "LEFT JOIN funTipoOS T ON OS.idTipoOS = T.idTipoOS\n"
+        "LEFT JOIN funFaturaVenda FV ON FV.idVenda = O.idVenda\n"
+        "LEFT JOIN cntFatura F ON F.idFatura = FV.idFatura AND F.flExcluida = 0\n");
+}
+const QString kPorVenda = QStringLiteral("GROUP BY O.idVenda, FI.nmFilial, T.flAssociado, T.nmTipoOS\n");
 
 // The instalments not deleted of the period's orders, and of its sales, per payment method.
 const QString kPorFormaDasOrdens =
@@ -136,7 +177,11 @@ ComandoSql TfrmImprValoresOS::Detalhe() const
         .escolha(QStringLiteral("FI.idRegional"), lugares->Regional())
         .escolha(QStringLiteral("FI.idFilial"), lugares->Prestadora())
         .escolha(QStringLiteral("FI.idFilial"), lugares->Recebedora());
-    return exq::reports::uniaoTotal({ordens.comando(parteDasOrdens()), vendas.comando(parteDasVendas())});
+    return exq::reports::uniaoTotal(
+        {exq::reports::envolve(ordens.comando(valoresDasOrdens(), kPorOrdem),
+                               TabelaDerivada{figurasDaOrdem(), QStringLiteral("O"), {}, {}}),
+         exq::reports::envolve(vendas.comando(valoresDasVendas(), kPorVenda),
+                               TabelaDerivada{figurasDaVenda(), QStringLiteral("O"), {}, {}})});
 }
 
 ComandoSql TfrmImprValoresOS::MontaRelatorio() const

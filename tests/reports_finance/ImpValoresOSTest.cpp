@@ -172,6 +172,31 @@ TEST_P(ImpValoresOS, EachOrderAndSaleWithItsValuesByBranchAndNumber)
                                              QStringLiteral("D'OESTE|18000|18000|0|1")})));
 }
 
+// An order or a sale with several instalments is one row, its launched and paid the sums of its
+// live instalments: paid ones added, a deleted one (paid or not) left out, the open one launched
+// only.
+TEST_P(ImpValoresOS, SeveralInstalmentsOfAnOrderOrSaleAddUpOnItsOneRow)
+{
+    parcela(os7003, 5000, "PIX", true);
+    parcela(os7003, 7000, "DINHEIRO", true, true);
+    const qint64 v901 = db().scalar(QStringLiteral("SELECT idVenda FROM funVenda WHERE cdVenda = 901")).toLongLong();
+    parcelaDeVenda(v901, 2000, "PIX", true);
+    parcelaDeVenda(v901, 1000, "BOLETO", true);
+    const int excluida = fatura(4000, true, true, false, 7);
+    db().exec(QStringLiteral("INSERT INTO funFaturaVenda (idVenda, idFatura, idFormaPagamento) VALUES (:v, :f, :fp)"),
+              {{":v", v901}, {":f", excluida}, {":fp", forma.value(QStringLiteral("PIX"))}});
+
+    const QStringList doOeste = lista().filter(QStringLiteral("D'OESTE|"));
+    EXPECT_EQ(
+        l(doOeste),
+        l((QStringList{
+            QStringLiteral("D'OESTE|901|12/03/2024|VENDA DE COMPONENTE|PARTICULAR|8000|0|0|0|8000|6000|3000|2000"),
+            QStringLiteral("D'OESTE|7003|31/03/2024|ORDEM DE SERVIÇO|Cremação|10000|0|0|0|10000|20000|20000|"
+                           "-10000")})));
+    EXPECT_EQ(lista().size(), 5);
+    EXPECT_EQ(porFilial().value(1), QStringLiteral("D'OESTE|18000|26000|-8000|1"));
+}
+
 // An order whose open debt was replaced by a discounted agreement: the discount is not owed. The
 // values report and the launch monitor's list (vwLancamentoAbaixoOS) give the one order the
 // same net total and agree whether it is still to launch.
