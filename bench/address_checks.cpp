@@ -12,6 +12,7 @@
 // second, served by the parent indexes.
 #include "bench/BenchSupport.h"
 #include "platform/db/Schema.h"
+#include "platform/db/StatementInterrupt.h"
 #include "registries/ConsultaSemelhantes.h"
 #include "registries/screens/ufrmSemelhantes.h"
 
@@ -98,8 +99,7 @@ class SqliteCount {
 public:
     SqliteCount(Connection& c, const registries::ConsultaSemelhante& consulta)
     {
-        const QVariant handle = c.database().driver()->handle();
-        db_ = *static_cast<sqlite3* const*>(handle.data());
+        db_ = sqliteHandleOf(c.database());
         QString sql = consulta.sql;
         sql.replace(QStringLiteral(":pai"), QStringLiteral("?1"))
             .replace(QStringLiteral(":nome"), QStringLiteral("?2"))

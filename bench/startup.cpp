@@ -11,6 +11,7 @@
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
 #include "platform/db/Schema.h"
+#include "platform/db/StatementInterrupt.h"
 #include "shell/ufrmLogin.h"
 #include "shell/ufrmPrincipal.h"
 
@@ -24,7 +25,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -167,8 +167,7 @@ public:
     explicit WriteCounter(exq::db::Connection& c) : c_(c)
     {
         if (c_.engine() == exq::db::Engine::Sqlite) {
-            const QVariant handle = c_.database().driver()->handle();
-            sqlite3_commit_hook(*static_cast<sqlite3* const*>(handle.data()), &WriteCounter::onCommit, &commits_);
+            sqlite3_commit_hook(exq::db::sqliteHandleOf(c_.database()), &WriteCounter::onCommit, &commits_);
         }
     }
     // Commits and file commits (SQLite) or bytes of log (PostgreSQL) since the last call.

@@ -3,15 +3,14 @@
 #include "platform/db/BackgroundScalar.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
+#include "platform/db/StatementInterrupt.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
-#include <QSqlDriver>
 #include <QThread>
 #include <QWaitCondition>
 
 #include <atomic>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace exq::db {
@@ -36,8 +35,7 @@ struct ReaderThread {
     bool open = false;
     ConnectionSettings openWith;
     // What interrupts the statement running from another thread, while a read runs.
-    sqlite3* sqlite = nullptr;
-    PGcancel* postgres = nullptr;
+    StatementInterrupt interrupt;
     bool interruptSent = false;
     // The read running was dropped: SQLite's progress handler reads it while a statement runs,
     // so that a drop that came just before the statement started still stops it.
@@ -70,15 +68,8 @@ Readers& readers()
 void interruptLocked(ReaderThread& t)
 {
     t.stop = true;
-    if (t.sqlite) {
-        sqlite3_interrupt(t.sqlite);
+    if (t.interrupt.send())
         t.interruptSent = true;
-    }
-    if (t.postgres) {
-        char error[256];
-        PQcancel(t.postgres, error, sizeof error); // what it read is dropped anyway
-        t.interruptSent = true;
-    }
 }
 
 // Under the reader's lock: the running read was dropped.
@@ -94,36 +85,19 @@ int stopWhenDropped(void* reader)
 
 void noteInterrupt(ReaderThread& t, Connection& connection)
 {
-    const QVariant handle = connection.database().driver()->handle();
-    sqlite3* sqlite = nullptr;
-    PGcancel* postgres = nullptr;
-    if (connection.engine() == Engine::Sqlite) {
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-            throw DbError(QStringLiteral("O driver SQLite não expôs sua conexão."));
-        sqlite = *static_cast<sqlite3* const*>(handle.data());
-        sqlite3_progress_handler(sqlite, 1000, stopWhenDropped, &t);
-    } else {
-        // Qt's driver names the handle by libpq's struct tag.
-        if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
-            throw DbError(QStringLiteral("O driver PostgreSQL não expôs sua conexão."));
-        postgres = PQgetCancel(*static_cast<PGconn* const*>(handle.data()));
-        if (!postgres)
-            throw DbError(QStringLiteral("O PostgreSQL não deu como cancelar a consulta."));
-    }
+    StatementInterrupt interrupt(connection);
+    if (interrupt.sqlite())
+        sqlite3_progress_handler(interrupt.sqlite(), 1000, stopWhenDropped, &t);
     const QMutexLocker lock(&t.mutex);
-    t.sqlite = sqlite;
-    t.postgres = postgres;
+    t.interrupt = std::move(interrupt);
 }
 
 // Under the reader's lock.
 void forgetInterruptLocked(ReaderThread& t)
 {
-    if (t.sqlite)
-        sqlite3_progress_handler(t.sqlite, 0, nullptr, nullptr);
-    t.sqlite = nullptr;
-    if (t.postgres)
-        PQfreeCancel(t.postgres);
-    t.postgres = nullptr;
+    if (t.interrupt.sqlite())
+        sqlite3_progress_handler(t.interrupt.sqlite(), 0, nullptr, nullptr);
+    t.interrupt = {};
 }
 
 // Closes the worker's connection when it is open. Called with the reader's lock held; closing
@@ -272,22 +246,24 @@ BackgroundReader::BackgroundReader(QObject* parent) : QObject(parent), thread_(s
 
 BackgroundReader::~BackgroundReader()
 {
+    ReaderThread& t = *thread_;
     {
-        const QMutexLocker lock(&thread_->mutex);
-        thread_->quit = true;
-        thread_->next.reset();
-        interruptLocked(*thread_);
-        thread_->wake.wakeOne();
+        const QMutexLocker lock(&t.mutex);
+        t.quit = true;
+        t.next.reset();
+        interruptLocked(t);
+        t.wake.wakeOne();
     }
     // A quit that came between the worker's look at it and its statement's start found nothing
     // to interrupt: it is sent again until the worker has ended.
-    while (!thread_->thread->wait(QDeadlineTimer(100))) {
-        const QMutexLocker lock(&thread_->mutex);
-        interruptLocked(*thread_);
+    while (!t.thread->wait(QDeadlineTimer(100))) {
+        const QMutexLocker lock(&t.mutex);
+        interruptLocked(t);
     }
     Readers& all = readers();
     const QMutexLocker lock(&all.mutex);
-    all.all.removeIf([this](const std::weak_ptr<ReaderThread>& t) { return t.expired() || t.lock() == thread_; });
+    all.all.removeIf(
+        [this](const std::weak_ptr<ReaderThread>& reader) { return reader.expired() || reader.lock() == thread_; });
 }
 
 void BackgroundReader::start(const ConnectionSettings& settings, Work work)

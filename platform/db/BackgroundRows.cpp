@@ -3,15 +3,13 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
+#include "platform/db/StatementInterrupt.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
-#include <QSqlDriver>
 #include <QSqlRecord>
 
 #include <atomic>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 namespace exq::db {
 
@@ -22,8 +20,7 @@ struct RowsJob {
     // interrupted while a statement may run.
     QMutex mutex;
     bool cancelled = false;
-    sqlite3* sqlite = nullptr;
-    PGcancel* postgres = nullptr;
+    StatementInterrupt interrupt;
     // Written by the reader, read by the asking thread once the reader has ended.
     std::vector<StatementRows> rows;
     std::exception_ptr error;
@@ -38,49 +35,24 @@ bool cancelled(RowsJob& job)
     return job.cancelled;
 }
 
-// What interrupts the connection's statement from another thread: SQLite's handle, or libpq's
-// cancel request (sent over a connection of its own, it needs nothing of the session).
 void noteInterrupt(RowsJob& job, Connection& connection)
 {
-    const QVariant handle = connection.database().driver()->handle();
-    sqlite3* sqlite = nullptr;
-    PGcancel* postgres = nullptr;
-    if (job.settings.engine == Engine::Sqlite) {
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-            throw DbError(QStringLiteral("O driver SQLite não expôs sua conexão."));
-        sqlite = *static_cast<sqlite3* const*>(handle.data());
-    } else {
-        // Qt's driver names the handle by libpq's struct tag.
-        if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
-            throw DbError(QStringLiteral("O driver PostgreSQL não expôs sua conexão."));
-        postgres = PQgetCancel(*static_cast<PGconn* const*>(handle.data()));
-        if (!postgres)
-            throw DbError(QStringLiteral("O PostgreSQL não deu como cancelar a consulta."));
-    }
+    StatementInterrupt interrupt(connection);
     const QMutexLocker lock(&job.mutex);
-    job.sqlite = sqlite;
-    job.postgres = postgres;
+    job.interrupt = std::move(interrupt);
 }
 
 void forgetInterrupt(RowsJob& job)
 {
     const QMutexLocker lock(&job.mutex);
-    job.sqlite = nullptr;
-    if (job.postgres)
-        PQfreeCancel(job.postgres);
-    job.postgres = nullptr;
+    job.interrupt = {};
 }
 
 // Interrupts the statement running, if any.
 void interrupt(RowsJob& job)
 {
     const QMutexLocker lock(&job.mutex);
-    if (job.sqlite)
-        sqlite3_interrupt(job.sqlite);
-    if (job.postgres) {
-        char error[256];
-        PQcancel(job.postgres, error, sizeof error); // what it read is dropped anyway
-    }
+    job.interrupt.send();
 }
 
 void readAll(RowsJob& job)

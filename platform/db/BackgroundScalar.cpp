@@ -2,19 +2,17 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
+#include "platform/db/StatementInterrupt.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
-#include <QSqlDriver>
 #include <QThread>
 #include <QTimer>
 #include <QWaitCondition>
 
 #include <atomic>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 #include <unordered_map>
 
 namespace exq::db {
@@ -96,8 +94,7 @@ struct BackgroundJob {
     // interrupted while its statement may run.
     QMutex mutex;
     bool cancelled = false;
-    sqlite3* sqlite = nullptr;
-    PGcancel* postgres = nullptr; // libpq's cancel request for the worker's session
+    StatementInterrupt interrupt; // of the worker's connection while its statement may run
     // Read on the asking thread alone, as the answer arrives.
     QPointer<BackgroundScalar> owner;
 };
@@ -175,37 +172,10 @@ bool cancelledJob(BackgroundJob& job)
     return job.cancelled;
 }
 
-sqlite3* sqliteOf(const Connection& connection)
-{
-    const QVariant handle = connection.database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("O driver SQLite não expôs sua conexão."));
-    return *static_cast<sqlite3* const*>(handle.data());
-}
-
-// A cancel request for the session: sent from any thread, it needs neither the session nor
-// another connection (libpq opens one of its own to the server).
-PGcancel* postgresCancelOf(const Connection& connection)
-{
-    const QVariant handle = connection.database().driver()->handle();
-    // Qt's driver names the handle by libpq's struct tag.
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
-        throw DbError(QStringLiteral("O driver PostgreSQL não expôs sua conexão."));
-    PGcancel* cancel = PQgetCancel(*static_cast<PGconn* const*>(handle.data()));
-    if (!cancel)
-        throw DbError(QStringLiteral("O PostgreSQL não deu como cancelar a contagem."));
-    return cancel;
-}
-
-// Under the job's lock: interrupts the statement running, if any.
+// Under the job's lock: interrupts the statement running, if any (the value is dropped anyway).
 void interruptLocked(BackgroundJob& job)
 {
-    if (job.sqlite)
-        sqlite3_interrupt(job.sqlite);
-    if (job.postgres) {
-        char error[256];
-        PQcancel(job.postgres, error, sizeof error); // not cancelled: the value is dropped anyway
-    }
+    job.interrupt.send();
 }
 
 // Runs one job on `connection`, opening it first when it is not open yet. Gives the value, or
@@ -220,16 +190,10 @@ QVariant runJob(BackgroundJob& job, Connection& connection, QString& error, bool
                 connection.open(job.settings);
                 prepareFurtherConnection(connection);
             }
-            sqlite3* sqlite = nullptr;
-            PGcancel* postgres = nullptr;
-            if (job.settings.engine == Engine::Sqlite)
-                sqlite = sqliteOf(connection);
-            else
-                postgres = postgresCancelOf(connection);
+            StatementInterrupt interrupt(connection, QStringLiteral("contagem"));
             {
                 const QMutexLocker lock(&job.mutex);
-                job.sqlite = sqlite;
-                job.postgres = postgres;
+                job.interrupt = std::move(interrupt);
             }
             if (!cancelledJob(job)) {
                 value = connection.scalar(job.sql, job.params);
@@ -244,10 +208,7 @@ QVariant runJob(BackgroundJob& job, Connection& connection, QString& error, bool
     {
         // Nothing interrupts the connection once its statement has ended.
         const QMutexLocker lock(&job.mutex);
-        job.sqlite = nullptr;
-        if (job.postgres)
-            PQfreeCancel(job.postgres);
-        job.postgres = nullptr;
+        job.interrupt = {};
     }
     return value;
 }

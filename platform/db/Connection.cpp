@@ -10,6 +10,7 @@
 #include "platform/db/SchemaStamp.h"
 #include "platform/db/SqliteSnapshotFile.h"
 #include "platform/db/SqliteUsage.h"
+#include "platform/db/StatementInterrupt.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -690,10 +691,7 @@ void Connection::openPostgres(const ConnectionSettings& settings)
 
 sqlite3* Connection::sqliteHandle() const
 {
-    const QVariant handle = database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("O driver SQLite não expôs sua conexão."));
-    return *static_cast<sqlite3* const*>(handle.data());
+    return sqliteHandleOf(database());
 }
 
 void Connection::snapshotSqlite(const QString& targetMainFile)
@@ -836,14 +834,6 @@ void forgetSchemaSeen(const Connection* connection)
 QString sqliteSchemaName(int file)
 {
     return file == 0 ? QStringLiteral("main") : Connection::catalogs().at(file - 1);
-}
-
-sqlite3* sqliteHandleOf(const QSqlDatabase& database)
-{
-    const QVariant handle = database.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("O driver SQLite não expôs sua conexão."));
-    return *static_cast<sqlite3* const*>(handle.data());
 }
 
 qint64 sqliteSchemaVersion(sqlite3* sqlite, sqlite3_stmt*& statement, int file)

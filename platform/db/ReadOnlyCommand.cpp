@@ -1,10 +1,10 @@
 #include "platform/db/ReadOnlyCommand.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/StatementInterrupt.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <sqlite3.h>
 
 namespace exq::db {
@@ -115,14 +115,6 @@ int interruptAtDeadline(void* deadline)
     return static_cast<QDeadlineTimer*>(deadline)->hasExpired() ? 1 : 0;
 }
 
-sqlite3* sqliteOf(Connection& connection)
-{
-    const QVariant handle = connection.database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("O driver SQLite não expôs sua conexão."));
-    return *static_cast<sqlite3* const*>(handle.data());
-}
-
 QVariant firstValue(Connection& connection, const QString& sql, const SqlParams& params, const QString& column)
 {
     Query q(connection, sql, params);
@@ -163,7 +155,7 @@ QVariant runReadOnly(Connection& connection, const QString& sql, const QList<QVa
         }
     }
 
-    sqlite3* handle = sqliteOf(connection);
+    sqlite3* handle = sqliteHandleOf(connection.database());
     const bool wasQueryOnly = connection.scalar(QStringLiteral("PRAGMA query_only")).toInt() != 0;
     QDeadlineTimer deadline(timeout);
     connection.exec(QStringLiteral("PRAGMA query_only = 1"));

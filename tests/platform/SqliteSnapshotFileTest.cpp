@@ -4,9 +4,9 @@
 #include "platform/db/SqliteSnapshotFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/StatementInterrupt.h"
 
 #include <QFile>
-#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -41,7 +41,7 @@ protected:
     QString arquivo() const { return pasta_.filePath(QStringLiteral("foto.sqlite")); }
     QString copia() const { return pasta_.filePath(QStringLiteral("copia.sqlite")); }
 
-    sqlite3* handleDoLeitor() { return *static_cast<sqlite3* const*>(leitor_.database().driver()->handle().data()); }
+    sqlite3* handleDoLeitor() { return db::sqliteHandleOf(leitor_.database()); }
     sqlite3_file* arquivoDoLeitor()
     {
         sqlite3_file* arquivo = nullptr;

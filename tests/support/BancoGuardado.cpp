@@ -1,11 +1,11 @@
 #include "tests/support/BancoGuardado.h"
 
 #include "platform/db/BackgroundScalar.h"
+#include "platform/db/StatementInterrupt.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSet>
-#include <QSqlDriver>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -16,14 +16,6 @@ namespace exq::test {
 
 namespace {
 
-sqlite3* handleOf(db::Connection& connection)
-{
-    const QVariant handle = connection.database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw std::runtime_error("the SQLite driver gave no handle of its connection");
-    return *static_cast<sqlite3* const*>(handle.data());
-}
-
 // Every page of every catalog of one connection over the other's.
 void copyAll(db::Connection& from, db::Connection& to)
 {
@@ -31,14 +23,15 @@ void copyAll(db::Connection& from, db::Connection& to)
     schemas << db::Connection::catalogs();
     for (const QString& schema : schemas) {
         const QByteArray name = schema.toUtf8();
-        sqlite3_backup* backup = sqlite3_backup_init(handleOf(to), name.constData(), handleOf(from), name.constData());
+        sqlite3_backup* backup = sqlite3_backup_init(db::sqliteHandleOf(to.database()), name.constData(),
+                                                     db::sqliteHandleOf(from.database()), name.constData());
         if (!backup)
-            throw std::runtime_error(std::string("SQLite copy: ") + sqlite3_errmsg(handleOf(to)));
+            throw std::runtime_error(std::string("SQLite copy: ") + sqlite3_errmsg(db::sqliteHandleOf(to.database())));
         const int stepped = sqlite3_backup_step(backup, -1);
         const int finished = sqlite3_backup_finish(backup);
         if (stepped != SQLITE_DONE || finished != SQLITE_OK)
             throw std::runtime_error(std::string("SQLite copy of ") + name.toStdString() + ": " +
-                                     sqlite3_errmsg(handleOf(to)));
+                                     sqlite3_errmsg(db::sqliteHandleOf(to.database())));
     }
 }
 

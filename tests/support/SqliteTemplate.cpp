@@ -2,12 +2,12 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Schema.h"
+#include "platform/db/StatementInterrupt.h"
 #include "tests/support/ProgramCache.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSqlDriver>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -15,14 +15,6 @@
 namespace exq::test {
 
 namespace {
-
-sqlite3* handleOf(db::Connection& connection)
-{
-    const QVariant handle = connection.database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw std::runtime_error("the SQLite driver gave no handle of its connection");
-    return *static_cast<sqlite3* const*>(handle.data());
-}
 
 // The main file first, then the catalogs beside it.
 QStringList schemas()
@@ -101,7 +93,7 @@ void build(const Place& place)
         db::upgradeSchema(migrated);
         for (const QString& schema : schemas()) {
             const TemplateFile file(schemaFile(building, schema), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-            copyPages(handleOf(migrated), schema, file.db(), QStringLiteral("main"));
+            copyPages(db::sqliteHandleOf(migrated.database()), schema, file.db(), QStringLiteral("main"));
         }
         migrated.close();
     }
@@ -126,7 +118,7 @@ void SqliteTemplate::copyInto(db::Connection& connection, const QString& schemaD
         if (!QFileInfo::exists(place.folder))
             build(place);
     }
-    sqlite3* target = handleOf(connection);
+    sqlite3* target = db::sqliteHandleOf(connection.database());
     for (const QString& schema : schemas()) {
         const TemplateFile file(schemaFile(place.folder, schema), SQLITE_OPEN_READONLY);
         copyPages(file.db(), QStringLiteral("main"), target, schema);
