@@ -67,6 +67,25 @@ void compara(const char* engine, Connection& c, const QString& rotulo,
         bench::printPlan(c, comando.sql, comando.params);
 }
 
+// The deadline's list by hand: its rows with the two elapsed times written out in SQL from the
+// minutes between the instants (the engine's own arithmetic), no function called per row.
+QString deadlineAMao(Connection& c, const reports::ComandoSql& nosso)
+{
+    const auto tempo = [&](const QString& de, const QString& ate) {
+        const QString m = c.dialect().minutesBetween(de, ate);
+        return QStringLiteral("(CASE WHEN %1 < 0 THEN '-' ELSE '' END || CAST(ABS(%1) / 60 AS VARCHAR(20)) ||"
+                              " ' hora(s) e ' || CAST(ABS(%1) % 60 AS VARCHAR(20)) || ' minuto(s)')")
+            .arg(m);
+    };
+    QString sql = nosso.sql;
+    sql.replace(QStringLiteral("fnCalculaTempo(SO.dtHrInicioVeiculo, SO.dtHrFimVeiculo)"),
+                tempo(QStringLiteral("SO.dtHrInicioVeiculo"), QStringLiteral("SO.dtHrFimVeiculo")));
+    sql.replace(
+        QStringLiteral("fnCalculaTempo(OS.dtOS, MIN(SO.dtHrInicioVeiculo) OVER (PARTITION BY SO.idOS))"),
+        tempo(QStringLiteral("OS.dtOS"), QStringLiteral("MIN(SO.dtHrInicioVeiculo) OVER (PARTITION BY SO.idOS)")));
+    return sql;
+}
+
 // The report of the screen's statements prepared and its preview shown, as "Visualizar" shows
 // it; gives the milliseconds and the pages.
 double previa(const QString& modelo, const QList<reports::ReportScreen::Consulta>& consultas,
@@ -156,6 +175,10 @@ void run(const char* engine, const ConnectionSettings& settings)
                 return deadline.MontaResumo();
             },
             mes);
+        deadline.ColetaFiltros();
+        const reports::ComandoSql lista = deadline.MontaRelatorio();
+        bench::medeContraPiso(engine, QStringLiteral("deadline list, ") + rotulo, c, lista,
+                              deadlineAMao(c, lista.expandido()), lista.expandido().params, kRepeats);
         // The list without its two elapsed-time texts, read bare: what those texts cost.
         deadline.ColetaFiltros();
         reports::ComandoSql semTempo = deadline.MontaRelatorio();
