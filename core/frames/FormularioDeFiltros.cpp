@@ -212,6 +212,23 @@ FormularioDeFiltros& FormularioDeFiltros::aoFimDaLinha()
     return *this;
 }
 
+FormularioDeFiltros& FormularioDeFiltros::aDireita(int linhas)
+{
+    QWidget* controle = linhas_.takeLast().campo;
+    qsizetype primeira = linhas_.size() - 1;
+    while (primeira > 0 && DoCampo(linhas_[primeira - 1]))
+        --primeira;
+    linhas_[primeira].aDireita = controle;
+    linhas_[primeira].linhasADireita = linhas;
+    return *this;
+}
+
+FormularioDeFiltros& FormularioDeFiltros::estica()
+{
+    linhas_.last().estica = true;
+    return *this;
+}
+
 FormularioDeFiltros& FormularioDeFiltros::titulo(const QString& texto)
 {
     return poeLinha(Linha::Tipo::Titulo, texto);
@@ -302,6 +319,11 @@ FormularioDeFiltros& FormularioDeFiltros::aoLado()
     return poeLinha(Linha::Tipo::AoLado);
 }
 
+FormularioDeFiltros& FormularioDeFiltros::emGrupo(const QString& titulo)
+{
+    return poeLinha(Linha::Tipo::EmGrupo, titulo);
+}
+
 FormularioDeFiltros& FormularioDeFiltros::coluna()
 {
     return poeLinha(Linha::Tipo::Coluna);
@@ -347,7 +369,7 @@ bool FormularioDeFiltros::DoCampo(const Linha& l)
 
 // The grid that starts at `i`: each caption in the first column and its field across the others,
 // a box under its field; `i` ends past its last row.
-QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i) const
+QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i, bool& cresce) const
 {
     // A period in columns takes four; every other row's field spans the columns after its
     // caption, a whole row all of them.
@@ -368,6 +390,8 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i) const
             grade->addWidget(l.campo, linha, 1, 1, colunas - (l.noFim ? 2 : 1));
             if (l.noFim)
                 grade->addWidget(l.noFim, linha, colunas - 1);
+            if (l.estica)
+                grade->setColumnStretch(1, 1);
             break;
         case Linha::Tipo::PeriodoEmColunas:
             grade->addWidget(new QLabel(l.legenda, tela_), linha, 0);
@@ -375,6 +399,11 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i) const
             if (l.fim) {
                 grade->addWidget(l.rotuloFim ? l.rotuloFim : new QLabel(l.entre, tela_), linha, 2);
                 grade->addWidget(l.fim, linha, 3);
+            }
+            if (l.estica) {
+                grade->setColumnStretch(1, 1);
+                if (l.fim)
+                    grade->setColumnStretch(3, 1);
             }
             break;
         case Linha::Tipo::PeriodoJunto:
@@ -386,6 +415,10 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i) const
             break;
         case Linha::Tipo::Inteiro:
             grade->addWidget(l.campo, linha, 0, 1, colunas);
+            if (l.estica) {
+                grade->setRowStretch(linha, 1);
+                cresce = true;
+            }
             break;
         case Linha::Tipo::SobOsCampos:
             grade->addWidget(l.campo, linha, 1, 1, colunas - 1);
@@ -397,6 +430,8 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i) const
         default:
             break;
         }
+        if (l.aDireita)
+            grade->addWidget(l.aDireita, linha, colunas, l.linhasADireita, 1);
         ++linha;
         for (QWidget* caixa : l.caixas)
             grade->addWidget(caixa, linha++, 1, 1, colunas - 1);
@@ -483,21 +518,27 @@ QLayout* FormularioDeFiltros::MontaQuadros(qsizetype& i) const
 
 // The grid of captions over fields stated after the mark at `i`: the first fields side by side,
 // the others each across the grid (a framed period one of them); `i` ends past its last field.
-QLayout* FormularioDeFiltros::MontaColunas(qsizetype& i) const
+QLayout* FormularioDeFiltros::MontaColunas(qsizetype& i, bool& cresce) const
 {
     const int n = linhas_[i++].porLinha;
     auto* grade = new QGridLayout;
     int coluna = 0;
     int linha = 2;
-    const auto poe = [&](QLabel* legenda, QWidget* campo) {
+    const auto poe = [&](QLabel* legenda, QWidget* campo, bool estica = false) {
         if (coluna < n) {
             if (legenda)
                 grade->addWidget(legenda, 0, coluna);
+            if (estica)
+                grade->setColumnStretch(coluna, 1);
             grade->addWidget(campo, 1, coluna++);
             return;
         }
         if (legenda)
             grade->addWidget(legenda, linha++, 0, 1, n);
+        if (estica) {
+            grade->setRowStretch(linha, 1);
+            cresce = true;
+        }
         grade->addWidget(campo, linha++, 0, 1, n);
     };
     for (; i < linhas_.size() && (DoCampo(linhas_[i]) || linhas_[i].tipo == Linha::Tipo::PeriodoEmGrupo); ++i) {
@@ -508,9 +549,9 @@ QLayout* FormularioDeFiltros::MontaColunas(qsizetype& i) const
         }
         if (!l.campo)
             continue;
-        poe(Legenda(l), l.campo);
+        poe(Legenda(l), l.campo, l.estica);
         if (l.fim)
-            poe(l.entre.isEmpty() ? nullptr : new QLabel(l.entre, tela_), l.fim);
+            poe(l.entre.isEmpty() ? nullptr : new QLabel(l.entre, tela_), l.fim, l.estica);
     }
     return grade;
 }
@@ -545,24 +586,63 @@ QWidget* FormularioDeFiltros::MontaSozinho(const Linha& l) const
 
 void FormularioDeFiltros::Monta()
 {
+    QBoxLayout* tela = Arranja(false);
+    tela_->setLayout(tela);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void FormularioDeFiltros::MontaLivre()
+{
+    tela_->setLayout(Arranja(false));
+}
+
+QBoxLayout* FormularioDeFiltros::Separado()
+{
+    return Arranja(true);
+}
+
+QBoxLayout* FormularioDeFiltros::Arranja(bool semBotoes) const
+{
     // The window's columns (most forms have one), each a column of rows of sections side by side
-    // (most rows hold one).
-    using Secao = std::pair<QWidget*, QLayout*>;
+    // (most rows hold one); a section that grows takes the height left over in its column.
+    struct Secao {
+        QWidget* widget;
+        QLayout* layout;
+        bool cresce;
+    };
     QList<QList<QList<Secao>>> colunas(1);
     bool aoLado = false;
-    const auto poe = [&colunas, &aoLado](QWidget* widget, QLayout* layout) {
+    QString grupo;
+    const auto poe = [this, &colunas, &aoLado, &grupo](QWidget* widget, QLayout* layout, bool cresce = false) {
+        if (!grupo.isEmpty()) {
+            auto* moldura = new QGroupBox(grupo, tela_);
+            if (widget) {
+                auto* dentro = new QVBoxLayout(moldura);
+                dentro->addWidget(widget);
+            } else {
+                moldura->setLayout(layout);
+            }
+            widget = moldura;
+            layout = nullptr;
+            grupo.clear();
+        }
         auto& filas = colunas.last();
         if (aoLado && !filas.isEmpty())
-            filas.last().append({widget, layout});
+            filas.last().append({widget, layout, cresce});
         else
-            filas.append({{widget, layout}});
+            filas.append({{widget, layout, cresce}});
         aoLado = false;
     };
     for (qsizetype i = 0; i < linhas_.size();) {
         const Linha& l = linhas_[i];
+        bool cresce = false;
         switch (l.tipo) {
         case Linha::Tipo::AoLado:
             aoLado = true;
+            ++i;
+            break;
+        case Linha::Tipo::EmGrupo:
+            grupo = l.legenda;
             ++i;
             break;
         case Linha::Tipo::Coluna:
@@ -580,21 +660,25 @@ void FormularioDeFiltros::Monta()
         case Linha::Tipo::Quadros:
             poe(nullptr, MontaQuadros(i));
             break;
-        case Linha::Tipo::Colunas:
-            poe(nullptr, MontaColunas(i));
+        case Linha::Tipo::Colunas: {
+            QLayout* grade = MontaColunas(i, cresce);
+            poe(nullptr, grade, cresce);
             break;
-        default:
-            poe(nullptr, MontaGrade(i));
+        }
+        default: {
+            QLayout* grade = MontaGrade(i, cresce);
+            poe(nullptr, grade, cresce);
             break;
+        }
         }
     }
 
-    QBoxLayout* tela = colunas.size() > 1 ? static_cast<QBoxLayout*>(new QHBoxLayout(tela_)) : new QVBoxLayout(tela_);
+    QBoxLayout* tela = colunas.size() > 1 ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
     // A plain row of panels shares the row it stands in: its fields go into it one by one.
     const auto acrescenta = [](QBoxLayout* caixa, const Secao& secao) {
-        if (secao.first) {
-            caixa->addWidget(secao.first);
-        } else if (auto* fila = qobject_cast<QHBoxLayout*>(secao.second)) {
+        if (secao.widget) {
+            caixa->addWidget(secao.widget);
+        } else if (auto* fila = qobject_cast<QHBoxLayout*>(secao.layout)) {
             // A column of the row (a box under its control) goes in as a layout of the row, so
             // that it keeps the row's spacing.
             while (QLayoutItem* item = fila->takeAt(0)) {
@@ -605,7 +689,7 @@ void FormularioDeFiltros::Monta()
             }
             delete fila;
         } else {
-            caixa->addLayout(secao.second);
+            caixa->addLayout(secao.layout);
         }
     };
     QBoxLayout* botoes = nullptr;
@@ -621,11 +705,11 @@ void FormularioDeFiltros::Monta()
         for (qsizetype f = 0; f < filas.size(); ++f) {
             const bool comBotoes = derradeira && botoesAoLado_ && f == filas.size() - 1;
             if (filas[f].size() == 1 && !comBotoes) {
-                const auto& [widget, layout] = filas[f].first();
-                if (widget)
-                    coluna->addWidget(widget);
+                const Secao& secao = filas[f].first();
+                if (secao.widget)
+                    coluna->addWidget(secao.widget, secao.cresce ? 1 : 0);
                 else
-                    coluna->addLayout(layout);
+                    coluna->addLayout(secao.layout, secao.cresce ? 1 : 0);
                 continue;
             }
             auto* fila = new QHBoxLayout;
@@ -640,6 +724,8 @@ void FormularioDeFiltros::Monta()
             coluna->addStretch();
         ultima = coluna;
     }
+    if (semBotoes && !botoes && botoes_.isEmpty())
+        return tela;
     if (!botoes) {
         botoes = new QHBoxLayout;
         ultima->addLayout(botoes);
@@ -647,7 +733,7 @@ void FormularioDeFiltros::Monta()
     botoes->addStretch();
     for (QPushButton* botao : botoes_)
         botoes->addWidget(botao, 0, botoesEmbaixo_ ? Qt::AlignBottom : Qt::Alignment());
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    return tela;
 }
 
 } // namespace exq::reports

@@ -6,9 +6,11 @@
 #include <QSize>
 #include <QString>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -93,6 +95,12 @@ public:
     // The control stated last stands in the last column of the grid row before, whose field then
     // spans the columns between its caption and it.
     FormularioDeFiltros& aoFimDaLinha();
+    // The control stated last stands in a column of its own at the right of the grid, beside
+    // the grid's first `linhas` rows.
+    FormularioDeFiltros& aDireita(int linhas);
+    // The field stated last takes the room the window gives: its columns the width left over in
+    // its grid, or, standing across the whole row, the height (its section grows with it).
+    FormularioDeFiltros& estica();
     // A caption across the whole row.
     FormularioDeFiltros& titulo(const QString& texto);
     // A control the screen made itself, across the whole row.
@@ -112,6 +120,8 @@ public:
     FormularioDeFiltros& quadros(int porLinha = 0, bool emGrupo = false);
     // The next section stands beside the one before instead of under it.
     FormularioDeFiltros& aoLado();
+    // The next section stands framed in a group titled `titulo`.
+    FormularioDeFiltros& emGrupo(const QString& titulo);
     // The sections stated next stand in a column of their own at the right of those before,
     // each column's at its top; the buttons go under the last column.
     FormularioDeFiltros& coluna();
@@ -144,8 +154,14 @@ public:
     // A button of the bottom row, at the right of those stated before.
     FormularioDeFiltros& botao(QPushButton* botao);
 
-    // Lays the sections and the buttons out on the screen.
+    // Lays the sections and the buttons out on the screen and fixes the window to the form's
+    // size.
     void Monta();
+    // The same, the window's size left to the screen: a form with a list that grows with it.
+    void MontaLivre();
+    // The form in a layout of its own, for the screen to place among its own results (a list
+    // under it, a page of a tab, a list beside it); no buttons' row when no button was stated.
+    QBoxLayout* Separado();
 
 private:
     struct Linha {
@@ -163,7 +179,8 @@ private:
             Quadros,
             Colunas,
             AoLado,
-            Coluna
+            Coluna,
+            EmGrupo
         };
         Tipo tipo = Tipo::Campo;
         QString legenda;
@@ -177,6 +194,12 @@ private:
         // The boxes under the field, top to bottom, and the control in the row's last column.
         QList<QWidget*> caixas;
         QWidget* noFim = nullptr;
+        // The control at the grid's right, beside its first `linhasADireita` rows (on the grid's
+        // first row).
+        QWidget* aDireita = nullptr;
+        int linhasADireita = 0;
+        // Takes the room the window gives.
+        bool estica = false;
         // The captions the screen keeps, in place of `legenda` and `entre`.
         QLabel* rotulo = nullptr;
         QLabel* rotuloFim = nullptr;
@@ -190,12 +213,15 @@ private:
                                    exq::MaskedEdit* fim, const QString& entre);
     // Rows of a grid or panels of a row (not section marks, headings or framed periods).
     static bool DoCampo(const Linha& l);
-    QLayout* MontaGrade(qsizetype& i) const;
+    // `cresce` tells whether the section takes the height left over (a field across it does).
+    QLayout* MontaGrade(qsizetype& i, bool& cresce) const;
     QLayout* MontaQuadros(qsizetype& i) const;
-    QLayout* MontaColunas(qsizetype& i) const;
+    QLayout* MontaColunas(qsizetype& i, bool& cresce) const;
     QWidget* MontaSozinho(const Linha& l) const;
     // The row's caption: the screen's own, or a new one (none when empty).
     QLabel* Legenda(const Linha& l) const;
+    // The window's layout: the sections in their columns, the buttons under the last.
+    QBoxLayout* Arranja(bool semBotoes) const;
 
     QWidget* tela_;
     QList<Linha> linhas_;

@@ -4,6 +4,7 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/CascataDeFiliais.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
@@ -16,10 +17,7 @@
 #include "supervision/Public.h"
 
 #include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -76,33 +74,21 @@ TfrmAcompanhamentoEquipeServico::TfrmAcompanhamentoEquipeServico(QWidget* parent
     setObjectName(QStringLiteral("frmAcompanhamentoEquipeServico"));
     setWindowTitle(QStringLiteral("Acompanhamento da Equipe de Serviço"));
 
-    cmbExecutante = new exq::QueryCombo(this);
-    cmbExecutante->setObjectName(QStringLiteral("cmbExecutante"));
-    cmbExecutante->setEntradaNula(QStringLiteral("--  ESCOLHA O EXECUTANTE/AJUDANTE  --"));
-    cmbExecutante->setMinimumWidth(320);
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    CmbRegional = new exq::QueryCombo(this);
-    CmbRegional->setObjectName(QStringLiteral("CmbRegional"));
-    cmbFilialPrestadora = new exq::QueryCombo(this);
-    cmbFilialPrestadora->setObjectName(QStringLiteral("cmbFilialPrestadora"));
-    cmbFilialPrestadora->setEntradaNula(QStringLiteral("-- SEM FILTRO POR FILIAL --"));
-    cmbFilialRecebedora = new exq::QueryCombo(this);
-    cmbFilialRecebedora->setObjectName(QStringLiteral("cmbFilialRecebedora"));
-    cmbFilialRecebedora->setEntradaNula(QStringLiteral("-- SEM FILTRO POR FILIAL --"));
-    rbFiltroData =
-        new exq::RadioGroup(QStringLiteral("Filtrar por:"),
-                            {{QStringLiteral("Data do Serviço"), 0}, {QStringLiteral("Data da OS"), 1}}, this);
-    rbFiltroData->setObjectName(QStringLiteral("rbFiltroData"));
-    rbFiltroData->setItemIndex(0);
-    btnAtualizarLista = new QPushButton(QStringLiteral("&Atualizar Lista"), this);
-    btnAtualizarLista->setObjectName(QStringLiteral("btnAtualizarLista"));
-    btnAtualizarLista->setAutoDefault(false);
-    btnImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-    btnImprimir->setAutoDefault(false);
+    exq::reports::FormularioDeFiltros filtros(this);
+    filtros
+        .lista(cmbExecutante, "cmbExecutante", QStringLiteral("Executante, Ajudante ou Atendente:"),
+               QStringLiteral("--  ESCOLHA O EXECUTANTE/AJUDANTE  --"), 320)
+        .periodo(edtDtIni, "edtDtIni", QStringLiteral("Período de:"), edtDtFim, "edtDtFim", QStringLiteral("a"))
+        .lista(CmbRegional, "CmbRegional", QStringLiteral("Regional:"), QString(), 0)
+        .lista(cmbFilialPrestadora, "cmbFilialPrestadora", QStringLiteral("Filial Prestadora:"),
+               QStringLiteral("-- SEM FILTRO POR FILIAL --"), 0)
+        .lista(cmbFilialRecebedora, "cmbFilialRecebedora", QStringLiteral("Filial Recebedora:"),
+               QStringLiteral("-- SEM FILTRO POR FILIAL --"), 0)
+        .opcoes(rbFiltroData, "rbFiltroData", QStringLiteral("Filtrar por:"),
+                {{QStringLiteral("Data do Serviço"), 0}, {QStringLiteral("Data da OS"), 1}}, 0)
+        .aDireita(3)
+        .botao(btnAtualizarLista, "btnAtualizarLista", QStringLiteral("&Atualizar Lista"))
+        .botao(btnImprimir, "btnImprimir", QStringLiteral("&Imprimir"));
     LSV = new QTreeWidget(this);
     LSV->setObjectName(QStringLiteral("LSV"));
     LSV->setRootIsDecorated(false);
@@ -121,29 +107,9 @@ TfrmAcompanhamentoEquipeServico::TfrmAcompanhamentoEquipeServico(QWidget* parent
                              exq::SortKind::Text, exq::SortKind::Number, exq::SortKind::Number},
                             OrdenarPelaColuna);
 
-    auto* filtros = new QGridLayout;
-    filtros->addWidget(new QLabel(QStringLiteral("Executante, Ajudante ou Atendente:"), this), 0, 0);
-    filtros->addWidget(cmbExecutante, 0, 1, 1, 3);
-    filtros->addWidget(new QLabel(QStringLiteral("Período de:"), this), 1, 0);
-    filtros->addWidget(edtDtIni, 1, 1);
-    filtros->addWidget(new QLabel(QStringLiteral("a"), this), 1, 2);
-    filtros->addWidget(edtDtFim, 1, 3);
-    filtros->addWidget(new QLabel(QStringLiteral("Regional:"), this), 2, 0);
-    filtros->addWidget(CmbRegional, 2, 1, 1, 3);
-    filtros->addWidget(new QLabel(QStringLiteral("Filial Prestadora:"), this), 3, 0);
-    filtros->addWidget(cmbFilialPrestadora, 3, 1, 1, 3);
-    filtros->addWidget(new QLabel(QStringLiteral("Filial Recebedora:"), this), 4, 0);
-    filtros->addWidget(cmbFilialRecebedora, 4, 1, 1, 3);
-    filtros->addWidget(rbFiltroData, 0, 4, 3, 1);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnAtualizarLista);
-    botoes->addWidget(btnImprimir);
-
+    // The list of results stands under the form, growing with the window.
     auto* tela = new QVBoxLayout(this);
-    tela->addLayout(filtros);
-    tela->addLayout(botoes);
+    tela->addLayout(filtros.Separado());
     tela->addWidget(LSV);
 
     exq::reports::CascataDeFiliais::Listas listas;

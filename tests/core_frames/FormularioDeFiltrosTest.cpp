@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -49,6 +51,17 @@ QStringList cadeiaDeTab(const QWidget& tela)
             nomes << nome;
     }
     return nomes;
+}
+
+// Lays the hidden window out again at its size, the groups' insides too.
+void redistribui(QWidget& tela)
+{
+    tela.layout()->invalidate();
+    tela.layout()->activate();
+    for (QGroupBox* grupo : tela.findChildren<QGroupBox*>()) {
+        grupo->layout()->invalidate();
+        grupo->layout()->activate();
+    }
 }
 
 bool ladoALado(const QRect& esquerda, const QRect& direita)
@@ -457,6 +470,121 @@ TEST(FormularioDeCamposDaTela, KeepsTheScreensCaptionAndStacksBoxesUnderAControl
               (QStringList{QStringLiteral("cbbCidade"), QStringLiteral("cbbBairro"), QStringLiteral("chkComFone"),
                            QStringLiteral("chkSemFone"), QStringLiteral("chkComTelefone"), QStringLiteral("cbbFilial"),
                            QStringLiteral("dtIni"), QStringLiteral("dtFim")}));
+}
+
+// A screen that lists its results under its form: the form in a layout of its own, the options
+// at the grid's right beside its first rows, the buttons under the form, and the window's size
+// the screen's, the list growing with it.
+TEST(FormularioComResultados, LeavesTheWindowToTheScreenAndStandsOptionsAtTheGridsRight)
+{
+    QWidget tela;
+    exq::QueryCombo* membro = nullptr;
+    exq::MaskedEdit* inicio = nullptr;
+    exq::MaskedEdit* fim = nullptr;
+    exq::QueryCombo* regional = nullptr;
+    exq::QueryCombo* filial = nullptr;
+    exq::RadioGroup* filtro = nullptr;
+    QPushButton* atualizar = nullptr;
+    FormularioDeFiltros formulario(&tela);
+    formulario.lista(membro, "cbbMembro", QStringLiteral("Membro:"), QStringLiteral("-- ESCOLHA --"), 300)
+        .periodo(inicio, "dtIni", QStringLiteral("De:"), fim, "dtFim", QStringLiteral("a"))
+        .lista(regional, "cbbRegional", QStringLiteral("Regional:"), QString(), 0)
+        .lista(filial, "cbbFilial", QStringLiteral("Filial:"), QStringLiteral("-- TODAS --"), 0)
+        .opcoes(filtro, "rgFiltro", QStringLiteral("Filtrar por"), {{QStringLiteral("A"), 0}, {QStringLiteral("B"), 1}},
+                0)
+        .aDireita(2)
+        .botao(atualizar, "btnAtualizar", QStringLiteral("Atualizar"));
+    auto* resultado = new QListWidget(&tela);
+    resultado->setObjectName(QStringLiteral("lstResultado"));
+    auto* layout = new QVBoxLayout(&tela);
+    layout->addLayout(formulario.Separado());
+    layout->addWidget(resultado);
+    tela.resize(900, 600);
+    layout->activate();
+
+    EXPECT_EQ(cadeiaDeTab(tela),
+              (QStringList{QStringLiteral("cbbMembro"), QStringLiteral("dtIni"), QStringLiteral("dtFim"),
+                           QStringLiteral("cbbRegional"), QStringLiteral("cbbFilial"), QStringLiteral("rgFiltro"),
+                           QStringLiteral("btnAtualizar"), QStringLiteral("lstResultado")}));
+    const QRect opcoes = naTela(filtro, &tela);
+    const QRect lista = naTela(membro, &tela);
+    // Beside the first two rows only: the third row's list ends where the first's does.
+    EXPECT_TRUE(ladoALado(lista, opcoes));
+    EXPECT_TRUE(ladoALado(naTela(fim, &tela), opcoes));
+    EXPECT_LE(opcoes.top(), lista.top());
+    EXPECT_LT(opcoes.bottom(), naTela(filial, &tela).top());
+    EXPECT_EQ(naTela(regional, &tela).right(), lista.right());
+    EXPECT_EQ(naTela(fim, &tela).right(), lista.right());
+    // The button under the form, the screen's list under it, taking the height the window gives.
+    const QRect botao = naTela(atualizar, &tela);
+    EXPECT_TRUE(acimaDe(naTela(filial, &tela), botao));
+    EXPECT_TRUE(acimaDe(botao, naTela(resultado, &tela)));
+    EXPECT_EQ(tela.size(), QSize(900, 600)) << "the window's size stays the screen's";
+    EXPECT_EQ(naTela(resultado, &tela).bottom(), 600 - layout->contentsMargins().bottom() - 1);
+}
+
+// With no button stated, the form leaves no empty row under it.
+TEST(FormularioComResultados, LeavesNoButtonsRowWhenNoButtonWasStated)
+{
+    QWidget tela;
+    exq::QueryCombo* regional = nullptr;
+    FormularioDeFiltros formulario(&tela);
+    formulario.lista(regional, "cbbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS --"), 0);
+    auto* resultado = new QListWidget(&tela);
+    auto* layout = new QVBoxLayout(&tela);
+    layout->addLayout(formulario.Separado());
+    layout->addWidget(resultado);
+    tela.resize(400, 300);
+    layout->activate();
+
+    EXPECT_EQ(naTela(resultado, &tela).top() - naTela(regional, &tela).bottom() - 1, layout->spacing());
+}
+
+// A form that grows with the window: the field stated to stretch takes the width left in its
+// grid, the section with a field across it stated to stretch takes the height left, before a
+// list that would grow too; a section framed in a group titled as stated.
+TEST(FormularioComResultados, GrowsTheStretchingFieldsWithTheWindowAndFramesASection)
+{
+    QWidget tela;
+    auto* ocupacao = new QLabel(QStringLiteral("OS 1"), &tela);
+    auto* sala = new QLabel(QStringLiteral("Sala 2"), &tela);
+    auto* avisos = new QListWidget(&tela);
+    exq::QueryCombo* regional = nullptr;
+    exq::CheckList* filiais = nullptr;
+    FormularioDeFiltros formulario(&tela);
+    formulario.colunas(2)
+        .campo(QStringLiteral("OS:"), ocupacao)
+        .estica()
+        .campo(QStringLiteral("Sala:"), sala)
+        .grade()
+        .inteiro(avisos)
+        .emGrupo(QStringLiteral("Opcionais"))
+        .colunas(1)
+        .lista(regional, "cbbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS --"), 0)
+        .marcavel(filiais, "clbFiliais", QStringLiteral("Filiais:"))
+        .estica()
+        .MontaLivre();
+    tela.resize(500, 500);
+    redistribui(tela);
+    const QRect antes = naTela(filiais, &tela);
+    const QRect primeiro = naTela(ocupacao, &tela);
+    const QRect segundo = naTela(sala, &tela);
+    const QRect outra = naTela(avisos, &tela);
+    tela.resize(700, 700);
+    redistribui(tela);
+
+    EXPECT_EQ(tela.size(), QSize(700, 700)) << "the window's size stays the screen's";
+    EXPECT_EQ(naTela(ocupacao, &tela).width(), primeiro.width() + 200) << "the first field takes the width";
+    EXPECT_EQ(naTela(sala, &tela).width(), segundo.width());
+    EXPECT_EQ(naTela(filiais, &tela).height(), antes.height() + 200) << "the framed list takes the height";
+    EXPECT_EQ(naTela(avisos, &tela).height(), outra.height());
+    const auto* grupo = qobject_cast<QGroupBox*>(filiais->parentWidget());
+    ASSERT_TRUE(grupo);
+    EXPECT_EQ(grupo->title(), QStringLiteral("Opcionais"));
+    EXPECT_EQ(regional->parentWidget(), grupo);
+    EXPECT_EQ(legenda(tela, QStringLiteral("Filiais:"))->parentWidget(), grupo);
+    EXPECT_EQ(avisos->parentWidget(), &tela) << "only the section after the mark is framed";
+    EXPECT_TRUE(acimaDe(naTela(avisos, &tela), naTela(grupo, &tela)));
 }
 
 } // namespace
