@@ -4,6 +4,7 @@
 #include "ceremonial/screens/ufrmLocalizaFalecidoSalaOS.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/frames/QueryLista.h"
 #include "core/uClasses.h"
 #include "core/uDM.h"
@@ -12,13 +13,10 @@
 #include "platform/report/Report.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 #include <memory>
 
 using namespace exq::controles;
@@ -47,27 +45,22 @@ TfrmImpMensagem::TfrmImpMensagem(QWidget* parent) : ReportScreen(parent)
     b1 = Botao(this, "b1", QStringLiteral("Localizar Falecido"));
     btnVizualizar = Botao(this, "btnVizualizar", QStringLiteral("Visualizar"));
 
-    auto* layout = new QVBoxLayout(this);
-    auto* dados = new QGridLayout;
-    const QList<std::pair<QString, QLabel*>> rotulos = {{QStringLiteral("OS:"), lblOs},
-                                                        {QStringLiteral("Filial:"), lblFilial},
-                                                        {QStringLiteral("Falecido:"), lblFalecido},
-                                                        {QStringLiteral("Sala:"), lblSala}};
-    for (int i = 0; i < rotulos.size(); ++i) {
-        dados->addWidget(new QLabel(rotulos[i].first, this), i / 2, (i % 2) * 2);
-        dados->addWidget(rotulos[i].second, i / 2, (i % 2) * 2 + 1);
-    }
-    dados->setColumnStretch(1, 1);
-    dados->setColumnStretch(3, 1);
-    layout->addLayout(dados);
-    layout->addWidget(new QLabel(QStringLiteral("Selecione as Mensagens para Imprimir"), this));
-    layout->addWidget(lvMensagens, 1);
-    auto* botoes = new QHBoxLayout;
-    botoes->addWidget(chkMarcaDesmarcaTodos);
-    botoes->addStretch();
-    botoes->addWidget(b1);
-    botoes->addWidget(btnVizualizar);
-    layout->addLayout(botoes);
+    // The chosen occupation's captions, the messages to tick, growing with the window, and the
+    // row of their box and the buttons.
+    exq::reports::FormularioDeFiltros(this)
+        .dupla(QStringLiteral("OS:"), lblOs, QStringLiteral("Filial:"), lblFilial)
+        .estica()
+        .dupla(QStringLiteral("Falecido:"), lblFalecido, QStringLiteral("Sala:"), lblSala)
+        .grade()
+        .titulo(QStringLiteral("Selecione as Mensagens para Imprimir"))
+        .inteiro(lvMensagens)
+        .estica()
+        .quadros()
+        .inteiro(chkMarcaDesmarcaTodos)
+        .botao(b1)
+        .botao(btnVizualizar)
+        .botoesAoLado()
+        .MontaLivre();
     resize(720, 460);
 
     connect(b1, &QPushButton::clicked, this, [this] { btnLocalizarFalecidoClick(); });

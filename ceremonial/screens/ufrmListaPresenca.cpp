@@ -3,16 +3,15 @@
 #include "ceremonial/BuscaSalaOS.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/frames/QueryLista.h"
 #include "core/uDM.h"
 #include "core/widgets/Controles.h"
 #include "platform/report/Report.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -26,12 +25,18 @@ TfrmListaPresenca::TfrmListaPresenca(QWidget* parent) : ReportScreen(parent)
 {
     setObjectName(QStringLiteral("frmListaPresenca"));
     setWindowTitle(QStringLiteral("Lista de Presença"));
-    cmbLocalizaPor = nomeado(new QComboBox(this), "cmbLocalizaPor");
+    exq::reports::FormularioDeFiltros filtros(this);
+    filtros.colunas(4).escolha(cmbLocalizaPor, "cmbLocalizaPor", QStringLiteral("Localizar por:"));
     cmbLocalizaPor->addItems(
         {QStringLiteral("Nº da OS"), QStringLiteral("Nome do Falecido"), QStringLiteral("Nº do Contrato")});
     EdtTextoLocaliza = Edit(this, "EdtTextoLocaliza");
     BtnLocaliza = Botao(this, "BtnLocaliza", QStringLiteral("Localiza"));
     BtnOK = Botao(this, "BtnOK", QStringLiteral("Visualizar"));
+    // The search row: what to search by, the text (taking the width left) and its buttons.
+    filtros.campo(QStringLiteral("Informação a ser pesquisada:"), EdtTextoLocaliza)
+        .estica()
+        .campo(QString(), BtnLocaliza)
+        .campo(QString(), BtnOK);
     qry = new TQueryLista(this);
     dbg = nomeado(new QTableView(this), "dbg");
     dbg->setModel(qry);
@@ -40,16 +45,9 @@ TfrmListaPresenca::TfrmListaPresenca(QWidget* parent) : ReportScreen(parent)
     dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbg->verticalHeader()->hide();
 
+    // The orders found, under the search, growing with the window.
     auto* layout = new QVBoxLayout(this);
-    auto* busca = new QGridLayout;
-    busca->addWidget(new QLabel(QStringLiteral("Localizar por:"), this), 0, 0);
-    busca->addWidget(cmbLocalizaPor, 1, 0);
-    busca->addWidget(new QLabel(QStringLiteral("Informação a ser pesquisada:"), this), 0, 1);
-    busca->addWidget(EdtTextoLocaliza, 1, 1);
-    busca->addWidget(BtnLocaliza, 1, 2);
-    busca->addWidget(BtnOK, 1, 3);
-    busca->setColumnStretch(1, 1);
-    layout->addLayout(busca);
+    layout->addLayout(filtros.Separado());
     layout->addWidget(dbg, 1);
     resize(640, 420);
 

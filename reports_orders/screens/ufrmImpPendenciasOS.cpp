@@ -3,6 +3,7 @@
 #include "core/Application.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -101,14 +101,6 @@ QTreeWidget* novaLista(const char* nome, const QStringList& colunas, QWidget* pa
     return lista;
 }
 
-exq::CheckList* novaCheckList(const char* nome, QWidget* pai)
-{
-    auto* lista = new exq::CheckList(pai);
-    lista->setObjectName(QString::fromLatin1(nome));
-    lista->setMinimumSize(220, 110);
-    return lista;
-}
-
 } // namespace
 
 TfrmImpPendenciasOS::TfrmImpPendenciasOS(QWidget* parent) : ReportScreen(parent)
@@ -116,13 +108,16 @@ TfrmImpPendenciasOS::TfrmImpPendenciasOS(QWidget* parent) : ReportScreen(parent)
     setObjectName(QStringLiteral("frmImpPendenciasOS"));
     setWindowTitle(QStringLiteral("Pendências de OS"));
 
-    edtInicial = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtInicial->setObjectName(QStringLiteral("edtInicial"));
-    edtFinal = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtFinal->setObjectName(QStringLiteral("edtFinal"));
-    clbRegional = novaCheckList("clbRegional", this);
-    clbFilialAdm = novaCheckList("clbFilialAdm", this);
-    clbFilial = novaCheckList("clbFilial", this);
+    exq::reports::FormularioDeFiltros filtros(this);
+    const QSize lista(220, 110);
+    filtros
+        .periodoEmGrupo(QStringLiteral("Filtro Obrigatório (Data da OS)"), edtInicial, "edtInicial",
+                        QStringLiteral("Dt. Inicio"), edtFinal, "edtFinal", QStringLiteral("Dt. Final"), false)
+        .emGrupo(QStringLiteral("Filtros Opcionais"))
+        .colunas(1)
+        .marcavel(clbRegional, "clbRegional", QStringLiteral("REGIONAL"), lista)
+        .marcavel(clbFilialAdm, "clbFilialAdm", QStringLiteral("FILIAIS ADM"), lista)
+        .marcavel(clbFilial, "clbFilial", QStringLiteral("FILIAIS"), lista);
     btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
     btnImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
@@ -162,26 +157,10 @@ TfrmImpPendenciasOS::TfrmImpPendenciasOS(QWidget* parent) : ReportScreen(parent)
         paineis_ << moldura;
         return moldura;
     };
-    auto* obrigatorio = new QGroupBox(QStringLiteral("Filtro Obrigatório (Data da OS)"), this);
-    auto* datas = new QHBoxLayout(obrigatorio);
-    datas->addWidget(new QLabel(QStringLiteral("Dt. Inicio"), obrigatorio));
-    datas->addWidget(edtInicial);
-    datas->addWidget(new QLabel(QStringLiteral("Dt. Final"), obrigatorio));
-    datas->addWidget(edtFinal);
-    auto* opcionais = new QGroupBox(QStringLiteral("Filtros Opcionais"), this);
-    auto* listas = new QVBoxLayout(opcionais);
-    for (const auto& [rotulo, lista] : {std::pair{"REGIONAL", clbRegional}, std::pair{"FILIAIS ADM", clbFilialAdm},
-                                        std::pair{"FILIAIS", clbFilial}}) {
-        listas->addWidget(new QLabel(QString::fromLatin1(rotulo), opcionais));
-        listas->addWidget(lista);
-    }
-    auto* esquerda = new QVBoxLayout;
-    esquerda->addWidget(obrigatorio);
-    esquerda->addWidget(opcionais);
-    esquerda->addWidget(painel(btnVisualizar));
-    esquerda->addWidget(painel(btnImprimir));
+    // The form and its buttons' panels in a column, the lists of results at its right.
+    filtros.quadros(1).inteiro(painel(btnVisualizar)).inteiro(painel(btnImprimir));
     auto* tela = new QHBoxLayout(this);
-    tela->addLayout(esquerda);
+    tela->addLayout(filtros.Separado());
     tela->addWidget(PC, 1);
     // The third panel holds "Voltar" on its tab.
     abaItens->addWidget(painel(btnVoltar), 0, Qt::AlignRight);
