@@ -46,6 +46,8 @@ QStringList colunas()
            << QStringLiteral("PFF.idTipoAposentadoria") << QStringLiteral("PF.nmPessoa AS Falecido")
            << QStringLiteral("PR.idProfissao") << QStringLiteral("EC.idEstadoCivil")
            << QStringLiteral("RL.idReligiao")
+           // The deceased's row version: "Alterar" asks whether the person is still as read.
+           << QStringLiteral("PFF.nnVersao AS nnVersaoFalecido")
            // The applicant: CPF of a natural person, CNPJ of a company.
            << QStringLiteral("PS.flPessoaFisica") << QStringLiteral("PS.nmPessoa AS nmSolicitante")
            << QStringLiteral("PS.dsEmail AS dsEmailSolicitante")

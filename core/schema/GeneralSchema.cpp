@@ -156,6 +156,22 @@ const bool registeredGeneralSchema = [] {
                        "ALTER TABLE frtVeiculo ADD COLUMN idCidadePlaca INTEGER;"
                        "ALTER TABLE frtVeiculo ADD COLUMN idTipoFrota INTEGER NOT NULL DEFAULT 1"),
     });
+    // A natural person's row version: every UPDATE of the row moves it (whichever program or
+    // desk writes, unless the statement sets it itself), so a desk that keeps a person on screen
+    // to write it back (the order's deceased) asks one number to know whether the row is still
+    // as it read it.
+    exq::db::Migrations::add({
+        QStringLiteral("20261217_1100_core_pessoa_fisica_versao"),
+        QStringLiteral("ALTER TABLE tbgPessoaFisica ADD COLUMN nnVersao INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION fnVersao_tbgPessoaFisica() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                       "BEGIN IF NEW.nnVersao IS NOT DISTINCT FROM OLD.nnVersao THEN "
+                       "NEW.nnVersao := OLD.nnVersao + 1; END IF; RETURN NEW; END $$;"
+                       "CREATE TRIGGER trTbgPessoaFisica_versao BEFORE UPDATE ON tbgPessoaFisica FOR EACH ROW "
+                       "EXECUTE FUNCTION fnVersao_tbgPessoaFisica()"),
+        QStringLiteral("CREATE TRIGGER trTbgPessoaFisica_versao AFTER UPDATE ON tbgPessoaFisica "
+                       "WHEN new.nnVersao IS old.nnVersao BEGIN UPDATE tbgPessoaFisica SET nnVersao = "
+                       "old.nnVersao + 1 WHERE idPessoa = new.idPessoa; END"),
+    });
     // The person views (vwPessoa) belong to the person registries.
     return true;
 }();

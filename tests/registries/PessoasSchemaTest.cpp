@@ -2,6 +2,7 @@
 // kind of person, what the procedures refuse, and the name search behind the lists.
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Query.h"
+#include "platform/db/Schema.h"
 #include "registries/Public.h"
 #include "tests/registries/PessoasFixture.h"
 
@@ -282,6 +283,57 @@ TEST_P(PessoasSchema, PersonsRefusedWhenTheirDataCannotBeKept)
     }
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM tbgPessoa WHERE nmPessoa LIKE 'Ana%'")), 0);
     EXPECT_EQ(executa(QStringLiteral("SPNItbgPessoaJuridica"), {{"@nmPessoa", " "}}), -1);
+}
+
+// Every write of a natural person's row moves its version by one, whoever writes and whatever
+// column; a statement that sets the version itself keeps what it set; a write rolled back leaves
+// it; a database from before the version gets it at 0 for every row, and moving from then on.
+TEST_P(PessoasSchema, EveryWriteOfANaturalPersonMovesItsVersion)
+{
+    const int ana = pessoaFisica(QStringLiteral("Ana")), bia = pessoaFisica(QStringLiteral("Bia"));
+    const auto versao = [this](int pessoa) {
+        return conta(QStringLiteral("SELECT nnVersao FROM tbgPessoaFisica WHERE idPessoa = :p"), {{":p", pessoa}});
+    };
+    const auto escreve = [this](const char* sql, const exq::db::SqlParams& params) {
+        db().exec(QString::fromLatin1(sql), params);
+    };
+    EXPECT_EQ(versao(ana), 0);
+    escreve("UPDATE tbgPessoaFisica SET nnPeso = 70.5 WHERE idPessoa = :p", {{":p", ana}});
+    EXPECT_EQ(versao(ana), 1);
+    EXPECT_EQ(versao(bia), 0);
+    // The same value written again is a write too; two rows at once move each.
+    escreve("UPDATE tbgPessoaFisica SET nnPeso = 70.5 WHERE idPessoa = :p", {{":p", ana}});
+    escreve("UPDATE tbgPessoaFisica SET idReligiao = NULL WHERE idPessoa IN (:a, :b)", {{":a", ana}, {":b", bia}});
+    EXPECT_EQ(versao(ana), 3);
+    EXPECT_EQ(versao(bia), 1);
+    // The registry's own save moves it as well.
+    EXPECT_EQ(executa(QStringLiteral("SPNUtbgPessoaFisica4"),
+                      {{"@idPessoa", bia}, {"@nmPessoa", "Bia"}, {"@idGenero", 2}, {"@nmUsuarioConectado", "maria"}}),
+              1);
+    EXPECT_EQ(versao(bia), 2);
+    escreve("UPDATE tbgPessoaFisica SET nnVersao = 40, nnAltura = 1.8 WHERE idPessoa = :p", {{":p", bia}});
+    EXPECT_EQ(versao(bia), 40);
+    {
+        exq::db::Transaction tx(db());
+        escreve("UPDATE tbgPessoaFisica SET nnAltura = 1.7 WHERE idPessoa = :p", {{":p", bia}});
+        EXPECT_EQ(versao(bia), 41);
+    }
+    EXPECT_EQ(versao(bia), 40);
+
+    // A database from before the version.
+    const bool pg = engine() == exq::db::Engine::Postgres;
+    db().execScript(pg ? QStringLiteral("DROP TRIGGER trTbgPessoaFisica_versao ON tbgPessoaFisica;"
+                                        "DROP FUNCTION fnVersao_tbgPessoaFisica();"
+                                        "ALTER TABLE tbgPessoaFisica DROP COLUMN nnVersao")
+                       : QStringLiteral("DROP TRIGGER trTbgPessoaFisica_versao;"
+                                        "ALTER TABLE tbgPessoaFisica DROP COLUMN nnVersao"));
+    db().exec(QStringLiteral("DELETE FROM exqMigracao WHERE idMigracao = '20261217_1100_core_pessoa_fisica_versao'"));
+    exq::db::upgradeSchema(db());
+    EXPECT_EQ(versao(ana), 0);
+    EXPECT_EQ(versao(bia), 0);
+    escreve("UPDATE tbgPessoaFisica SET nnPeso = 60 WHERE idPessoa = :p", {{":p", bia}});
+    EXPECT_EQ(versao(bia), 1);
+    EXPECT_EQ(versao(ana), 0);
 }
 
 TEST_P(PessoasSchema, DeletingAPersonTakesItsLastWishesAndKeepsPersonsInUse)

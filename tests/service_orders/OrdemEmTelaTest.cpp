@@ -1,7 +1,9 @@
 // The order on screen is not read again when nothing it shows was written since it was read:
 // "Alterar" edits it as it stands and the rest after its save keeps what the save wrote; a write
 // of the program to the order, or to a list it shows, is read at the next load; a save of the
-// order at another desk since its row was read makes "Alterar" read it again.
+// order, or of its deceased's person, at another desk since its row was read makes "Alterar"
+// read it again.
+#include "core/NumericEdits.h"
 #include "service_orders/screens/ordem/AbaOrdemServico.h"
 #include "service_orders/screens/ordem/AbaRegistroObito.h"
 #include "service_orders/screens/ordem/AbaSolicitante.h"
@@ -107,13 +109,23 @@ EXQ_INSTANTIATE_DB_TEST(OrdemEmTela);
 class OrdemEmDuasMesas : public OrdemEmTela {
 protected:
     exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
-    // What the other desk saves while this one has the order on screen.
+    // What the other desk saves while this one has the order on screen (:id the order, :p its
+    // deceased).
     void outraMesaGrava(const QString& sql)
     {
         exq::db::Connection outra(QStringLiteral("outra_mesa"));
         outra.open(testDatabase().settings());
-        outra.exec(sql, {{":id", os_}});
+        exq::db::SqlParams params{{":id", os_}};
+        if (sql.contains(QStringLiteral(":p")))
+            params.add(QStringLiteral(":p"), falecido_);
+        outra.exec(sql, params);
         outra.close();
+    }
+    double pesoGuardado()
+    {
+        return db()
+            .scalar(QStringLiteral("SELECT nnPeso FROM tbgPessoaFisica WHERE idPessoa = :p"), {{":p", falecido_}})
+            .toDouble();
     }
     QString guardado(const char* coluna)
     {
@@ -148,6 +160,38 @@ TEST_P(OrdemEmDuasMesas, AlterarShowsWhatAnotherDeskSavedSinceAndTheSaveKeepsIt)
     EXPECT_EQ(frm->Obito->edtLocalVelorio->text(), QStringLiteral("AO LADO DA IGREJA"));
     grava();
     EXPECT_EQ(guardado("dsNotaFiscal"), QStringLiteral("NF 2"));
+
+    // With nothing saved elsewhere since, the order on screen is what is stored.
+    const QStringList emRepouso = tela();
+    frm->tbtAlteraClick();
+    EXPECT_EQ(tela(), emRepouso);
+    frm->tbtCancelaClick();
+}
+
+// The deceased's person row, which the order's save writes too (weight, height, religion...),
+// saved at the other desk after this one opened the order.
+TEST_P(OrdemEmDuasMesas, AlterarShowsTheDeceasedAsAnotherDeskSavedItAndTheSaveKeepsIt)
+{
+    outraMesaGrava(QStringLiteral(
+        "UPDATE tbgPessoaFisica SET nnPeso = 81.5, nnAltura = 1.9, idEstadoCivil = NULL WHERE idPessoa = :p"));
+    frm->tbtAlteraClick();
+    ASSERT_EQ(frm->Op, TOperacao::u);
+    EXPECT_DOUBLE_EQ(frm->Obito->edtPeso->Valor(), 81.5);
+    EXPECT_DOUBLE_EQ(frm->Obito->edtAltura->Valor(), 1.9);
+    completaOrdem();
+    frm->Obito->edtLocalVelorio->setText(QStringLiteral("AO LADO DA IGREJA"));
+    grava();
+    EXPECT_DOUBLE_EQ(pesoGuardado(), 81.5);
+    EXPECT_EQ(guardado("dsLocalVelorio"), QStringLiteral("AO LADO DA IGREJA"));
+
+    // Once more after this desk's own save.
+    outraMesaGrava(QStringLiteral("UPDATE tbgPessoaFisica SET nnPeso = 90 WHERE idPessoa = :p"));
+    frm->tbtAlteraClick();
+    ASSERT_EQ(frm->Op, TOperacao::u);
+    EXPECT_DOUBLE_EQ(frm->Obito->edtPeso->Valor(), 90);
+    EXPECT_EQ(frm->Obito->edtLocalVelorio->text(), QStringLiteral("AO LADO DA IGREJA"));
+    grava();
+    EXPECT_DOUBLE_EQ(pesoGuardado(), 90);
 
     // With nothing saved elsewhere since, the order on screen is what is stored.
     const QStringList emRepouso = tela();

@@ -12,6 +12,7 @@
 #include "platform/app/DeploymentSettings.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Procedures.h"
+#include "platform/db/Query.h"
 #include "registries/Public.h"
 #include "service_orders/ChecagensOS.h"
 #include "service_orders/ListaOS.h"
@@ -1089,10 +1090,20 @@ bool TfrmCadOS::OrdemComoLida(int idOS) const
 
 bool TfrmCadOS::LinhaMudouNoBanco(int idOS) const
 {
-    // One number: the version every write of the order's row moves (a row gone differs too).
-    const QVariant agora = DM->ADOConnection1.scalar(QStringLiteral("SELECT nnVersao FROM funOS WHERE idOS = :id"),
-                                                     {{QStringLiteral(":id"), idOS}});
-    return exq::db::isNull(agora) || agora.toLongLong() != QRY->FieldByName(QStringLiteral("nnVersao")).toLongLong();
+    // In one statement, the versions every write moves: the order's row and its deceased's
+    // person row, which the save writes too (a row gone differs as well).
+    exq::db::Query agora(DM->ADOConnection1,
+                         QStringLiteral("SELECT OS.nnVersao, PFF.nnVersao AS nnVersaoFalecido FROM funOS OS "
+                                        "LEFT JOIN tbgPessoaFisica PFF ON PFF.idPessoa = OS.idPessoaFalecida "
+                                        "WHERE OS.idOS = :id"),
+                         {{QStringLiteral(":id"), idOS}});
+    if (!agora.next())
+        return true;
+    const auto mudou = [&](const QString& coluna) {
+        const QVariant lida = QRY->FieldByName(coluna);
+        return agora.isNull(coluna) != exq::db::isNull(lida) || agora.value(coluna).toLongLong() != lida.toLongLong();
+    };
+    return mudou(QStringLiteral("nnVersao")) || mudou(QStringLiteral("nnVersaoFalecido"));
 }
 
 void TfrmCadOS::SetFields()

@@ -195,7 +195,8 @@ private:
     // while nothing was written since, it stands on screen as stored.
     quint64 MarcaDaOrdem() const;
     bool OrdemComoLida(int idOS) const;
-    // The order's row in the database is no longer the list's row (its version moved, or it is gone).
+    // The order's row or its deceased's person row in the database is no longer as the list's row
+    // read it (a version moved, or the row is gone).
     bool LinhaMudouNoBanco(int idOS) const;
     void MantemOrdemEmTela();
     // After a new order's save: what the insert gave it, from its list row.
