@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 
 #include <QHash>
+#include <QSet>
 #include <stdexcept>
 
 namespace exq::contracts {
@@ -32,6 +33,14 @@ struct FaturaNova {
     Money valor;
 };
 
+// An open month the run rewrites: its invoice with the new due date and value.
+struct FaturaReescrita {
+    int idFatura = 0;
+    QString referencia;
+    QDate vencimento;
+    Money valor;
+};
+
 struct FaturaDoPlano {
     int idFatura = 0;
     QVariant idContrato;
@@ -41,13 +50,12 @@ struct FaturaDoPlano {
     bool excluida = false;
 };
 
-// One run over one contract. The procedures are the shared invoice writers; each call sets
-// every input, the unused ones empty.
+// One run over one contract: what it reads in one query, what it writes as sets (Grava), the rows
+// as the shared invoice procedures write them.
 class Geracao {
 public:
     Geracao(SessaoDaGeracao& sessao, int idContrato, int idTipoFatura, const QList<TServico*>& servicos)
-        : sessao_(sessao), db_(sessao.db), idContrato_(idContrato), idTipoFatura_(idTipoFatura), itens_(servicos),
-          spIServicos_(db_, QString::fromLatin1(kSPIcntServicoFatura_Lista))
+        : sessao_(sessao), db_(sessao.db), idContrato_(idContrato), idTipoFatura_(idTipoFatura), itens_(servicos)
     {
     }
 
@@ -68,6 +76,7 @@ public:
         const QDate ultimo = CorrigirData(31, DataFim);
 
         QDate vencimento = primeiro;
+        QList<FaturaReescrita> reescritas;
         QList<FaturaNova> novas;
         for (int n = 1; vencimento <= ultimo; ++n) {
             const Money valor =
@@ -77,15 +86,13 @@ public:
             if (existente == porReferencia_.cend()) {
                 novas.append({referencia, vencimento, valor});
             } else if (const FaturaDoPlano& f = faturas_.at(*existente); !f.paga) {
-                ExcluiServicosDaFatura(f.idFatura);
-                AlteraFatura(f, vencimento, valor);
-                GeraServicos(f.idFatura, vencimento, referencia);
+                reescritas.append({f.idFatura, f.cdReferencia.trimmed(), vencimento, valor});
             }
             // Always counted from the first due date, so a day clamped in a short month comes
             // back in the next long one.
             vencimento = CorrigirData(ddVencimento_, primeiro.addMonths(n));
         }
-        InsereFaturas(novas);
+        Grava(reescritas, novas);
         return true;
     }
 
@@ -196,50 +203,10 @@ private:
             .toInt();
     }
 
-    // The inputs of the invoice procedures for a plan invoice: its payment fields empty, also
-    // on update.
-    db::SqlParams parametrosDaFatura(const QVariant& idContrato, const QVariant& idTipoFatura,
-                                     const QString& referencia, const QDate& vencimento, Money valor) const
-    {
-        return {{QStringLiteral(":idContrato"), idContrato},
-                {QStringLiteral(":cdReferencia"), referencia},
-                {QStringLiteral(":dtVencimento"), vencimento},
-                {QStringLiteral(":dtPago"), QVariant()},
-                {QStringLiteral(":vlFatura"), QVariant::fromValue(valor)},
-                {QStringLiteral(":vlDesconto"), QVariant()},
-                {QStringLiteral(":vlPago"), QVariant()},
-                {QStringLiteral(":flPlano"), 1},
-                {QStringLiteral(":idAcordo"), QVariant()},
-                {QStringLiteral(":idPessoaBaixa"), QVariant()},
-                {QStringLiteral(":idFilialBaixa"), QVariant()},
-                {QStringLiteral(":idTipoFatura"), idTipoFatura},
-                {QStringLiteral(":nmLogin"), sessao_.nmLogin}};
-    }
-
     static void recusa(const QString& procedimento, const QString& referencia)
     {
         throw EscritaRecusada(
             QStringLiteral("%1 recusou a gravação da fatura de %2 (Retorno -1).").arg(procedimento, referencia));
-    }
-
-    // The invoice and its copy as SPIcntFatura and SPUcntFatura write them, without a
-    // savepoint of their own: the run's is enough. PostgreSQL writes both in one statement.
-    QVariant gravaComCopia(const QString& escrita, db::SqlParams params, const QString& operacao,
-                           const QVariant& idFatura)
-    {
-        params.add(QStringLiteral(":op"), operacao);
-        if (db_.engine() == db::Engine::Postgres)
-            return db_.scalar(QStringLiteral("WITH F AS (%1 RETURNING *) %2 RETURNING idFatura")
-                                  .arg(escrita, copiaDaFaturaSql(QStringLiteral("F"))),
-                              params);
-        const QVariant id = idFatura.isValid() ? (db_.exec(escrita, params) > 0 ? idFatura : QVariant())
-                                               : db_.scalar(escrita + QStringLiteral(" RETURNING idFatura"), params);
-        if (!db::isNull(id))
-            db_.exec(copiaDaFaturaSql(QStringLiteral("cntFatura F WHERE F.idFatura = :id")),
-                     {{QStringLiteral(":op"), operacao},
-                      {QStringLiteral(":nmLogin"), sessao_.nmLogin},
-                      {QStringLiteral(":id"), id}});
-        return id;
     }
 
     // The services billed in a month: each with its current value whatever priced the invoice; a
@@ -253,14 +220,117 @@ private:
         return doMes;
     }
 
-    // The months without an invoice: their invoices with their copies, then their service lines,
-    // as SPIcntFatura and SPIcntServicoFatura_Lista write them, without savepoints of their own
-    // (the run's is enough): two statements (three on SQLite) however many months the run
-    // covers. A month whose invoice or lines were not all written stops the run, named.
-    void InsereFaturas(const QList<FaturaNova>& novas)
+    // The run's writes as sets, whatever number of months it covers: the open months' lines
+    // removed, their invoices rewritten with their copies, the new months' invoices with their
+    // copies, then the lines of every month written, each as SPUcntFatura, SPIcntFatura and
+    // SPIcntServicoFatura_Lista write them, without savepoints of their own (the run's is
+    // enough). A month whose invoice or lines were not all written stops the run, named as the
+    // months written one by one named it: each open month's invoice, then its lines, in month
+    // order; then the new months' invoices, then their lines.
+    void Grava(const QList<FaturaReescrita>& reescritas, const QList<FaturaNova>& novas)
     {
+        const QSet<int> alteradas = ReescreveFaturas(reescritas);
+        const QHash<QString, int> chavePorReferencia = InsereFaturas(novas);
+        QList<QPair<int, QDate>> meses; // each invoice written, with its month's due date
+        for (const FaturaReescrita& r : reescritas)
+            if (alteradas.contains(r.idFatura))
+                meses.append({r.idFatura, r.vencimento});
+        for (const FaturaNova& nova : novas)
+            if (chavePorReferencia.contains(nova.referencia))
+                meses.append({chavePorReferencia.value(nova.referencia), nova.vencimento});
+        const QSet<int> incompletas = GravaLinhas(meses);
+        for (const FaturaReescrita& r : reescritas) {
+            if (!alteradas.contains(r.idFatura))
+                recusa(QStringLiteral("SPUcntFatura"), r.referencia);
+            if (incompletas.contains(r.idFatura))
+                recusa(QString::fromLatin1(kSPIcntServicoFatura_Lista), r.referencia);
+        }
+        for (const FaturaNova& nova : novas)
+            if (!chavePorReferencia.contains(nova.referencia))
+                recusa(QStringLiteral("SPIcntFatura"), nova.referencia);
+        for (const FaturaNova& nova : novas)
+            if (incompletas.contains(chavePorReferencia.value(nova.referencia)))
+                recusa(QString::fromLatin1(kSPIcntServicoFatura_Lista), nova.referencia);
+    }
+
+    // The open months: every line of their invoices goes (also those of services not in the
+    // list), then each invoice keeps its own contract and type and takes its month's due date
+    // and value, its payment fields empty, with its copy; one statement each on PostgreSQL (the
+    // copies in one with the invoices), the copies in one more on SQLite. The keys rewritten.
+    QSet<int> ReescreveFaturas(const QList<FaturaReescrita>& reescritas)
+    {
+        QSet<int> alteradas;
+        if (reescritas.isEmpty())
+            return alteradas;
+        const bool servidor = db_.engine() == db::Engine::Postgres;
+        QList<int> chaves;
+        QStringList linhas;
+        db::SqlParams params;
+        for (qsizetype i = 0; i < reescritas.size(); ++i) {
+            const FaturaReescrita& r = reescritas[i];
+            const QString n = QString::number(i);
+            chaves.append(r.idFatura);
+            linhas << (servidor
+                           ? QStringLiteral("(CAST(:rf%1 AS INTEGER), CAST(:rr%1 AS VARCHAR), CAST(:rv%1 AS DATE), "
+                                            "CAST(:rx%1 AS BIGINT), %1)")
+                           : QStringLiteral("(:rf%1, :rr%1, :rv%1, :rx%1, %1)"))
+                          .arg(n);
+            params.add(QStringLiteral(":rf") + n, r.idFatura);
+            params.add(QStringLiteral(":rr") + n, r.referencia);
+            params.add(QStringLiteral(":rv") + n, r.vencimento);
+            params.add(QStringLiteral(":rx") + n, QVariant::fromValue(r.valor));
+        }
+        params.add(QStringLiteral(":nmLogin"), sessao_.nmLogin);
+        const QVariant lista = QVariant::fromValue(db::SqlList::of(chaves));
+        db_.exec(QStringLiteral("DELETE FROM cntServicoFatura WHERE idFatura IN (:chaves)"),
+                 {{QStringLiteral(":chaves"), lista}});
+        // V: key, month, due date, value, the month's place in the run (the copies' order).
+        const QString alteracao =
+            QStringLiteral("UPDATE cntFatura SET cdReferencia = V.column2, dtVencimento = V.column3, dtPago = NULL, "
+                           "vlFatura = V.column4, vlDesconto = NULL, vlPago = NULL, flPlano = 1, idAcordo = NULL, "
+                           "idPessoaBaixa = NULL, idFilialBaixa = NULL, nmLoginAlteracao = :nmLogin, "
+                           "dtAlteracao = fnDataServidor() FROM (VALUES %1) V WHERE cntFatura.idFatura = V.column1")
+                .arg(linhas.join(QStringLiteral(", ")));
+        if (servidor) {
+            params.add(QStringLiteral(":op"), QStringLiteral("U"));
+            db::Query q(db_,
+                        QStringLiteral("WITH F AS (%1 RETURNING cntFatura.*, V.column5 AS nnOrdem), B AS (%2) "
+                                       "SELECT F.idFatura FROM F")
+                            .arg(alteracao, copiaDaFaturaSql(QStringLiteral("F ORDER BY F.nnOrdem"))),
+                        params);
+            while (q.next())
+                alteradas.insert(static_cast<int>(q.integer(QStringLiteral("idFatura"))));
+            return alteradas;
+        }
+        {
+            db::Query q(db_, alteracao + QStringLiteral(" RETURNING cntFatura.idFatura"), params);
+            while (q.next())
+                alteradas.insert(static_cast<int>(q.integer(QStringLiteral("idFatura"))));
+        }
+        // The copies in the run's month order.
+        QStringList ordem;
+        db::SqlParams deCopias{{QStringLiteral(":op"), QStringLiteral("U")},
+                               {QStringLiteral(":nmLogin"), sessao_.nmLogin}};
+        for (qsizetype i = 0; i < reescritas.size(); ++i) {
+            const QString n = QString::number(i);
+            ordem << QStringLiteral("(:of%1, %1)").arg(n);
+            deCopias.add(QStringLiteral(":of") + n, reescritas[i].idFatura);
+        }
+        db_.exec(copiaDaFaturaSql(QStringLiteral("cntFatura F JOIN (VALUES %1) O ON O.column1 = F.idFatura "
+                                                 "ORDER BY O.column2")
+                                      .arg(ordem.join(QStringLiteral(", ")))),
+                 deCopias);
+        return alteradas;
+    }
+
+    // The months without an invoice: their invoices with their copies, as SPIcntFatura writes
+    // them: one statement (two on SQLite) however many months the run covers. The keys written,
+    // by month.
+    QHash<QString, int> InsereFaturas(const QList<FaturaNova>& novas)
+    {
+        QHash<QString, int> chavePorReferencia;
         if (novas.isEmpty())
-            return;
+            return chavePorReferencia;
         QList<CamposDaFatura> faturas;
         for (const FaturaNova& nova : novas) {
             CamposDaFatura campos;
@@ -274,9 +344,8 @@ private:
         }
         db::SqlParams params;
         const QString insercao = insercaoDeFaturasSql(faturas, sessao_.nmLogin, params);
-        QHash<QString, int> chavePorReferencia;
+        const bool servidor = db_.engine() == db::Engine::Postgres;
         {
-            const bool servidor = db_.engine() == db::Engine::Postgres;
             if (servidor)
                 params.add(QStringLiteral(":op"), QStringLiteral("I"));
             db::Query q(db_,
@@ -289,36 +358,45 @@ private:
                 chavePorReferencia.insert(q.text(QStringLiteral("cdReferencia")),
                                           static_cast<int>(q.integer(QStringLiteral("idFatura"))));
         }
-        QList<int> chaves;
-        for (const FaturaNova& nova : novas) {
-            if (!chavePorReferencia.contains(nova.referencia))
-                recusa(QStringLiteral("SPIcntFatura"), nova.referencia);
-            chaves.append(chavePorReferencia.value(nova.referencia));
-        }
-        const QVariant lista = QVariant::fromValue(db::SqlList::of(chaves));
-        if (db_.engine() != db::Engine::Postgres)
+        if (!servidor && !chavePorReferencia.isEmpty()) {
+            QList<int> chaves;
+            for (const FaturaNova& nova : novas)
+                if (chavePorReferencia.contains(nova.referencia))
+                    chaves.append(chavePorReferencia.value(nova.referencia));
             db_.exec(copiaDaFaturaSql(QStringLiteral("cntFatura F WHERE F.idFatura IN (:chaves)")),
                      {{QStringLiteral(":op"), QStringLiteral("I")},
                       {QStringLiteral(":nmLogin"), sessao_.nmLogin},
-                      {QStringLiteral(":chaves"), lista}});
+                      {QStringLiteral(":chaves"), QVariant::fromValue(db::SqlList::of(chaves))}});
+        }
+        return chavePorReferencia;
+    }
 
-        // The lines of every month, each by its invoice's key.
+    // The lines of every month written, each by its invoice's key (one per service, with its
+    // current value whatever priced the invoice; a temporary service only inside its window),
+    // as SPIcntServicoFatura_Lista writes them, in one statement. The invoices whose lines were
+    // not all written.
+    QSet<int> GravaLinhas(const QList<QPair<int, QDate>>& meses)
+    {
         QStringList linhas;
-        db::SqlParams deLinhas{{QStringLiteral(":chaves"), lista}};
+        QList<int> chaves;
+        db::SqlParams deLinhas;
         QHash<int, int> esperadas; // by invoice
-        for (qsizetype i = 0; i < novas.size(); ++i) {
-            for (const ServicoDaFatura* s : servicosDoMes(novas[i].vencimento)) {
+        for (const auto& [chave, vencimento] : meses) {
+            chaves.append(chave);
+            for (const ServicoDaFatura* s : servicosDoMes(vencimento)) {
                 const QString n = QString::number(linhas.size());
                 linhas
                     << QStringLiteral("(CAST(:lf%1 AS INTEGER), CAST(:ls%1 AS INTEGER), CAST(:lv%1 AS BIGINT))").arg(n);
-                deLinhas.add(QStringLiteral(":lf") + n, chaves[i]);
+                deLinhas.add(QStringLiteral(":lf") + n, chave);
                 deLinhas.add(QStringLiteral(":ls") + n, s->idServico);
                 deLinhas.add(QStringLiteral(":lv") + n, QVariant::fromValue(s->vlServico));
-                ++esperadas[chaves[i]];
+                ++esperadas[chave];
             }
         }
+        QSet<int> incompletas;
         if (linhas.isEmpty())
-            return;
+            return incompletas;
+        deLinhas.add(QStringLiteral(":chaves"), QVariant::fromValue(db::SqlList::of(chaves)));
         QHash<int, int> escritas;
         db::Query q(db_,
                     QStringLiteral("INSERT INTO cntServicoFatura (idFatura, idServico, vlServico, vlPago) SELECT "
@@ -328,47 +406,10 @@ private:
                     deLinhas);
         while (q.next())
             ++escritas[static_cast<int>(q.integer(QStringLiteral("idFatura")))];
-        for (qsizetype i = 0; i < novas.size(); ++i)
-            if (escritas.value(chaves[i]) != esperadas.value(chaves[i]))
-                recusa(spIServicos_.name(), novas[i].referencia);
-    }
-
-    // An open invoice keeps its own contract and type; the payment fields go empty.
-    void AlteraFatura(const FaturaDoPlano& f, const QDate& vencimento, Money valor)
-    {
-        db::SqlParams params =
-            parametrosDaFatura(f.idContrato, f.idTipoFatura, f.cdReferencia.trimmed(), vencimento, valor);
-        params.add(QStringLiteral(":idFatura"), f.idFatura);
-        if (db::isNull(gravaComCopia(alteracaoDaFaturaSql(), params, QStringLiteral("U"), f.idFatura)))
-            recusa(QStringLiteral("SPUcntFatura"), f.cdReferencia.trimmed());
-    }
-
-    // Every line of the invoice goes, also those of services not in the list.
-    void ExcluiServicosDaFatura(int idFatura)
-    {
-        db_.exec(QStringLiteral("DELETE FROM cntServicoFatura WHERE idFatura = :idFatura"),
-                 {{QStringLiteral(":idFatura"), idFatura}});
-    }
-
-    // One line per service, with its current value whatever priced the invoice; a temporary
-    // service only inside its window. All in one statement.
-    void GeraServicos(int idFatura, const QDate& vencimento, const QString& referencia)
-    {
-        QVariantList servicos, valores;
-        for (const ServicoDaFatura& s : servicos_) {
-            if (s.flTaxaTemporaria && !s.cobradoNoMes(vencimento))
-                continue;
-            servicos.append(s.idServico);
-            valores.append(QVariant::fromValue(s.vlServico));
-        }
-        if (servicos.isEmpty())
-            return;
-        spIServicos_.setParam(QStringLiteral("@idFatura"), idFatura)
-            .setParam(QStringLiteral("@idServico"), servicos)
-            .setParam(QStringLiteral("@vlServico"), valores);
-        spIServicos_.ExecProc();
-        if (spIServicos_.Retorno() == -1)
-            recusa(spIServicos_.name(), referencia);
+        for (const auto& [chave, vencimento] : meses)
+            if (escritas.value(chave) != esperadas.value(chave))
+                incompletas.insert(chave);
+        return incompletas;
     }
 
     SessaoDaGeracao& sessao_;
@@ -382,7 +423,6 @@ private:
     QList<ServicoDaFatura> servicos_;
     QList<FaturaDoPlano> faturas_;
     QHash<QString, qsizetype> porReferencia_;
-    db::StoredProc spIServicos_;
 };
 
 // One line per failed run: the server's time when it can be read, else the workstation's.

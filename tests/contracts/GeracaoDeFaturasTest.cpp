@@ -581,6 +581,78 @@ TEST_P(FalhaNoTerceiroMes, ALoginLongerThanTheInvoicesColumnGetsTheProgramsMessa
     EXPECT_EQ(copias(), copiasAntes);
 }
 
+// Several open months rewritten by one run while the database skips the write of one of them (as
+// it would for an invoice changed under the run): the run stops naming that month as the
+// procedure's refusal, and leaves nothing; without the fault the same run rewrites each open
+// month in place with its lines and its copy, in month order, and adds the missing one.
+TEST_P(FalhaNoTerceiroMes, SeveralOpenMonthsRewrittenTogetherAndOneRefused)
+{
+    QList<int> abertas{janeiro_};
+    for (int mes = 2; mes <= 4; ++mes) {
+        const int f = rows_->faturaPlano(contrato_, QStringLiteral("%1/2025").arg(mes, 2, 10, QLatin1Char('0')),
+                                         d(20, mes, 2025), Money::fromCents(mes));
+        linha(f, servico_, Money::fromCents(mes));
+        abertas << f;
+    }
+    const auto copias = [&] { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM cntFaturaBAK")).toInt(); };
+    const int copiasAntes = copias();
+    const bool pg = engine() == exq::db::Engine::Postgres;
+    if (pg)
+        db().execScript(QStringLiteral(
+            "CREATE FUNCTION fnTestePulaFatura() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$;"
+            "CREATE TRIGGER trgTestePulaFatura BEFORE UPDATE ON cntFatura FOR EACH ROW "
+            "WHEN (OLD.cdReferencia = '03/2025') EXECUTE FUNCTION fnTestePulaFatura()"));
+    else
+        db().exec(QStringLiteral("CREATE TRIGGER trgTestePulaFatura BEFORE UPDATE ON cntFatura "
+                                 "WHEN old.cdReferencia = '03/2025' BEGIN SELECT RAISE(IGNORE); END"));
+    EXPECT_FALSE(gera(contrato_, d(1, 1, 2025), d(1, 5, 2025), lista({servico_})));
+    const QStringList chaves = linhasDoIni();
+    ASSERT_EQ(chaves.size(), 1);
+    const QString linhaDoIni = Local->Ini->ReadString(QStringLiteral("Administrativo"), chaves.first());
+    EXPECT_TRUE(
+        linhaDoIni.endsWith(QStringLiteral("SPUcntFatura recusou a gravação da fatura de 03/2025 (Retorno -1).")))
+        << linhaDoIni.toStdString();
+    QList<Fatura> f = faturas(contrato_);
+    ASSERT_EQ(f.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f[i].idFatura, abertas[i]);
+        EXPECT_EQ(f[i].vlFatura, i + 1);
+        EXPECT_EQ(f[i].linhas, (QList<QPair<int, qint64>>{{servico_, i + 1}}));
+    }
+    EXPECT_EQ(copias(), copiasAntes);
+    Local->Ini->EraseSection(QStringLiteral("Administrativo"));
+
+    db().execScript(pg ? QStringLiteral("DROP TRIGGER trgTestePulaFatura ON cntFatura")
+                       : QStringLiteral("DROP TRIGGER trgTestePulaFatura"));
+    ASSERT_TRUE(gera(contrato_, d(1, 1, 2025), d(1, 5, 2025), lista({servico_})));
+    f = faturas(contrato_);
+    ASSERT_EQ(f.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        if (i < 4) {
+            EXPECT_EQ(f[i].idFatura, abertas[i]);
+        }
+        EXPECT_EQ(f[i].dtVencimento, d(20, i + 1, 2025));
+        EXPECT_EQ(f[i].vlFatura, 3000);
+        EXPECT_EQ(f[i].linhas, (QList<QPair<int, qint64>>{{servico_, 3000}}));
+    }
+    QStringList feitas;
+    exq::db::Query q(db(),
+                     QStringLiteral("SELECT cdOperacao, cdReferencia, vlFatura, nmUsuarioSeguranca FROM cntFaturaBAK "
+                                    "ORDER BY idBak"));
+    while (q.next())
+        feitas << QStringLiteral("%1 %2 %3 %4")
+                      .arg(q.text(QStringLiteral("cdOperacao")), q.text(QStringLiteral("cdReferencia")))
+                      .arg(q.integer(QStringLiteral("vlFatura")))
+                      .arg(q.text(QStringLiteral("nmUsuarioSeguranca")));
+    EXPECT_EQ(feitas.mid(copiasAntes),
+              (QStringList{QStringLiteral("U 01/2025 3000 maria"), QStringLiteral("U 02/2025 3000 maria"),
+                           QStringLiteral("U 03/2025 3000 maria"), QStringLiteral("U 04/2025 3000 maria"),
+                           QStringLiteral("I 05/2025 3000 maria")}));
+    EXPECT_TRUE(linhasDoIni().isEmpty());
+}
+
 EXQ_INSTANTIATE_DB_TEST(FalhaNoTerceiroMes);
 
 } // namespace
