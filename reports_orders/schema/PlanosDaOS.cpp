@@ -20,11 +20,17 @@ const bool registeredPlanosDaOS = [] {
                          QStringLiteral("SELECT OS.idOS AS idos, T.nmTipoOS, S.dsServico, S.idServico "
                                         "FROM funOS OS "
                                         "LEFT JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS "
-                                        "LEFT JOIN cntServico S ON S.idServico = "
-                                        "(SELECT MIN(SC.idServico) FROM cntServicoContrato SC "
-                                        "JOIN cntServico U ON U.idServico = SC.idServico "
-                                        "WHERE SC.idContrato = OS.idContrato AND U.flUnico = 1)")});
+                                        "LEFT JOIN cntServico S ON S.idServico = ") +
+                             exq::reports_orders::ServicoUnicoDoContrato(QStringLiteral("OS.idContrato"))});
     return true;
 }();
 
 } // namespace
+
+QString exq::reports_orders::ServicoUnicoDoContrato(const QString& contrato)
+{
+    return QStringLiteral("(SELECT MIN(SC.idServico) FROM cntServicoContrato SC "
+                          "JOIN cntServico U ON U.idServico = SC.idServico "
+                          "WHERE SC.idContrato = %1 AND U.flUnico = 1)")
+        .arg(contrato);
+}

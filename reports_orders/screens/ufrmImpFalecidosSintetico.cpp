@@ -199,31 +199,34 @@ ComandoSql TfrmImpFalecidosSintetico::Detalhe(const QString& fim) const
         .chaves(QStringLiteral("FC.idFilial"), idFilialPrestadora)
         .chaves(QStringLiteral("FD.idFilial"), idFilialRecebedora)
         .chaves(QStringLiteral("OS.idTipoOS"), idTiposOS)
-        .chaves(QStringLiteral("V.idServico"), idServicos)
+        .chaves(QStringLiteral("S.idServico"), idServicos)
         .chaves(QStringLiteral("PF.idReligiao"), idTipoReligiao)
         .escolha(QStringLiteral("OS.idCausaMorte"), falecidos::chave(CmbCausaDeMorte));
     // The credit from the plan and from the plan's fee; the amount above it is negative when
-    // the credit exceeds the order's value.
+    // the credit exceeds the order's value. The order's own kept values and its contract's plan
+    // service are read straight from the order and by the contract's key: joining vwOS_Valores
+    // and vwOsServicoUnico back to the period's orders walked each order twice more.
     return filtro.comando(
-        QStringLiteral("SELECT %1.nmFilial AS nmFilial, V.nmTipoOS, OS.cdOS, fnFormataData(OS.dtOS, 'dd/MM/yyyy') AS "
-                       "dtOS,\n"
-                       "       CO.cdContrato, COALESCE(V.dsServico, '') AS dsServico,\n"
-                       "       VO.vlCredito + VO.vlCreditoTaxaDoExequorio AS vlTotalCredito, VO.vlOS AS vlTotalOS,\n"
-                       "       COALESCE(VO.vlOS, 0) - (VO.vlCredito + VO.vlCreditoTaxaDoExequorio) AS vlAdicional\n")
+        QStringLiteral(
+            "SELECT %1.nmFilial AS nmFilial, T.nmTipoOS, OS.cdOS, fnFormataData(OS.dtOS, 'dd/MM/yyyy') AS "
+            "dtOS,\n"
+            "       CO.cdContrato, COALESCE(S.dsServico, '') AS dsServico,\n"
+            "       COALESCE(OS.vlCredito, 0) + COALESCE(OS.vlCreditoTaxaDoExequorio, 0) AS vlTotalCredito,\n"
+            "       OS.vlSomaComponentes AS vlTotalOS,\n"
+            "       COALESCE(OS.vlSomaComponentes, 0) - (COALESCE(OS.vlCredito, 0) +"
+            " COALESCE(OS.vlCreditoTaxaDoExequorio, 0)) AS vlAdicional\n")
                 .arg(agrupa) +
             falecidos::OrigemDasOrdens(
                 agrupa, false,
-                QStringLiteral("JOIN ") + QLatin1String(exq::service_orders::kVwOS_Valores) +
-                    QStringLiteral(" VO ON VO.idOS = OS.idOS\nJOIN ") +
-                    QLatin1String(exq::reports_orders::kVwOsServicoUnico) +
-                    QStringLiteral(
-                        " V ON V.idos = OS.idOS\nLEFT JOIN cntContrato CO ON OS.idContrato = CO.idContrato\n")),
+                QStringLiteral("LEFT JOIN cntServico S ON S.idServico = ") +
+                    exq::reports_orders::ServicoUnicoDoContrato(QStringLiteral("OS.idContrato")) +
+                    QStringLiteral("\nLEFT JOIN cntContrato CO ON OS.idContrato = CO.idContrato\n")),
         fim);
 }
 
 ComandoSql TfrmImpFalecidosSintetico::MontaRelatorio() const
 {
-    return Detalhe(QStringLiteral("ORDER BY nmFilial, V.nmTipoOS, dsServico, OS.cdOS\n"));
+    return Detalhe(QStringLiteral("ORDER BY nmFilial, T.nmTipoOS, dsServico, OS.cdOS\n"));
 }
 
 namespace {

@@ -382,6 +382,19 @@ TEST_P(ImpFalecidosSintetico, TheRegionalsRefillTheBranchesAndNameTheCaptions)
     EXPECT_EQ(tela->Regional, QStringLiteral("Todas as Regionais"));
 }
 
+// Credits never written count as none: the whole value is above them, in the list and its sums.
+TEST_P(ImpFalecidosSintetico, CreditsNeverWrittenCountAsNone)
+{
+    db().exec(QStringLiteral("UPDATE funOS SET vlCredito = NULL, vlCreditoTaxaDoExequorio = NULL WHERE cdOS = 1001"));
+    EXPECT_EQ(lista().value(1), QStringLiteral("CENTRO | 1001 | PLANO OURO | 0 | 15000 | 15000"));
+    tela->ColetaFiltros();
+    EXPECT_EQ(linhasDe(db(), tela->MontaResumo2(),
+                       {QStringLiteral("dsServico"), QStringLiteral("QTD"), QStringLiteral("vlTotalCredito"),
+                        QStringLiteral("vlTotalOS"), QStringLiteral("vlAdicional")})
+                  .value(1),
+              QStringLiteral("PLANO OURO | 1 | 0 | 15000 | 15000"));
+}
+
 TEST_P(ImpFalecidosSintetico, TheSumsAreThoseOfTheListAndHidingTheAdditionalValueChangesOnlyItsVariable)
 {
     tela->ColetaFiltros();
