@@ -152,14 +152,12 @@ ComandoSql TfrmImpRelatorioFalecidosAnalitico::MontaQRY() const
         PorRecebedora() ? QStringLiteral("'FILIAL RECEBEDORA: '") : QStringLiteral("'FILIAL PRESTADORA: '");
     return Filtros().comando(
         QStringLiteral(
-            "SELECT OS.cdOS, T.nmTipoOS AS tipoOs,\n"
-            "       COALESCE((SELECT CT.cdContrato FROM cntContrato CT WHERE CT.idContrato = OS.idContrato), "
-            "'') AS cdContrato,\n"
-            // The contract's first unique, administrative plan service that is not a fee.
-            "       COALESCE((SELECT S.dsServico FROM cntServico S WHERE S.flUnico = 1 AND "
-            "S.flAdministrativo = 1 AND S.flTaxaDoExequorio = 0 AND S.idServico IN (SELECT SC.idServico "
-            "FROM cntServicoContrato SC WHERE SC.idContrato = OS.idContrato) ORDER BY S.idServico LIMIT 1), "
-            "'') AS cdServico,\n"
+            "SELECT OS.cdOS, T.nmTipoOS AS tipoOs, COALESCE(CT.cdContrato, '') AS cdContrato,\n"
+            // The contract's first unique, administrative plan service that is not a fee, read
+            // from the contract's services by its key (not every service tested against them).
+            "       COALESCE((SELECT S.dsServico FROM cntServicoContrato SC JOIN cntServico S ON S.idServico = "
+            "SC.idServico WHERE SC.idContrato = OS.idContrato AND S.flUnico = 1 AND S.flAdministrativo = 1 AND "
+            "S.flTaxaDoExequorio = 0 ORDER BY S.idServico LIMIT 1), '') AS cdServico,\n"
             "       P.nmPessoa AS nmFalecido, FC.nmFilial AS nmFilialCadastro, P.idPessoa,\n"
             "       FD.nmFilial AS nmFilialDestino, PF.dtNascimento, PF.dtFalecimento,\n"
             "       R.idRegional, C.idCoordenador, E.idEmpresa,\n"
@@ -169,7 +167,8 @@ ComandoSql TfrmImpRelatorioFalecidosAnalitico::MontaQRY() const
                            "       CASE OS.flAtendimentoPorTelefone WHEN 0 THEN 'Presencial' WHEN 1 THEN 'Por "
                            "Telefone' ELSE '' END AS dsTipoAtendimento,\n"
                            "       OS.flAtendimentoPorTelefone\n") +
-            falecidos::OrigemDasOrdens(agrupa, true),
+            falecidos::OrigemDasOrdens(agrupa, true,
+                                       QStringLiteral("LEFT JOIN cntContrato CT ON CT.idContrato = OS.idContrato\n")),
         QStringLiteral("ORDER BY %1.nmFilial, PF.dtFalecimento, OS.cdOS\n").arg(agrupa));
 }
 
