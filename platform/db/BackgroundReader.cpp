@@ -3,6 +3,7 @@
 #include "platform/db/BackgroundScalar.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
+#include "platform/db/StatementGate.h"
 #include "platform/db/StatementInterrupt.h"
 
 #include <QDeadlineTimer>
@@ -21,8 +22,13 @@ struct ReaderJob {
     BackgroundReader::Work work;
 };
 
-// What the reader (on the asking thread) and its worker share, under `mutex`.
-struct ReaderThread {
+// What the reader (on the asking thread) and its worker share, under `mutex`. As the PostgreSQL
+// connection's gate, it keeps a dropped read's statements from going, and cancels one that went
+// as the drop came.
+struct ReaderThread : StatementGate {
+    bool mayStart() override;
+    void sent() override;
+
     QMutex mutex;
     QWaitCondition wake;   // the worker waits for a read or an order
     QWaitCondition closed; // an asking thread waits for the idle connection's close
@@ -78,6 +84,23 @@ bool cancelledLocked(const ReaderThread& t)
     return t.cancelRunning || t.quit;
 }
 
+} // namespace
+
+bool ReaderThread::mayStart()
+{
+    const QMutexLocker lock(&mutex);
+    return !cancelledLocked(*this);
+}
+
+void ReaderThread::sent()
+{
+    const QMutexLocker lock(&mutex);
+    if (cancelledLocked(*this))
+        interruptLocked(*this);
+}
+
+namespace {
+
 int stopWhenDropped(void* reader)
 {
     return static_cast<ReaderThread*>(reader)->stop.load() ? 1 : 0;
@@ -88,13 +111,15 @@ void noteInterrupt(ReaderThread& t, Connection& connection)
     StatementInterrupt interrupt(connection);
     if (interrupt.sqlite())
         sqlite3_progress_handler(interrupt.sqlite(), 1000, stopWhenDropped, &t);
+    setStatementGate(connection, &t);
     const QMutexLocker lock(&t.mutex);
     t.interrupt = std::move(interrupt);
 }
 
 // Under the reader's lock.
-void forgetInterruptLocked(ReaderThread& t)
+void forgetInterruptLocked(ReaderThread& t, Connection& connection)
 {
+    setStatementGate(connection, nullptr);
     if (t.interrupt.sqlite())
         sqlite3_progress_handler(t.interrupt.sqlite(), 0, nullptr, nullptr);
     t.interrupt = {};
@@ -154,7 +179,7 @@ void runRead(ReaderThread& t, const ReaderJob& job, Connection& connection, QMut
         error = std::current_exception();
     }
     lock.relock();
-    forgetInterruptLocked(t);
+    forgetInterruptLocked(t, connection);
     // A failure may be the connection's own, and a cancel request may reach the session late:
     // the next read opens a connection anew.
     if (error || t.interruptSent)

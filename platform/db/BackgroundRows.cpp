@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
+#include "platform/db/StatementGate.h"
 #include "platform/db/StatementInterrupt.h"
 
 #include <QDeadlineTimer>
@@ -13,7 +14,12 @@
 
 namespace exq::db {
 
-struct RowsJob {
+// As the PostgreSQL connection's gate, a cancelled job keeps its statements from going and
+// cancels one that went as the cancel came.
+struct RowsJob : StatementGate {
+    bool mayStart() override;
+    void sent() override;
+
     ConnectionSettings settings;
     QList<RowsStatement> statements;
     // Guards what the two threads share: the asking thread cancels, the reader says what may be
@@ -27,6 +33,19 @@ struct RowsJob {
     bool opened = false;
 };
 
+bool RowsJob::mayStart()
+{
+    const QMutexLocker lock(&mutex);
+    return !cancelled;
+}
+
+void RowsJob::sent()
+{
+    const QMutexLocker lock(&mutex);
+    if (cancelled)
+        interrupt.send();
+}
+
 namespace background_rows {
 
 bool cancelled(RowsJob& job)
@@ -38,12 +57,14 @@ bool cancelled(RowsJob& job)
 void noteInterrupt(RowsJob& job, Connection& connection)
 {
     StatementInterrupt interrupt(connection);
+    setStatementGate(connection, &job);
     const QMutexLocker lock(&job.mutex);
     job.interrupt = std::move(interrupt);
 }
 
-void forgetInterrupt(RowsJob& job)
+void forgetInterrupt(RowsJob& job, Connection& connection)
 {
+    setStatementGate(connection, nullptr);
     const QMutexLocker lock(&job.mutex);
     job.interrupt = {};
 }
@@ -89,7 +110,7 @@ void readAll(RowsJob& job)
     } catch (...) {
         job.error = std::current_exception();
     }
-    forgetInterrupt(job);
+    forgetInterrupt(job, connection);
     connection.close();
 }
 

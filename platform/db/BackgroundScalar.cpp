@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
+#include "platform/db/StatementGate.h"
 #include "platform/db/StatementInterrupt.h"
 
 #include <QCoreApplication>
@@ -86,7 +87,12 @@ bool sameSession(const ConnectionSettings& a, const ConnectionSettings& b)
            a.statementTimeoutMs == b.statementTimeoutMs && a.pinnedClock == b.pinnedClock;
 }
 
-struct BackgroundJob {
+// As the PostgreSQL connection's gate, a cancelled job keeps its statement from going and cancels
+// it when it went as the cancel came.
+struct BackgroundJob : StatementGate {
+    bool mayStart() override;
+    void sent() override;
+
     ConnectionSettings settings;
     QString sql;
     SqlParams params;
@@ -178,6 +184,23 @@ void interruptLocked(BackgroundJob& job)
     job.interrupt.send();
 }
 
+} // namespace
+
+bool BackgroundJob::mayStart()
+{
+    const QMutexLocker lock(&mutex);
+    return !cancelled;
+}
+
+void BackgroundJob::sent()
+{
+    const QMutexLocker lock(&mutex);
+    if (cancelled)
+        interruptLocked(*this);
+}
+
+namespace {
+
 // Runs one job on `connection`, opening it first when it is not open yet. Gives the value, or
 // the error's text in `error`; `ok` says which.
 QVariant runJob(BackgroundJob& job, Connection& connection, QString& error, bool& ok)
@@ -191,6 +214,7 @@ QVariant runJob(BackgroundJob& job, Connection& connection, QString& error, bool
                 prepareFurtherConnection(connection);
             }
             StatementInterrupt interrupt(connection, QStringLiteral("contagem"));
+            setStatementGate(connection, &job);
             {
                 const QMutexLocker lock(&job.mutex);
                 job.interrupt = std::move(interrupt);
@@ -207,6 +231,7 @@ QVariant runJob(BackgroundJob& job, Connection& connection, QString& error, bool
     }
     {
         // Nothing interrupts the connection once its statement has ended.
+        setStatementGate(connection, nullptr);
         const QMutexLocker lock(&job.mutex);
         job.interrupt = {};
     }

@@ -250,6 +250,7 @@ private:
     void clear();
     void forgetStatement();
     bool take(PGresult* result);
+    bool refuse();
 
     PGresult* result_ = nullptr;
     int rows_ = 0;
@@ -293,11 +294,21 @@ bool PostgresResult::take(PGresult* result)
     return true;
 }
 
+// A statement kept from going (its worker's read was dropped): it fails as one cancelled would.
+bool PostgresResult::refuse()
+{
+    setLastError(QSqlError(QStringLiteral("QPSQL: Unable to create query"), QStringLiteral("A consulta foi cancelada."),
+                           QSqlError::StatementError));
+    return false;
+}
+
 bool PostgresResult::reset(const QString& sql)
 {
     clear();
     if (!connection() || !driver()->isOpen() || driver()->isOpenError())
         return false;
+    if (!owner()->mayStart())
+        return refuse();
     return take(owner()->runText(sql.toUtf8()));
 }
 
@@ -341,6 +352,8 @@ bool PostgresResult::exec()
     PGconn* pg = connection();
     if (!pg || text_.isEmpty())
         return false;
+    if (!owner()->mayStart())
+        return refuse();
     const QList<QVariant>& values = values_;
     QList<QByteArray> texts(values.size());
     QVarLengthArray<const char*, 16> pointers(values.size());
@@ -354,7 +367,7 @@ bool PostgresResult::exec()
     // must run outside a transaction block, which a pipeline's statements share).
     const QList<QByteArray> closings = ordinary_ ? owner()->takeClosings() : QList<QByteArray>();
     if (!statementName_.isEmpty() && closings.isEmpty() && !owner()->hasWaiting())
-        return take(PQexecPrepared(pg, statementName_.constData(), count, pointers.data(), nullptr, nullptr, 0));
+        return take(owner()->runPrepared(statementName_, count, pointers.data()));
 
     // One flush: what waits to go with it, the closings waiting, then the statement parsed if
     // it is new, bound and run, then one sync.
@@ -729,6 +742,8 @@ QList<PGresult*> PostgresDriver::runPipeline(const std::function<bool(PGconn*)>&
         cork = 0;
         setsockopt(socket, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
     }
+    if (sent && send)
+        statementSent();
     // The answers in order, each statement's result followed by a null, each sync's mark after
     // its statements'.
     QList<PGresult*> results;
@@ -761,10 +776,54 @@ QList<PGresult*> PostgresDriver::runPipeline(const std::function<bool(PGconn*)>&
     return results.mid(waiting.size());
 }
 
+bool PostgresDriver::mayStart()
+{
+    return !gate_ || gate_->mayStart();
+}
+
+void PostgresDriver::statementSent()
+{
+    if (gate_)
+        gate_->sent();
+}
+
+PGresult* PostgresDriver::runPrepared(const QByteArray& name, int count, const char* const* values)
+{
+    if (!gate_)
+        return PQexecPrepared(connection_, name.constData(), count, values, nullptr, nullptr, 0);
+    return answerOf(PQsendQueryPrepared(connection_, name.constData(), count, values, nullptr, nullptr, 0));
+}
+
+PGresult* PostgresDriver::runAlone(const QByteArray& text)
+{
+    if (!gate_)
+        return PQexec(connection_, text.constData());
+    return answerOf(PQsendQuery(connection_, text.constData()));
+}
+
+PGresult* PostgresDriver::answerOf(bool sent)
+{
+    if (!sent)
+        return nullptr; // the reason is the connection's message, as PQexec leaves it
+    // A blocking connection's send has flushed the statement: it is on its way.
+    statementSent();
+    // Its last answer, as PQexec gives it.
+    PGresult* last = nullptr;
+    while (PGresult* r = PQgetResult(connection_)) {
+        PQclear(last);
+        last = r;
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH ||
+            PQstatus(connection_) == CONNECTION_BAD)
+            break;
+    }
+    return last;
+}
+
 PGresult* PostgresDriver::runText(const QByteArray& text)
 {
     if (waiting_.isEmpty())
-        return PQexec(connection_, text.constData());
+        return runAlone(text);
     // A rollback undoes what waited anyway: a failure there is not its own.
     const bool rollback = pgFirstWordIs(text, "ROLLBACK");
     PGresult* waitingFailure = nullptr;
@@ -778,7 +837,7 @@ PGresult* PostgresDriver::runText(const QByteArray& text)
         // Several statements in one text, or one that must run alone: what waits goes first.
         runPipeline({}, 0, &waitingFailure);
         if (!waitingFailure || rollback)
-            answer = PQexec(connection_, text.constData());
+            answer = runAlone(text);
     }
     if (waitingFailure && !rollback) {
         if (answer)

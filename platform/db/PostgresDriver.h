@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/StatementGate.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSqlDriver>
@@ -71,15 +73,29 @@ public:
     // Runs a text without parameters (one statement or several) after what waits to go with
     // it; its result, or the first waiting statement's failure (the caller frees it).
     PGresult* runText(const QByteArray& text);
+    // Runs a statement prepared on the server, alone; its result (the caller frees it).
+    PGresult* runPrepared(const QByteArray& name, int count, const char* const* values);
+
+    // The gate told of every statement sent from now on (null: none). Set and cleared on the
+    // connection's thread.
+    void setGate(StatementGate* gate) { gate_ = gate; }
+    // Whether the gate lets a statement go.
+    bool mayStart();
 
 private:
     bool runCommand(const char* command, QString* status = nullptr);
+    // A text without parameters, alone (PQexec).
+    PGresult* runAlone(const QByteArray& text);
+    // After a statement sent without waiting for its answer: the gate told, then its answer.
+    PGresult* answerOf(bool sent);
+    void statementSent();
 
     Parameters parameters_;
     PGconn* connection_ = nullptr;
     quint64 statements_ = 0;
     QList<QByteArray> closings_;
     QList<QByteArray> waiting_; // sendWithNext, in order
+    StatementGate* gate_ = nullptr;
 };
 
 } // namespace exq::db

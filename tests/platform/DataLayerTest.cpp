@@ -14,6 +14,7 @@
 #include "tests/support/EsperaAte.h"
 
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -1579,6 +1580,53 @@ TEST_P(DataLayerOnDisk, AReaderKeepsItsConnectionAcrossReadsAndDropsAnInterrupte
 
     leitor.reset();
     EXPECT_EQ(BackgroundReader::connectionsOpen(), abertasAntes) << "closed with the reader";
+}
+
+// A read dropped after its work began but before its statement went to the database (the work
+// held at a gate the test opens only after the drop) never runs that statement: on PostgreSQL a
+// cancel request reaches only a statement already running, so the statement, one that would run
+// until interrupted, would otherwise keep the next read waiting behind it.
+TEST_P(DataLayerOnDisk, AReadDroppedJustBeforeItsStatementNeverRunsIt)
+{
+    const bool postgres = engine() == Engine::Postgres;
+    const QString semFim = postgres ? QStringLiteral("SELECT pg_sleep(600)")
+                                    : QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
+                                                     "WHERE n < 4000000000) SELECT MAX(n) FROM c");
+    BackgroundReader leitor;
+    QSignalSpy leu(&leitor, &BackgroundReader::read);
+    QSignalSpy falhou(&leitor, &BackgroundReader::failed);
+    QSemaphore chegou;
+    QSemaphore portao;
+    std::atomic<bool> rodou{false};
+    leitor.start(*openedWith(db()), [&](Connection& c, const std::function<bool()>&) {
+        c.scalar(QStringLiteral("SELECT 1")); // a statement before the drop goes as any other
+        chegou.release();
+        portao.acquire();
+        c.scalar(semFim);
+        rodou = true;
+    });
+    ASSERT_TRUE(chegou.tryAcquire(1, 30000)) << "the read's work did not begin";
+    leitor.cancel();
+    portao.release();
+
+    // The next read is answered, not kept waiting behind the dropped statement.
+    auto valor = std::make_shared<QVariant>();
+    leitor.start(*openedWith(db()), [valor](Connection& c, const std::function<bool()>&) {
+        *valor = c.scalar(QStringLiteral("SELECT 9"));
+    });
+    ASSERT_TRUE(exq::test::EsperaAte([&] { return !leitor.reading(); },
+                                     QStringLiteral("the read after the dropped one"), std::chrono::seconds(30)));
+    EXPECT_EQ(valor->toInt(), 9);
+    EXPECT_EQ(leu.size(), 1);
+    EXPECT_TRUE(falhou.isEmpty());
+    EXPECT_FALSE(rodou.load());
+    if (postgres) {
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep' "
+                                             "AND datname = current_database()"))
+                      .toInt(),
+                  0)
+            << "the dropped statement never ran in the database";
+    }
 }
 
 TEST(ReadOnlyCommand, OnlyOneSelectIsAcceptedAndItsParametersAreReadInOrder)
