@@ -8,6 +8,12 @@
 //   floor (b): the same rows in one INSERT ... SELECT per table (only a lower bound: a
 //              transaction and several round trips per contract keep any per-contract run
 //              far above it).
+// Then the open months rewritten: three months (07-09/2025) generated for every contract and
+// generated again, each of them open:
+//   ours:      GeraFaturas per contract over the three months, one transaction each;
+//   floor:     the same rows by hand in three statements per contract (every month's invoice
+//              updated from one VALUES list, their lines removed, their lines inserted from one
+//              VALUES list), one transaction per contract.
 // Prints the times, the ratios and the peak resident size during our run, at 10,000 and at
 // 100,000 contracts, scaled as the run's size says (EXQ_BENCH_CONTRATOS_SQLITE /
 // EXQ_BENCH_CONTRATOS_PG = n1,n2 choose other sizes; 0 skips the engine).
@@ -102,6 +108,20 @@ void povoa(Connection& c, int de, int ate, const Servicos& s)
     tx.commit();
 }
 
+const QDate kUltimoMesReescrito(2025, 9, 1);
+const QStringList kMesesReescritos{QStringLiteral("07/2025"), QStringLiteral("08/2025"), QStringLiteral("09/2025")};
+
+void limpaMeses(Connection& c, const QStringList& referencias)
+{
+    c.exec(QStringLiteral("DELETE FROM cntServicoFatura WHERE idFatura IN "
+                          "(SELECT idFatura FROM cntFatura WHERE cdReferencia IN (:refs))"),
+           {{":refs", QVariant::fromValue(SqlList::of(referencias))}});
+    c.exec(QStringLiteral("DELETE FROM cntFatura WHERE cdReferencia IN (:refs)"),
+           {{":refs", QVariant::fromValue(SqlList::of(referencias))}});
+    c.exec(QStringLiteral("DELETE FROM cntFaturaBAK WHERE cdReferencia IN (:refs)"),
+           {{":refs", QVariant::fromValue(SqlList::of(referencias))}});
+}
+
 void limpaMes(Connection& c)
 {
     c.exec(QStringLiteral("DELETE FROM cntServicoFatura WHERE idFatura IN "
@@ -149,6 +169,81 @@ void ours(Connection& c, int ate, const QList<contracts::TServico*>& lista)
         }
         ultimo = pagina.back();
     }
+}
+
+// GeraFaturas per contract over the three months, one transaction each.
+void oursMeses(Connection& c, int ate, const QList<contracts::TServico*>& lista)
+{
+    for (int id = 1; id <= ate; ++id) {
+        Transaction tx(c);
+        if (!contracts::GeraFaturas(*Local, id, 2, kMes, kUltimoMesReescrito, true, lista, false, false))
+            throw DbError(QStringLiteral("a geração falhou no contrato %1").arg(id));
+        tx.commit();
+    }
+}
+
+// The open months rewritten by hand: per contract, its three invoices updated from one VALUES
+// list, their lines removed and inserted again from one VALUES list, one transaction each. The
+// invoices and lines it wrote.
+QString pisoReescrita(Connection& c, int ate, const Servicos& s)
+{
+    const bool pg = c.engine() == Engine::Postgres;
+    const QString inteiro = pg ? QStringLiteral("CAST(%1 AS INTEGER)") : QStringLiteral("%1");
+    const QString dia = pg ? QStringLiteral("CAST(%1 AS DATE)") : QStringLiteral("%1");
+    QStringList meses, linhas;
+    for (int m = 0; m < 3; ++m) {
+        const QString n = QString::number(m);
+        meses << QStringLiteral("(%1, %2, %3)")
+                     .arg(QStringLiteral("'%1'").arg(kMesesReescritos[m]), dia.arg(QStringLiteral(":venc") + n),
+                          inteiro.arg(QStringLiteral(":v")));
+    }
+    for (int servico : {s.porDependente, s.simples, s.temporario})
+        linhas << QStringLiteral("(%1)").arg(servico);
+    const QString atualiza =
+        QStringLiteral("UPDATE cntFatura SET dtVencimento = V.column2, vlFatura = V.column3, nmLoginAlteracao = "
+                       "'bench', dtAlteracao = fnDataServidor() FROM (VALUES %1) V WHERE cntFatura.idContrato = :c "
+                       "AND cntFatura.cdReferencia = V.column1")
+            .arg(meses.join(QStringLiteral(", ")));
+    const QString remove = QStringLiteral("DELETE FROM cntServicoFatura WHERE idFatura IN (SELECT idFatura FROM "
+                                          "cntFatura WHERE idContrato = :c AND cdReferencia IN ('07/2025', "
+                                          "'08/2025', '09/2025'))");
+    const QString insere = QStringLiteral("INSERT INTO cntServicoFatura (idFatura, idServico, vlServico) SELECT "
+                                          "F.idFatura, S.idServico, S.vlServico FROM cntFatura F CROSS JOIN "
+                                          "cntServico S JOIN (VALUES %1) L ON L.column1 = S.idServico WHERE "
+                                          "F.idContrato = :c AND F.cdReferencia IN ('07/2025', '08/2025', '09/2025')")
+                               .arg(linhas.join(QStringLiteral(", ")));
+    int faturas = 0, linhasEscritas = 0;
+    for (int i = 1; i <= ate; ++i) {
+        const int dependentes = i % 5 + 1;
+        const int mortos = i % 7 == 0 ? 1 : 0;
+        int adicionais = 0;
+        for (int j = 0; j <= i % 5; ++j)
+            adicionais += (j % 2 == 1 && !(j == 0 && mortos)) ? 1 : 0;
+        const qint64 valor = 2000 * (dependentes - mortos) + 1000 + 700 + adicionais * (500 + 0 + 100);
+        SqlParams params{{":c", i}, {":v", valor}};
+        for (int m = 0; m < 3; ++m)
+            params.add(QStringLiteral(":venc") + QString::number(m), QDate(2025, 7 + m, 1 + i % 28));
+        Transaction tx(c);
+        faturas += c.exec(atualiza, params);
+        c.exec(remove, {{":c", i}});
+        linhasEscritas += c.exec(insere, {{":c", i}});
+        tx.commit();
+    }
+    return QStringLiteral("%1 invoices and %2 lines written").arg(faturas).arg(linhasEscritas);
+}
+
+QString resumoDosMeses(Connection& c)
+{
+    Query q(c,
+            QStringLiteral("SELECT COUNT(*) AS qtd, SUM(vlFatura) AS total, "
+                           "(SELECT COUNT(*) FROM cntServicoFatura L JOIN cntFatura G ON G.idFatura = L.idFatura "
+                           " WHERE G.cdReferencia IN (:refs)) AS linhas FROM cntFatura WHERE cdReferencia IN (:refs)"),
+            {{":refs", QVariant::fromValue(SqlList::of(kMesesReescritos))}});
+    q.next();
+    return QStringLiteral("%1 invoices, %2 lines, total %3")
+        .arg(q.integer(QStringLiteral("qtd")))
+        .arg(q.integer(QStringLiteral("linhas")))
+        .arg(q.money(QStringLiteral("total")).toString());
 }
 
 // The rows of our run, computed in memory and written through bare prepared INSERTs.
@@ -303,6 +398,23 @@ void run(const char* engine, const ConnectionSettings& settings)
                     pico - antes);
         std::printf("%-10s   ours: %s\n%-10s   (a):  %s\n%-10s   (b):  %s\n", engine, qPrintable(resumoNosso), engine,
                     qPrintable(resumoA), engine, qPrintable(resumoB));
+        std::fflush(stdout);
+
+        // Three open months rewritten per contract (a tenth of the contracts on SQLite, whose
+        // commits wait for the disk).
+        const int reescritos = sqlite ? std::max(1, n / 10) : n;
+        oursMeses(c, reescritos, lista);
+        const double reescrita = tempo([&] { oursMeses(c, reescritos, lista); });
+        const QString resumoReescrita = resumoDosMeses(c);
+        QString escritasDoPiso;
+        const double piso = tempo([&] { escritasDoPiso = pisoReescrita(c, reescritos, s); });
+        const QString resumoPiso = resumoDosMeses(c) + QStringLiteral(" (") + escritasDoPiso + u')';
+        limpaMeses(c, kMesesReescritos);
+        std::printf("%-10s %d contracts, three open months rewritten: ours %.0f ms (%.1f us/contract)  floor %.0f ms\n",
+                    engine, reescritos, reescrita, reescrita * 1000 / reescritos, piso);
+        std::printf("%-10s   ratio ours/floor %.2f (goal <= 1.5)\n", engine, reescrita / piso);
+        std::printf("%-10s   ours: %s\n%-10s   floor: %s\n", engine, qPrintable(resumoReescrita), engine,
+                    qPrintable(resumoPiso));
         std::fflush(stdout);
     }
     c.close();
