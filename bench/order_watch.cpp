@@ -13,6 +13,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/GeradorVigiaOS.h"
 #include "bench/RelatorioDeBench.h"
+#include "core/ChavesDosRelatorios.h"
 #include "core/frames/ReportScreen.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
@@ -166,14 +167,15 @@ void run(const char* engine, const ConnectionSettings& settings)
          },
          QStringLiteral("MonitoramentoLancamentoOS"),
          {QStringLiteral("Regional"), QStringLiteral("FiltroPrestadora")},
+         // Donations are never listed.
          [](const QDate& de, const QDate& ate) {
              return reports::ComandoSql{
                  QStringLiteral("SELECT L.vlTotal + COALESCE(O.vlDesconto, 0), L.vlLancado, L.vlTotal + "
                                 "COALESCE(O.vlDesconto, 0) - L.vlLancado, L.cdOS, FI.nmFilial, L.dtOS, L.idOS FROM "
                                 "vwLancamentoAbaixoOS L JOIN funOS O ON O.idOS = L.idOS LEFT JOIN tbgFilial FI ON "
                                 "FI.idFilial = L.idFilialDestino WHERE L.dtOS >= :ini AND L.dtOS < :fim "
-                                "ORDER BY FI.nmFilial, L.dtOS, L.idOS"),
-                 {{":ini", de}, {":fim", ate.addDays(1)}}};
+                                "AND O.idTipoOS <> :doacao ORDER BY FI.nmFilial, L.dtOS, L.idOS"),
+                 {{":ini", de}, {":fim", ate.addDays(1)}, {":doacao", reports::TipoOSDoacao()}}};
          }},
         {"contingency history",
          &contingencia,
@@ -206,6 +208,10 @@ void run(const char* engine, const ConnectionSettings& settings)
         const QDate ate = QDate::fromString(fim, QStringLiteral("dd/MM/yyyy"));
         for (const Relatorio& r : relatorios) {
             compara(engine, c, QStringLiteral("%1, %2").arg(QLatin1String(r.nome), rotulo), r.monta, mes);
+            // The statement against the hand-written query, checked row for row.
+            const reports::ComandoSql escrita = r.aMao(de, ate);
+            bench::medeContraPiso(engine, QStringLiteral("%1 against its floor, %2").arg(QLatin1String(r.nome), rotulo),
+                                  c, r.monta(), escrita.sql, escrita.params, kRepeats);
             // The preview, beside the hand-written query of the same rows.
             const QList<reports::ReportScreen::Consulta> consultas = {
                 {QStringLiteral("Principal"), QString(), r.monta()}};
