@@ -13,8 +13,13 @@
 #include <QThread>
 #include <QUuid>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace exq::test {
 
@@ -151,21 +156,230 @@ void ensureTemplate(MaintenanceConnection& admin, const QString& name, const QSt
     }
 }
 
+bool accessedByOthers(const db::DbError& e)
+{
+    return e.text().contains(QLatin1String("is being accessed by other users"));
+}
+
 // A copy of a template; a session still connected to it (the one that made it, while its
 // server process ends) makes PostgreSQL refuse the copy for a moment.
-void copyTemplate(MaintenanceConnection& admin, const QString& tpl, const QString& copy)
+void copyTemplate(db::Connection& admin, const QString& strategy, const QString& tpl, const QString& copy)
 {
     for (int attempt = 1;; ++attempt) {
         try {
-            admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3").arg(copy, tpl, admin.copyStrategy()));
+            admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3").arg(copy, tpl, strategy));
             return;
         } catch (const db::DbError& e) {
-            if (attempt == 20 || !e.text().contains(QLatin1String("is being accessed by other users")))
+            if (attempt == 20 || !accessedByOthers(e))
                 throw;
         }
         QThread::msleep(100);
     }
 }
+
+QString newDatabaseName()
+{
+    return QStringLiteral("exq_t_%1_%2")
+        .arg(QCoreApplication::applicationPid())
+        .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+}
+
+// Whether a case on PostgreSQL is still to run in this process after the current one (or, outside
+// a case, at all): only then is a copy made ahead worth its making.
+bool aPostgresCaseFollows()
+{
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    const ::testing::TestInfo* const current = run.current_test_info();
+    bool pastCurrent = current == nullptr;
+    for (int s = 0; s < run.total_test_suite_count(); ++s) {
+        const ::testing::TestSuite& suite = *run.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const ::testing::TestInfo* const info = suite.GetTestInfo(t);
+            if (info == current) {
+                pastCurrent = true;
+                continue;
+            }
+            if (pastCurrent && info->should_run() && QByteArrayView(info->name()).endsWith("/PostgreSQL"))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Each case's database is copied from the readied template, and dropped when the case ends:
+// together about as much server time as a small case itself. Both are done here, on a
+// thread and a maintenance connection of their own, while the cases run: the copy for the
+// next case is made during the current one (from the same template, which no case ever
+// writes, so it holds nothing of any case), and the databases of ended cases are dropped
+// after it. A case whose copy is not ready (the process's first, or one of another template)
+// makes its own at once, as before. What is left when the run ends is dropped then.
+class CopiesAhead : public ::testing::Environment {
+public:
+    static CopiesAhead& get()
+    {
+        static auto* const environment =
+            static_cast<CopiesAhead*>(::testing::AddGlobalTestEnvironment(new CopiesAhead));
+        return *environment;
+    }
+
+    ~CopiesAhead() override
+    {
+        // Reached without TearDown only when the process ends outside the run: the cluster is
+        // thrown away with it.
+        if (worker_.joinable())
+            worker_.detach();
+    }
+
+    // The name of a fresh copy of `tpl`, made ahead or now; `admin` makes it when none is ready.
+    QString take(MaintenanceConnection& admin, const QString& tpl)
+    {
+        QString name;
+        {
+            std::unique_lock lock(mutex_);
+            ensureWorker();
+            changed_.wait(lock, [&] { return !(making_ && wanted_ == tpl); });
+            if (!spare_.isEmpty()) {
+                if (spareTemplate_ == tpl)
+                    name = spare_;
+                else
+                    drops_.push_back({spare_, 0});
+                spare_.clear();
+            }
+            wanted_.clear();
+        }
+        if (name.isEmpty()) {
+            name = newDatabaseName();
+            copyTemplate(*admin, admin.copyStrategy(), tpl, name);
+        }
+        if (aPostgresCaseFollows()) {
+            const std::lock_guard lock(mutex_);
+            wanted_ = tpl;
+            strategy_ = admin.copyStrategy();
+        }
+        changed_.notify_all();
+        return name;
+    }
+
+    void drop(const QString& name)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            ensureWorker();
+            drops_.push_back({name, 0});
+        }
+        changed_.notify_all();
+    }
+
+    void TearDown() override
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!worker_.joinable())
+                return;
+            wanted_.clear();
+            ending_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+    }
+
+private:
+    struct Drop {
+        QString name;
+        int attempts;
+    };
+
+    void ensureWorker()
+    {
+        if (!worker_.joinable())
+            worker_ = std::thread([this] { work(); });
+    }
+
+    void work()
+    {
+        std::optional<db::Connection> admin;
+        try {
+            admin.emplace(QStringLiteral("exq_test_copies_ahead"));
+            admin->open(TestDatabase::postgresSettings(QStringLiteral("postgres")));
+        } catch (...) {
+            admin.reset(); // No copies ahead: each case makes its own, and drops stay undone.
+        }
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return ending_ || (!wanted_.isEmpty() && spare_.isEmpty()) || !drops_.empty(); });
+            if (!wanted_.isEmpty() && spare_.isEmpty()) {
+                const QString tpl = wanted_;
+                const QString strategy = strategy_;
+                const QString name = newDatabaseName();
+                making_ = true;
+                lock.unlock();
+                bool made = false;
+                try {
+                    if (admin) {
+                        copyTemplate(*admin, strategy, tpl, name);
+                        made = true;
+                    }
+                } catch (...) {
+                    // The case that wanted it makes its own, and meets the error itself.
+                }
+                lock.lock();
+                making_ = false;
+                if (made) {
+                    if (wanted_ == tpl) {
+                        spare_ = name;
+                        spareTemplate_ = tpl;
+                    } else {
+                        drops_.push_back({name, 0});
+                    }
+                }
+                // A case that asked for another template meanwhile keeps its request.
+                if (wanted_ == tpl)
+                    wanted_.clear();
+                changed_.notify_all();
+                continue;
+            }
+            if (!drops_.empty()) {
+                Drop next = drops_.front();
+                drops_.pop_front();
+                lock.unlock();
+                bool again = false;
+                try {
+                    if (admin)
+                        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + next.name);
+                } catch (const db::DbError& e) {
+                    // The server itself waits five seconds for the sessions on the database to
+                    // end before it refuses: a session of the ended case still closing gets one
+                    // more try, after the work queued behind it. Any other failure leaves the
+                    // database to the cluster, which is thrown away at the end of the run.
+                    again = accessedByOthers(e) && ++next.attempts < 2;
+                }
+                lock.lock();
+                if (again)
+                    drops_.push_back(next);
+                continue;
+            }
+            if (ending_) {
+                if (spare_.isEmpty())
+                    break;
+                drops_.push_back({spare_, 0});
+                spare_.clear();
+            }
+        }
+        lock.unlock();
+        admin.reset();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread worker_;
+    QString wanted_; // The template of the copy the next case wants, while it is to be made.
+    QString strategy_;
+    bool making_ = false;
+    QString spare_; // A copy made ahead, not yet taken, and its template.
+    QString spareTemplate_;
+    std::deque<Drop> drops_;
+    bool ending_ = false;
+};
 
 } // namespace
 
@@ -207,9 +421,6 @@ TestDatabase::TestDatabase(db::Connection& connection, db::Engine engine, Sqlite
         readyCopy(connection_);
         return;
     }
-    postgresDatabase_ = QStringLiteral("exq_t_%1_%2")
-                            .arg(QCoreApplication::applicationPid())
-                            .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
     MaintenanceConnection& admin = MaintenanceConnection::get();
     // The migrated template, then a copy of it readied for this program's operation codes
     // once: each test's copy of that needs nothing more.
@@ -220,7 +431,7 @@ TestDatabase::TestDatabase(db::Connection& connection, db::Engine engine, Sqlite
     });
     const QString readied = migrated + u'_' + operationsDigest();
     ensureTemplate(admin, readied, migrated, &readyCopy);
-    copyTemplate(admin, readied, postgresDatabase_);
+    postgresDatabase_ = CopiesAhead::get().take(admin, readied);
     connection_.open(postgresSettings(postgresDatabase_));
 }
 
@@ -237,11 +448,7 @@ TestDatabase::~TestDatabase()
     connection_.close();
     if (postgresDatabase_.isEmpty())
         return;
-    try {
-        MaintenanceConnection::get()->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + postgresDatabase_);
-    } catch (...) {
-        // The cluster is thrown away at the end of the run anyway.
-    }
+    CopiesAhead::get().drop(postgresDatabase_);
 }
 
 void DbTest::SetUp()
