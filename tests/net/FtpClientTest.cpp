@@ -37,8 +37,9 @@ protected:
 
 TEST_F(FtpClientTest, UploadStoresTheFileInTheFolderAndReplacesAnExistingOne)
 {
-    FtpTestServer server;
+    FtpTestServer& server = FtpTestServer::shared();
     EXQ_ASSERT_NO_FAILURE(server);
+    ASSERT_TRUE(server.reset());
     server.makeFolder(QStringLiteral("protocolo/Arquivos"));
     FtpClient client(endpointFor(server));
 
@@ -55,8 +56,9 @@ TEST_F(FtpClientTest, UploadStoresTheFileInTheFolderAndReplacesAnExistingOne)
 
 TEST_F(FtpClientTest, NamesWithBlanksAndAccentsTravelIntactBothWays)
 {
-    FtpTestServer server;
+    FtpTestServer& server = FtpTestServer::shared();
     EXQ_ASSERT_NO_FAILURE(server);
+    ASSERT_TRUE(server.reset());
     server.makeFolder(QStringLiteral("Pasta com espaço/Ação"));
     FtpClient client(endpointFor(server));
     const QString folder = QStringLiteral("/Pasta com espaço/Ação/");
@@ -74,8 +76,9 @@ TEST_F(FtpClientTest, NamesWithBlanksAndAccentsTravelIntactBothWays)
 
 TEST_F(FtpClientTest, DeletingAMissingFileFailsAtTheTransferStep)
 {
-    FtpTestServer server;
+    FtpTestServer& server = FtpTestServer::shared();
     EXQ_ASSERT_NO_FAILURE(server);
+    ASSERT_TRUE(server.reset());
     server.makeFolder(QStringLiteral("dir"));
     FtpResult r = FtpClient(endpointFor(server)).remove(QStringLiteral("/dir"), QStringLiteral("nao-existe.txt"));
     EXPECT_EQ(r.failedAt, FtpResult::Step::Transfer);
@@ -84,8 +87,9 @@ TEST_F(FtpClientTest, DeletingAMissingFileFailsAtTheTransferStep)
 
 TEST_F(FtpClientTest, AMissingFolderFailsAtTheFolderStepAndIsNotCreated)
 {
-    FtpTestServer server;
+    FtpTestServer& server = FtpTestServer::shared();
     EXQ_ASSERT_NO_FAILURE(server);
+    ASSERT_TRUE(server.reset());
     FtpClient client(endpointFor(server));
     EXPECT_EQ(client.upload(QStringLiteral("/nao/existe/"), localFile("x"), QStringLiteral("x.txt")).failedAt,
               FtpResult::Step::Folder);
@@ -95,8 +99,9 @@ TEST_F(FtpClientTest, AMissingFolderFailsAtTheFolderStepAndIsNotCreated)
 
 TEST_F(FtpClientTest, RefusedLoginFailsAtTheConnectStep)
 {
-    FtpTestServer server;
+    FtpTestServer& server = FtpTestServer::shared();
     EXQ_ASSERT_NO_FAILURE(server);
+    ASSERT_TRUE(server.reset());
     server.makeFolder(QStringLiteral("dir"));
     FtpEndpoint e = endpointFor(server);
     e.password = QStringLiteral("errada");
@@ -121,8 +126,9 @@ TEST_F(FtpClientTest, UnreachableHostFailsAtTheConnectStep)
 TEST_F(FtpClientTest, TlsIsUsedWhenOfferedAndTheCertificateIsVerified)
 {
     // This server refuses plain sessions on both channels: success proves TLS was used.
-    FtpTestServer tlsOnly(FtpTestServer::Tls::Required);
+    FtpTestServer& tlsOnly = FtpTestServer::shared(QStringLiteral("tls only"), FtpTestServer::Tls::Required);
     EXQ_ASSERT_NO_FAILURE(tlsOnly);
+    ASSERT_TRUE(tlsOnly.reset());
     tlsOnly.makeFolder(QStringLiteral("dir"));
     FtpResult ok =
         FtpClient(endpointFor(tlsOnly)).upload(QStringLiteral("/dir"), localFile("seguro"), QStringLiteral("s.txt"));
@@ -139,8 +145,9 @@ TEST_F(FtpClientTest, TlsIsUsedWhenOfferedAndTheCertificateIsVerified)
 
 TEST_F(FtpClientTest, AServerWithoutTlsIsUsedInPlainTextUnlessTlsIsRequired)
 {
-    FtpTestServer plain(FtpTestServer::Tls::None);
+    FtpTestServer& plain = FtpTestServer::shared(QStringLiteral("plain"), FtpTestServer::Tls::None);
     EXQ_ASSERT_NO_FAILURE(plain);
+    ASSERT_TRUE(plain.reset());
     plain.makeFolder(QStringLiteral("dir"));
     FtpEndpoint e = endpointFor(plain);
     EXPECT_TRUE(FtpClient(e).upload(QStringLiteral("/dir"), localFile("claro"), QStringLiteral("p.txt")).ok());
@@ -155,8 +162,9 @@ TEST_F(FtpClientTest, AServerWithoutTlsIsUsedInPlainTextUnlessTlsIsRequired)
 
 TEST_F(FtpClientTest, RemoteNamesStayInsideTheTargetFolder)
 {
-    FtpTestServer server;
+    FtpTestServer& server = FtpTestServer::shared();
     EXQ_ASSERT_NO_FAILURE(server);
+    ASSERT_TRUE(server.reset());
     server.makeFolder(QStringLiteral("alvo"));
     FtpClient client(endpointFor(server));
     ASSERT_TRUE(client.upload(QStringLiteral("/alvo"), localFile("1"), QStringLiteral("../fora.txt")).ok());

@@ -20,8 +20,9 @@ class FtpServicesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        server = std::make_unique<FtpTestServer>();
+        server = &FtpTestServer::shared();
         ASSERT_TRUE(server->failure().isEmpty()) << server->failure().toStdString();
+        ASSERT_TRUE(server->reset());
         server->makeFolder(QStringLiteral("protocolo/Arquivos"));
         setEnv("EXQ_FTP_USUARIO", kUser);
         setEnv("EXQ_FTP_SENHA", kPassword);
@@ -49,7 +50,7 @@ protected:
 
     static QString unreachable() { return QStringLiteral("127.0.0.1:%1").arg(exq::test::closedLoopbackPort()); }
 
-    std::unique_ptr<FtpTestServer> server;
+    FtpTestServer* server = nullptr;
     std::unique_ptr<TLocal> session;
     QList<QByteArray> touched;
     QTemporaryDir files;
@@ -130,8 +131,10 @@ TEST_F(FtpServicesTest, AFolderThatCannotBeEnteredIsThrownToTheCaller)
 TEST_F(FtpServicesTest, ProtocolAttachmentsFallBackToTheInternalAddress)
 {
     // The public host refuses the account; the internal one takes it.
-    FtpTestServer publicHost(FtpTestServer::Tls::Offered, QStringLiteral("outra-senha"));
+    FtpTestServer& publicHost =
+        FtpTestServer::shared(QStringLiteral("public"), FtpTestServer::Tls::Offered, QStringLiteral("outra-senha"));
     ASSERT_TRUE(publicHost.failure().isEmpty()) << publicHost.failure().toStdString();
+    ASSERT_TRUE(publicHost.reset());
     publicHost.makeFolder(QStringLiteral("protocolo/Arquivos"));
     setEnv("EXQ_FTP_SERVIDOR", publicHost.address());
     setEnv("EXQ_FTP_SERVIDORINTERNO", server->address());
@@ -147,8 +150,9 @@ TEST_F(FtpServicesTest, ProtocolAttachmentsFallBackToTheInternalAddress)
 
 TEST_F(FtpServicesTest, ProtocolAttachmentsUseTheMainHostFirst)
 {
-    FtpTestServer internalHost;
+    FtpTestServer& internalHost = FtpTestServer::shared(QStringLiteral("internal"));
     ASSERT_TRUE(internalHost.failure().isEmpty());
+    ASSERT_TRUE(internalHost.reset());
     internalHost.makeFolder(QStringLiteral("protocolo/Arquivos"));
     setEnv("EXQ_FTP_SERVIDOR", server->address());
     setEnv("EXQ_FTP_SERVIDORINTERNO", internalHost.address());
@@ -175,8 +179,9 @@ TEST_F(FtpServicesTest, ProtocolAttachmentFailsWhenBothAddressesFail)
 
 TEST_F(FtpServicesTest, ProtocolAttachmentsReportProgressAndStopWhenAsked)
 {
-    FtpTestServer internalHost;
+    FtpTestServer& internalHost = FtpTestServer::shared(QStringLiteral("internal"));
     ASSERT_TRUE(internalHost.failure().isEmpty());
+    ASSERT_TRUE(internalHost.reset());
     internalHost.makeFolder(QStringLiteral("protocolo/Arquivos"));
     setEnv("EXQ_FTP_SERVIDOR", server->address());
     setEnv("EXQ_FTP_SERVIDORINTERNO", internalHost.address());
@@ -209,8 +214,9 @@ TEST_F(FtpServicesTest, ProtocolAttachmentsReportProgressAndStopWhenAsked)
 
 TEST_F(FtpServicesTest, AServerWithoutTlsIsRefusedUnlessClearTextIsAllowed)
 {
-    FtpTestServer plain(FtpTestServer::Tls::None);
+    FtpTestServer& plain = FtpTestServer::shared(QStringLiteral("plain"), FtpTestServer::Tls::None);
     ASSERT_TRUE(plain.failure().isEmpty());
+    ASSERT_TRUE(plain.reset());
     plain.makeFolder(QStringLiteral("protocolo/Arquivos"));
     QString erro;
     EXPECT_FALSE(session->AnexarUmArquivoViaFTP(plain.address(), kUser, kPassword, exq::ftp::PastaArquivosProtocolo,

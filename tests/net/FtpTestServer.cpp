@@ -1,5 +1,6 @@
 #include "tests/net/FtpTestServer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,6 +8,9 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace exq::test {
@@ -155,6 +159,43 @@ FtpTestServer::~FtpTestServer()
             server_.waitForFinished(3000);
         }
     }
+}
+
+FtpTestServer& FtpTestServer::shared(const QString& role, Tls tls, const QString& password)
+{
+    struct Kept {
+        Tls tls;
+        QString password;
+        std::unique_ptr<FtpTestServer> server;
+    };
+    static std::map<QString, Kept>* servers = nullptr;
+    if (!servers) {
+        servers = new std::map<QString, Kept>;
+        // While the application still stands: QProcess needs it to stop the servers.
+        qAddPostRoutine([] {
+            delete servers;
+            servers = nullptr;
+        });
+    }
+    auto it = servers->find(role);
+    if (it == servers->end())
+        it = servers->emplace(role, Kept{tls, password, std::make_unique<FtpTestServer>(tls, password)}).first;
+    else if (it->second.tls != tls || it->second.password != password)
+        throw std::logic_error("one FTP test server role asked for with two settings");
+    return *it->second.server;
+}
+
+bool FtpTestServer::reset() const
+{
+    QDir home(root());
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const QFileInfo& entry : home.entryInfoList(everything)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+    return home.isEmpty(everything);
 }
 
 void FtpTestServer::makeFolder(const QString& relative) const

@@ -20,6 +20,15 @@ public:
     FtpTestServer(const FtpTestServer&) = delete;
     FtpTestServer& operator=(const FtpTestServer&) = delete;
 
+    // The server of a test program for `role` (a test needing two servers names two roles),
+    // with that role's TLS and password, started on its first use (a key, the account's
+    // database and the server's start cost about a second) and stopped as the program's
+    // application ends. A test that uses it calls reset() first.
+    static FtpTestServer& shared(const QString& role = QString(), Tls tls = Tls::Offered,
+                                 const QString& password = QString::fromLatin1(kPassword));
+    // Empties the account's home, as on a server just started; false when something stayed.
+    [[nodiscard]] bool reset() const;
+
     // Empty when the server is running; otherwise why it could not start.
     const QString& failure() const { return failure_; }
     int port() const { return port_; }

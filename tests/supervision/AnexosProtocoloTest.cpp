@@ -28,12 +28,15 @@ class AnexosProtocolo : public ProtocolosTest {
 protected:
     void Prepara() override
     {
-        ftp = std::make_unique<FtpTestServer>();
+        ftp = &FtpTestServer::shared();
         ASSERT_TRUE(ftp->failure().isEmpty()) << ftp->failure().toStdString();
+        ASSERT_TRUE(ftp->reset());
         ftp->makeFolder(QStringLiteral("protocolo/Arquivos"));
         // The main host refuses the account: every file goes through the internal address.
-        principal = std::make_unique<FtpTestServer>(FtpTestServer::Tls::Offered, QStringLiteral("outra-senha"));
+        principal = &FtpTestServer::shared(QStringLiteral("public"), FtpTestServer::Tls::Offered,
+                                           QStringLiteral("outra-senha"));
         ASSERT_TRUE(principal->failure().isEmpty());
+        ASSERT_TRUE(principal->reset());
         principal->makeFolder(QStringLiteral("protocolo/Arquivos"));
         setEnv("EXQ_FTP_SERVIDOR", principal->address());
         setEnv("EXQ_FTP_SERVIDORINTERNO", ftp->address());
@@ -94,7 +97,8 @@ protected:
         web->server().route("/protocolo/Arquivos/" + QUrl::toPercentEncoding(nmArquivo), rota);
     }
 
-    std::unique_ptr<FtpTestServer> ftp, principal;
+    FtpTestServer* ftp = nullptr;
+    FtpTestServer* principal = nullptr;
     std::unique_ptr<exq::test::LocalWebServer> web;
     std::unique_ptr<TfrmCadProtocolo> frm;
     QList<QByteArray> touched;
