@@ -7,11 +7,20 @@
 # drops its copy, and both walk every shared buffer (the copy's checkpoints, the drop's search
 # for the database's pages), while a test's own data fits in a few megabytes. The benchmarks'
 # cluster keeps the default, as a real server would have at least.
+# The tests' cluster lives in memory (/dev/shm) when the machine has room to spare: each copy of
+# the template makes about 1,500 files and each drop removes them, which on a journalled disk
+# costs more than the copying. It needs one to two gigabytes; without the room, or for the
+# benchmarks' cluster, it lives in /tmp.
 start_pg_cluster() {
   local pg_bin durability=(-c fsync=off -c full_page_writes=off -c synchronous_commit=off -c shared_buffers=16MB)
-  [[ "${1:-}" != durable ]] || durability=()
+  local parent=/tmp
+  if [[ "${1:-}" != durable ]]; then
+    pg_cluster_fits_in_memory && parent=/dev/shm
+  else
+    durability=()
+  fi
   pg_bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
-  EXQ_PG_CLUSTER=$(mktemp -d /tmp/exq-pg.XXXXXX)
+  EXQ_PG_CLUSTER=$(mktemp -d "$parent/exq-pg.XXXXXX")
   chmod 755 "$EXQ_PG_CLUSTER"
   EXQ_AS_PG=()
   if [[ $(id -u) -eq 0 ]]; then
@@ -35,6 +44,17 @@ start_pg_cluster() {
     -o "-k $EXQ_PG_CLUSTER ${tls_options[*]} -p $port ${durability[*]} -c max_connections=300" \
     start >/dev/null
   export EXQ_TEST_PG="$EXQ_PG_CLUSTER:$port" EXQ_TEST_PG_USER=exq EXQ_PG_PORT=$port
+}
+
+# Whether /dev/shm is a writable memory file system with 4 GiB free and the machine has 6 GiB
+# of memory available.
+pg_cluster_fits_in_memory() {
+  local free_kib available_kib
+  [[ -d /dev/shm && -w /dev/shm ]] || return 1
+  [[ $(stat -f -c %T /dev/shm 2>/dev/null) == tmpfs ]] || return 1
+  free_kib=$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')
+  available_kib=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo)
+  (( ${free_kib:-0} >= 4 * 1024 * 1024 && ${available_kib:-0} >= 6 * 1024 * 1024 ))
 }
 
 # A throwaway certificate authority, a server certificate for 127.0.0.1 signed by it and a
