@@ -273,10 +273,11 @@ set(EXQ_TEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestGroups.cmake)
 set(EXQ_TEST_GROUP_TIMEOUT 900)
 
 # exq_add_gtest(<name> [MODULE <module> | PROGRAM] SOURCES ... [LABELS ...] [LIBS ...]
-#               [CASE_PROCESSES <suite>...] [BATCH_SIZE <files>])
+#               [CASE_PROCESSES <suite>...] [BATCH_SIZE <files>] [COSTS <group>=<seconds>...])
 # A GoogleTest program run by CTest one suite (on one engine) per process, linked with the
 # platform, the module it tests and only the modules that one declares. CASE_PROCESSES names the
-# suites whose cases each need a process of their own (say why beside it). The module defaults to the one named
+# suites whose cases each need a process of their own (say why beside it). COSTS names the groups
+# known to be long, with their seconds on a quiet machine (cmake/TestGroups.cmake). The module defaults to the one named
 # by the test folder's first part (tests/registries/... tests exq_registries), else the kernel.
 # PROGRAM links every module, for tests of what the whole program holds (the menu's screens).
 # ACROSS names further modules whose screens the test drives from inside, for a test of one job
@@ -285,7 +286,7 @@ set(EXQ_TEST_GROUP_TIMEOUT 900)
 # would otherwise be the build's longest units and run alone at its end.
 # GUI tests run offscreen; database tests read EXQ_TEST_PG (see tests/README).
 function(exq_add_gtest name)
-  cmake_parse_arguments(ARG "PROGRAM" "MODULE;BATCH_SIZE" "SOURCES;LABELS;LIBS;CASE_PROCESSES;ACROSS" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAM" "MODULE;BATCH_SIZE" "SOURCES;LABELS;LIBS;CASE_PROCESSES;ACROSS;COSTS" ${ARGN})
   if(NOT ARG_MODULE)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REGEX REPLACE "/.*" "" area "${rel}")
@@ -328,16 +329,16 @@ function(exq_add_gtest name)
   endforeach()
   exq_public_headers(public_headers ${mods})
   exq_allow_includes(${test_folder} platform/ core/ tests/ ${module_folder} ${public_headers})
-  exq_add_test_groups(${name} LABELS ${ARG_LABELS} CASES ${ARG_CASE_PROCESSES})
+  exq_add_test_groups(${name} LABELS ${ARG_LABELS} CASES ${ARG_CASE_PROCESSES} COSTS ${ARG_COSTS})
 endfunction()
 
-# exq_add_test_groups(<program> [LABELS <label>...] [CASES <suite>...]): the program's tests for
+# exq_add_test_groups(<program> [LABELS <label>...] [CASES <suite>...] [COSTS <group>=<s>...]): the program's tests for
 # CTest, one per suite (and engine) or pack of small suites, as cmake/TestGroups.cmake writes
 # them. The test run lists each program's cases when the program, this folder's test file or that
 # script is newer than its list: on a busy machine a program takes longer than CTest's default
 # five seconds to start, and one late list stopped the whole run.
 function(exq_add_test_groups name)
-  cmake_parse_arguments(ARG "" "" "LABELS;CASES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LABELS;CASES;COSTS" ${ARGN})
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set(list_file "${base}_groups.cmake")
   string(CONCAT content
@@ -349,7 +350,8 @@ function(exq_add_test_groups name)
     "    include([==[${EXQ_TEST_GROUPS_SCRIPT}]==])\n"
     "    exq_write_test_groups(PROGRAM [==[$<TARGET_FILE:${name}>]==] LIST [==[${list_file}]==]\n"
     "      FOLDER [==[${CMAKE_CURRENT_BINARY_DIR}]==] DISCOVERY_TIMEOUT 120 TIMEOUT ${EXQ_TEST_GROUP_TIMEOUT}\n"
-    "      CASES [==[${ARG_CASES}]==] LABELS [==[${ARG_LABELS}]==] ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n"
+    "      CASES [==[${ARG_CASES}]==] COSTS [==[${ARG_COSTS}]==] LABELS [==[${ARG_LABELS}]==]\n"
+    "      ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n"
     "  endif()\n"
     "  include([==[${list_file}]==])\n"
     "else()\n"

@@ -8,16 +8,28 @@
 # filter ("Engines/A.*/SQLite:Engines/B.*/SQLite"); a larger suite runs alone. Nearly half of
 # the suites have three cases or fewer, and a process start costs more CPU than most of them.
 # Suites named in CASES keep a process per case.
+# COSTS gives the seconds of the groups known to be long ("Suite/PostgreSQL=55", "Suite=20" for a
+# suite on no engine, "Suite.Case=40" for a case of CASES): a test's COST is the sum of its
+# groups', so that CTest starts it among the first even on a fresh clone, which has no times of
+# an earlier run, instead of last, where it would make the run's tail.
 
 # CTest reads its test files with no policies set: the function keeps those it was written for.
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20)
 
 # exq_write_test_groups(PROGRAM <file> LIST <out file> FOLDER <dir> DISCOVERY_TIMEOUT <s>
-#                       TIMEOUT <s> [CASES <suite>...] [LABELS <label>...] [ENVIRONMENT <var=value>...])
+#                       TIMEOUT <s> [CASES <suite>...] [COSTS <key>=<s>...] [LABELS <label>...]
+#                       [ENVIRONMENT <var=value>...])
 # TIMEOUT is each test's (a group of a hundred database cases takes minutes on a busy machine).
 function(exq_write_test_groups)
-  cmake_parse_arguments(ARG "" "PROGRAM;LIST;FOLDER;DISCOVERY_TIMEOUT;TIMEOUT" "CASES;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROGRAM;LIST;FOLDER;DISCOVERY_TIMEOUT;TIMEOUT" "CASES;COSTS;LABELS;ENVIRONMENT"
+                        ${ARGN})
+  foreach(entry IN LISTS ARG_COSTS)
+    if(NOT entry MATCHES "^(.+)=([0-9]+)$")
+      message(FATAL_ERROR "A test cost is written <group>=<seconds>, not \"${entry}\"")
+    endif()
+    set("known_cost_${CMAKE_MATCH_1}" ${CMAKE_MATCH_2})
+  endforeach()
   execute_process(
     COMMAND "${ARG_PROGRAM}" --gtest_list_tests
     WORKING_DIRECTORY "${ARG_FOLDER}"
@@ -58,12 +70,15 @@ function(exq_write_test_groups)
       if(bare_suite IN_LIST ARG_CASES OR suite IN_LIST ARG_CASES)
         set(group "${suite}.${case}")
         set(kind alone)
+        set(cost_key "${bare_suite}.${case}")
       elseif(case MATCHES "/(SQLite|PostgreSQL)$")
         set(group "${suite}.*/${CMAKE_MATCH_1}")
         set(kind "${CMAKE_MATCH_1}")
+        set(cost_key "${bare_suite}/${CMAKE_MATCH_1}")
       else()
         set(group "${suite}.*")
         set(kind plain)
+        set(cost_key "${bare_suite}")
       endif()
       list(FIND groups "${group}" index)
       if(index EQUAL -1)
@@ -71,6 +86,10 @@ function(exq_write_test_groups)
         list(APPEND groups "${group}")
         set(cases_${index} 0)
         set(kind_${index} ${kind})
+        set(cost_${index} 0)
+        if(DEFINED "known_cost_${cost_key}")
+          set(cost_${index} ${known_cost_${cost_key}})
+        endif()
       endif()
       math(EXPR cases_${index} "${cases_${index}} + 1")
     endif()
@@ -81,22 +100,26 @@ function(exq_write_test_groups)
   foreach(kind IN ITEMS plain SQLite PostgreSQL)
     set(pack_${kind} "")
     set(pack_cases_${kind} 0)
+    set(pack_cost_${kind} 0)
   endforeach()
   set(index 0)
   foreach(group IN LISTS groups)
     set(kind ${kind_${index}})
     set(cases ${cases_${index}})
+    set(cost ${cost_${index}})
     math(EXPR index "${index} + 1")
     if(kind STREQUAL "alone")
-      _exq_add_test_group(script "${group}")
+      _exq_add_test_group(script "${group}" ${cost})
       continue()
     endif()
     math(EXPR together "${pack_cases_${kind}} + ${cases}")
     if(together GREATER kCasesPerTest AND NOT pack_${kind} STREQUAL "")
-      _exq_add_test_group(script "${pack_${kind}}")
+      _exq_add_test_group(script "${pack_${kind}}" ${pack_cost_${kind}})
       set(pack_${kind} "")
+      set(pack_cost_${kind} 0)
       set(together ${cases})
     endif()
+    math(EXPR pack_cost_${kind} "${pack_cost_${kind}} + ${cost}")
     if(pack_${kind} STREQUAL "")
       set(pack_${kind} "${group}")
     else()
@@ -106,18 +129,21 @@ function(exq_write_test_groups)
   endforeach()
   foreach(kind IN ITEMS plain SQLite PostgreSQL)
     if(NOT pack_${kind} STREQUAL "")
-      _exq_add_test_group(script "${pack_${kind}}")
+      _exq_add_test_group(script "${pack_${kind}}" ${pack_cost_${kind}})
     endif()
   endforeach()
   file(WRITE "${ARG_LIST}" "${script}")
 endfunction()
 
 # Appends to the variable `out` the CTest test that runs the cases `filter` selects, named by it
-# (with the properties of the calling function).
-macro(_exq_add_test_group out filter)
+# (with the properties of the calling function, and COST `cost` when it is known).
+macro(_exq_add_test_group out filter cost)
   string(APPEND ${out}
     "add_test([==[${filter}]==] [==[${ARG_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${filter}]==] PROPERTIES ${properties})\n")
+  if(${cost} GREATER 0)
+    string(APPEND ${out} "set_tests_properties([==[${filter}]==] PROPERTIES COST ${cost})\n")
+  endif()
 endmacro()
 
 cmake_policy(POP)
