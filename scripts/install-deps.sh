@@ -23,10 +23,15 @@ for list in "$(dirname "$0")"/packages.d/*.txt; do
   done < "$list"
 done
 
+# One question to dpkg for all of them: one a package took about ten seconds on a busy machine,
+# and scripts/test.sh and scripts/package.sh (so the package's test) run this every time.
+declare -A installed=()
+while read -r name status; do
+  [[ "$status" != "install ok installed" ]] || installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+  [[ -n "${installed[$p]:-}" ]] || missing+=("$p")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
