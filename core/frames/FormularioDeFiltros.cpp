@@ -223,6 +223,12 @@ FormularioDeFiltros& FormularioDeFiltros::aDireita(int linhas)
     return *this;
 }
 
+FormularioDeFiltros& FormularioDeFiltros::legendaNoTopo()
+{
+    linhas_.last().legendaNoTopo = true;
+    return *this;
+}
+
 FormularioDeFiltros& FormularioDeFiltros::estica()
 {
     linhas_.last().estica = true;
@@ -386,7 +392,7 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i, bool& cresce) const
         switch (l.tipo) {
         case Linha::Tipo::Campo:
             if (QLabel* legenda = Legenda(l))
-                grade->addWidget(legenda, linha, 0);
+                grade->addWidget(legenda, linha, 0, l.legendaNoTopo ? Qt::AlignTop : Qt::Alignment());
             grade->addWidget(l.campo, linha, 1, 1, colunas - (l.noFim ? 2 : 1));
             if (l.noFim)
                 grade->addWidget(l.noFim, linha, colunas - 1);
@@ -394,7 +400,8 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i, bool& cresce) const
                 grade->setColumnStretch(1, 1);
             break;
         case Linha::Tipo::PeriodoEmColunas:
-            grade->addWidget(new QLabel(l.legenda, tela_), linha, 0);
+            if (!l.legenda.isEmpty())
+                grade->addWidget(new QLabel(l.legenda, tela_), linha, 0);
             grade->addWidget(l.campo, linha, 1);
             if (l.fim) {
                 grade->addWidget(l.rotuloFim ? l.rotuloFim : new QLabel(l.entre, tela_), linha, 2);

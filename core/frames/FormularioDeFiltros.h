@@ -98,6 +98,8 @@ public:
     // The control stated last stands in a column of its own at the right of the grid, beside
     // the grid's first `linhas` rows.
     FormularioDeFiltros& aDireita(int linhas);
+    // The caption of the field stated last stands at the top of its row (beside a tall list).
+    FormularioDeFiltros& legendaNoTopo();
     // The field stated last takes the room the window gives: its columns the width left over in
     // its grid, or, standing across the whole row, the height (its section grows with it).
     FormularioDeFiltros& estica();
@@ -141,7 +143,8 @@ public:
                                  exq::MaskedEdit* fim);
     FormularioDeFiltros& periodoJunto(const QString& legenda, exq::MaskedEdit* inicio, const QString& entre,
                                       exq::MaskedEdit* fim);
-    // Two captioned fields in the four columns of a row, as a period's; the second may be none.
+    // Two captioned fields in the four columns of a row, as a period's; the second may be none,
+    // and a field with no caption stands alone in its column.
     FormularioDeFiltros& dupla(const QString& legenda, QWidget* campo, const QString& segunda = {},
                                QWidget* segundo = nullptr);
     // The same, the second beside the caption the screen keeps.
@@ -200,6 +203,7 @@ private:
         int linhasADireita = 0;
         // Takes the room the window gives.
         bool estica = false;
+        bool legendaNoTopo = false;
         // The captions the screen keeps, in place of `legenda` and `entre`.
         QLabel* rotulo = nullptr;
         QLabel* rotuloFim = nullptr;

@@ -3,6 +3,7 @@
 #include "core/Application.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/ListServices.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/ReportWorkbook.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMap>
@@ -151,31 +151,18 @@ TfrmImpOSForaDeAtuacao::TfrmImpOSForaDeAtuacao(QWidget* parent) : TfrmImpPAI(par
     edtCdContrato = numero("edtCdContrato");
     edtCdOS = numero("edtCdOS");
 
-    auto* filtros = new QGridLayout;
-    int linha = 0;
-    const auto rotulo = [this](const QString& texto) { return new QLabel(texto, tbsFiltros); };
-    filtros->addWidget(rotulo(QStringLiteral("Regional")), linha, 0);
-    filtros->addWidget(cmbRegional, linha++, 1, 1, 3);
-    filtros->addWidget(rotulo(QStringLiteral("Filial Administrativa")), linha, 0);
-    filtros->addWidget(cmbFilialAdministrativa, linha++, 1, 1, 3);
-    filtros->addWidget(rotulo(QStringLiteral("Filial")), linha, 0, Qt::AlignTop);
-    filtros->addWidget(clbFilial, linha++, 1, 1, 3);
-    filtros->addWidget(chbMarcarTodasFiliais, linha++, 1);
-    filtros->addWidget(rotulo(QStringLiteral("Filial do Usuário")), linha, 0);
-    filtros->addWidget(cmbFiliaiUsuario, linha++, 1, 1, 3);
-    filtros->addWidget(rotulo(QStringLiteral("Dt. Solicitação De")), linha, 0);
-    filtros->addWidget(edtDtSolicitacaoDe, linha, 1);
-    filtros->addWidget(rotulo(QStringLiteral("Até")), linha, 2);
-    filtros->addWidget(edtDtSolicitacaoAte, linha++, 3);
-    filtros->addWidget(rotulo(QStringLiteral("Dt. Atendimento De")), linha, 0);
-    filtros->addWidget(edtDtAtendimentoDe, linha, 1);
-    filtros->addWidget(rotulo(QStringLiteral("Até")), linha, 2);
-    filtros->addWidget(edtDtAtendimentoAte, linha++, 3);
-    filtros->addWidget(rotulo(QStringLiteral("Contrato")), linha, 0);
-    filtros->addWidget(edtCdContrato, linha, 1);
-    filtros->addWidget(rotulo(QStringLiteral("Nº da OS")), linha, 2);
-    filtros->addWidget(edtCdOS, linha++, 3);
-    areaFiltros->addLayout(filtros);
+    // Laid out in an order of their own: the user's branch list under the branches.
+    exq::reports::FormularioDeFiltros filtros(tbsFiltros);
+    filtros.campo(QStringLiteral("Regional"), cmbRegional)
+        .campo(QStringLiteral("Filial Administrativa"), cmbFilialAdministrativa)
+        .campo(QStringLiteral("Filial"), clbFilial)
+        .legendaNoTopo()
+        .dupla(QString(), chbMarcarTodasFiliais)
+        .campo(QStringLiteral("Filial do Usuário"), cmbFiliaiUsuario)
+        .periodo(QStringLiteral("Dt. Solicitação De"), edtDtSolicitacaoDe, QStringLiteral("Até"), edtDtSolicitacaoAte)
+        .periodo(QStringLiteral("Dt. Atendimento De"), edtDtAtendimentoDe, QStringLiteral("Até"), edtDtAtendimentoAte)
+        .dupla(QStringLiteral("Contrato"), edtCdContrato, QStringLiteral("Nº da OS"), edtCdOS);
+    areaFiltros->addLayout(filtros.Separado());
 
     auto* titulo = new QLabel(QStringLiteral("Lista:"), tbsDados);
     QFont negrito = titulo->font();

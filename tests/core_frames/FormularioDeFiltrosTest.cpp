@@ -587,4 +587,33 @@ TEST(FormularioComResultados, GrowsTheStretchingFieldsWithTheWindowAndFramesASec
     EXPECT_TRUE(acimaDe(naTela(avisos, &tela), naTela(grupo, &tela)));
 }
 
+// Beside a tall list its caption stands at the top of the row; a field stated with no caption
+// stands alone in the first field column, under the list, no empty caption made for it.
+TEST(FormularioDeCamposDaTela, PutsACaptionAtTheTopAndAFieldWithoutCaptionInOneColumn)
+{
+    QWidget tela;
+    auto* filiais = new exq::CheckList(&tela);
+    filiais->setMinimumHeight(150);
+    auto* todas = new QCheckBox(QStringLiteral("Marcar todas"), &tela);
+    exq::MaskedEdit* inicio = nullptr;
+    exq::MaskedEdit* fim = nullptr;
+    FormularioDeFiltros formulario(&tela);
+    formulario.campo(QStringLiteral("Filial"), filiais)
+        .legendaNoTopo()
+        .dupla(QString(), todas)
+        .periodo(inicio, "dtIni", QStringLiteral("De"), fim, "dtFim", QStringLiteral("Até"))
+        .Monta();
+    tela.layout()->activate();
+
+    const QRect lista = naTela(filiais, &tela);
+    const QRect legendaDaLista = naTela(legenda(tela, QStringLiteral("Filial")), &tela);
+    EXPECT_EQ(legendaDaLista.top(), lista.top());
+    EXPECT_TRUE(ladoALado(legendaDaLista, lista));
+    const QRect caixa = naTela(todas, &tela);
+    EXPECT_TRUE(acimaDe(lista, caixa));
+    EXPECT_EQ(caixa.left(), naTela(inicio, &tela).left());
+    EXPECT_EQ(caixa.width(), naTela(inicio, &tela).width()) << "in the first field column only";
+    EXPECT_EQ(tela.findChildren<QLabel*>().size(), 3) << "Filial, De, Até: no empty caption";
+}
+
 } // namespace
