@@ -62,17 +62,29 @@ QDate dataDoCampo(const exq::MaskedEdit* campo)
 // How long a reading goes on before its progress line shows: a quick report shows none.
 constexpr int kAntesDaLinhaMs = 300;
 
-// Waits for the reading with the window's thread free; true once it ended (well or not), false
-// when the user pressed "Cancelar" (the statement is interrupted). Until the line shows, the
-// user's input waits for it, so nothing else starts meanwhile; the line is modal.
-bool AguardaLeitura(exq::db::BackgroundRows& leitura, QWidget* tela)
+// How much of a reading AguardaLeitura waits for.
+enum class Ate {
+    Fim,    // every row
+    Inicio, // the first statement's first rows (a report is laid out from them as the rest come)
+};
+
+// Waits for the reading with the window's thread free; true once it ended (well or not) or, when
+// `ate` says so, began; false when the user pressed "Cancelar" (the statement is interrupted).
+// Until the line shows, the user's input waits for it, so nothing else starts meanwhile; the
+// line is modal.
+bool AguardaLeitura(exq::db::BackgroundRows& leitura, QWidget* tela, Ate ate = Ate::Fim)
 {
+    const auto pronta = [&] { return leitura.finished() || (ate == Ate::Inicio && leitura.hasBegun()); };
     QEventLoop laco;
     QObject::connect(&leitura, &exq::db::BackgroundRows::read, &laco, &QEventLoop::quit);
     QObject::connect(&leitura, &exq::db::BackgroundRows::failed, &laco, &QEventLoop::quit);
+    if (ate == Ate::Inicio)
+        QObject::connect(&leitura, &exq::db::BackgroundRows::begun, &laco, &QEventLoop::quit);
+    if (pronta())
+        return true;
     QTimer::singleShot(kAntesDaLinhaMs, &laco, &QEventLoop::quit);
     laco.exec(QEventLoop::ExcludeUserInputEvents);
-    if (leitura.finished())
+    if (pronta())
         return true;
     QProgressDialog linha(QStringLiteral("Lendo os dados do relatório..."), QStringLiteral("Cancelar"), 0, 0, tela);
     linha.setObjectName(QStringLiteral("prgLeituraDoRelatorio"));
@@ -88,10 +100,10 @@ bool AguardaLeitura(exq::db::BackgroundRows& leitura, QWidget* tela)
         laco.quit();
     });
     linha.show();
-    if (!leitura.finished())
+    while (!pronta() && !cancelada)
         laco.exec();
     linha.hide();
-    return !cancelada && leitura.finished();
+    return !cancelada && pronta();
 }
 
 // Lets go of a run's report. A long one (its rows all in memory, laid out off the window's
@@ -110,6 +122,8 @@ ReportScreen::ReportScreen(QWidget* parent) : TfrmSimples(parent) {}
 
 ReportScreen::~ReportScreen()
 {
+    // The reading first: the report then holds the last of its rows, let go off the thread.
+    leitura_.reset();
     Descarta(relatorio_);
 }
 
@@ -232,6 +246,7 @@ void ReportScreen::Visualizar()
 void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
 {
     auto relatorio = std::make_unique<exq::report::Report>();
+    leitura_.reset();
     Descarta(relatorio_);
     // The busy window stays up while the statements run and the report is prepared; it is
     // gone before the preview shows.
@@ -256,6 +271,14 @@ void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
         OcultaPaginas(*relatorio);
         relatorio->setExportFormats(FormatosDeExportacao());
         relatorio->exportSettings() = ConfiguracaoDeExportacao();
+        // A report laid out on this thread (its detail blocks read the program's connection per
+        // master row) waits for every row first, as it did before the rows came as read.
+        if (leitura_ && !leitura_->finished() && !relatorio->laysOutInBackground()) {
+            if (!AguardaLeitura(*leitura_, this))
+                return;
+        }
+        if (leitura_ && leitura_->hasFailed())
+            leitura_->rethrow(); // a statement refused before anything showed: as on the program's connection
         relatorio_ = std::move(relatorio);
         relatorio_->showPreview(this, [&aguarde] { aguarde.Fecha(); });
     } catch (const exq::db::DbError& erro) {
@@ -272,14 +295,33 @@ void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
 
 bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<Consulta>& consultas)
 {
-    QList<ComandoSql> comandos;
+    const auto naConexao = [&] {
+        for (const Consulta& consulta : consultas)
+            relatorio.bindQuery(consulta.dataset, DM->ADOConnection1, consulta.comando.sql, consulta.comando.params);
+        return true;
+    };
+    const std::optional<exq::db::ConnectionSettings> conexao =
+        consultas.isEmpty() ? std::nullopt : exq::frames::ConexaoEmSegundoPlano();
+    if (!conexao)
+        return naConexao();
+    QList<exq::db::RowsStatement> lista;
     for (const Consulta& consulta : consultas)
-        comandos.append(consulta.comando);
-    auto lidas = LeLinhas(comandos);
-    if (!lidas)
+        lista.append({consulta.comando.sql, consulta.comando.params});
+    auto leitura = std::make_unique<exq::db::BackgroundRows>(*conexao, lista);
+    // The report is laid out from the first rows while the rest are read.
+    if (!AguardaLeitura(*leitura, this, Ate::Inicio))
         return false;
-    for (qsizetype i = 0; i < consultas.size(); ++i)
-        relatorio.bindDataset(consultas.at(i).dataset, std::move((*lidas)[size_t(i)]));
+    if (leitura->connectionFailed())
+        return naConexao(); // a connection the deployment does not allow: read as before
+    if (leitura->hasFailed())
+        leitura->rethrow(); // a statement the database refused: its error, as on the program's connection
+    for (qsizetype i = 0; i < consultas.size(); ++i) {
+        const Consulta& consulta = consultas.at(i);
+        relatorio.bindDataset(consulta.dataset,
+                              std::make_shared<exq::report::IncomingDataset>(DM->ADOConnection1, consulta.comando.sql,
+                                                                             consulta.comando.params, leitura->feed(i)));
+    }
+    leitura_ = std::move(leitura);
     return true;
 }
 

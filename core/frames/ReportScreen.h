@@ -16,6 +16,9 @@
 namespace exq {
 class MaskedEdit;
 }
+namespace exq::db {
+class BackgroundRows;
+}
 namespace exq::report {
 class Dataset;
 class Report;
@@ -34,6 +37,8 @@ namespace exq::reports {
 // closes before the preview opens. The statements run on a connection of their own, off the
 // window's thread (as the lists' counts do); one that takes a while shows a progress line with
 // "Cancelar", which interrupts it in the database and ends the run with the screen as it was.
+// The report is laid out from the first rows while the rest are read: the preview shows its
+// first page before the statement's last rows came, and stopping the layout stops the reading.
 // A statement the database refuses ends the run with the program's error message; the screen
 // stays as it was, ready for another run. A long report's pages are then laid out off the
 // window's thread too: the preview opens at its first page, the rest coming while it shows.
@@ -130,14 +135,17 @@ protected:
 
 private:
     // Binds each statement to its dataset, its rows read off the window's thread where another
-    // connection reaches the database (else read by the report as it is laid out). False when
-    // the user cancelled the reading.
+    // connection reaches the database (else read by the report as it is laid out): it returns
+    // once the first rows came, the rest coming while the report is laid out from them. False
+    // when the user cancelled the reading.
     bool VinculaConsultas(exq::report::Report& relatorio, const QList<Consulta>& consultas);
 
     exq::MaskedEdit* dtInicio_ = nullptr;
     exq::MaskedEdit* dtFim_ = nullptr;
     ChecagemDeDatas checagem_;
     bool mostrada_ = false;
+    // The reading of the last run's rows (it may go on while its report is laid out).
+    std::unique_ptr<exq::db::BackgroundRows> leitura_;
     std::unique_ptr<exq::report::Report> relatorio_;
 };
 

@@ -8,8 +8,11 @@
 #include <QVariant>
 #include <QVector>
 
+#include <condition_variable>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace exq::db {
@@ -28,6 +31,56 @@ struct StatementRows {
 
 struct RowsJob;
 
+// The rows of one statement as a BackgroundRows reads them: the reader appends them as they come
+// from the database, and another thread (a report's layout) reads them by position meanwhile,
+// waiting for a row not read yet. Every row read stays, so that a report laid out again (printed,
+// exported) reads them all once more without the database.
+class RowFeed {
+public:
+    // --- the reader's side ---
+    void begin(QStringList fields);
+    void append(std::vector<QVector<QVariant>>& rows); // moved in; `rows` is left empty
+    void end();
+    // The reading stopped before the last row: its error (also a cancelled reading's).
+    void fail(std::exception_ptr error);
+
+    // --- the other side ---
+    // The statement's columns, waiting until the first rows came (or the reading ended).
+    QStringList fields() const;
+    // Row `index`, waiting until it is read: false past the last row. Throws the reading's
+    // error when it stopped before that row (the statement's, or RowsNotRead when cancelled).
+    bool row(size_t index, QVector<QVariant>& out) const;
+    // The columns are known, or the reading ended (well or not).
+    bool begun() const;
+    // Every row is in.
+    bool ended() const;
+    // The reading stopped before its last row (failed or cancelled).
+    bool stopped() const;
+    size_t count() const;
+    // Stops the reading this feed belongs to (the statement is interrupted in the database): a
+    // wait for a row not read yet ends at once with RowsNotRead. Nothing once every row is in.
+    void cancel();
+    // After end(): every row, moved out.
+    std::vector<QVector<QVariant>> takeRows();
+
+private:
+    friend class BackgroundRows;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable arrived_;
+    QStringList fields_;
+    bool begun_ = false;
+    bool ended_ = false;
+    std::exception_ptr error_;
+    std::vector<QVector<QVariant>> rows_;
+    std::function<void()> stopReading_; // set once by BackgroundRows
+};
+
+// Thrown by a RowFeed whose reading was cancelled before the row asked for.
+class RowsNotRead : public std::exception {
+public:
+    const char* what() const noexcept override { return "A leitura dos dados foi interrompida."; }
+};
+
 // Reads every row of a few statements, one after another, on a thread of its own with a
 // connection of its own opened with `settings` (see openedWith), so that the thread that asked
 // (the window's) stays free to paint and to take a "Cancelar". It ends with `read` (the rows in
@@ -36,6 +89,10 @@ struct RowsJob;
 // it says nothing: the statement running is interrupted (SQLite: sqlite3_interrupt; PostgreSQL:
 // libpq's cancel request) and what it read is dropped. The destructor waits for the thread,
 // which an interrupted statement ends at once.
+// The rows come in as the database gives them (SQLite steps its statement; PostgreSQL reads it
+// through a cursor, a batch at a time, the first ones small): each statement's feed() holds what
+// came so far, and `begun` says the first statement gave its first rows (or the reading ended),
+// so that a report can be laid out from its first rows while the rest are read.
 class BackgroundRows : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +104,12 @@ public:
 
     void cancel();
     bool finished() const { return finished_; }
+    // `begun` was sent.
+    bool hasBegun() const { return begunSent_; }
+    // Ended (`failed` was sent) with an error.
+    bool hasFailed() const;
+    // The rows of statement `index` as they come; they outlive this object.
+    std::shared_ptr<RowFeed> feed(qsizetype index) const;
     // After `failed`: the failure was in opening the connection, before any statement ran.
     bool connectionFailed() const;
 
@@ -58,11 +121,15 @@ public:
 Q_SIGNALS:
     void read();
     void failed();
+    // The first statement's first rows came (or it ended); sent once, before `read`/`failed`.
+    void begun();
 
 private:
+    void announceBegun();
     std::shared_ptr<RowsJob> job_;
     std::unique_ptr<QThread> thread_;
     bool finished_ = false;
+    bool begunSent_ = false;
 };
 
 } // namespace exq::db

@@ -20,6 +20,7 @@ namespace exq::report {
 // What the layout's thread and the asking thread share.
 struct LayoutJob {
     std::atomic<bool> stop{false};
+    std::atomic<bool> done{false}; // the layout's thread has nothing more to read
     std::atomic<int> laidOut{0};
     std::mutex mutex; // guards what follows
     std::shared_ptr<const ReportTemplate> source;
@@ -72,7 +73,7 @@ private:
 } // namespace
 
 BackgroundLayout::BackgroundLayout(const Report& report, std::optional<PageSetup> setup, QObject* parent)
-    : QObject(parent), job_(std::make_shared<LayoutJob>())
+    : QObject(parent), job_(std::make_shared<LayoutJob>()), report_(report)
 {
     const QDateTime now = Report::now();
     std::shared_ptr<LayoutJob> job = job_;
@@ -95,6 +96,7 @@ BackgroundLayout::BackgroundLayout(const Report& report, std::optional<PageSetup
             job->failed = true;
             job->error = error;
         }
+        job->done = true;
     }));
     thread_->setObjectName(QStringLiteral("exq_report_layout"));
     connect(thread_.get(), &QThread::finished, this, [this] {
@@ -113,6 +115,9 @@ BackgroundLayout::~BackgroundLayout()
 void BackgroundLayout::stop()
 {
     job_->stop = true;
+    // A layout waiting for rows still being read would wait for them: their reading stops too.
+    if (!job_->done)
+        report_.stopReading();
 }
 
 bool BackgroundLayout::stopped() const

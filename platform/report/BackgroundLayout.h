@@ -32,7 +32,8 @@ public:
     BackgroundLayout(const BackgroundLayout&) = delete;
     BackgroundLayout& operator=(const BackgroundLayout&) = delete;
 
-    // Stops the layout at its next page; `ended` follows, without error.
+    // Stops the layout at its next page, and the report's readings still going (the layout may
+    // be waiting for their rows); `ended` follows, without error.
     void stop();
     bool stopped() const;
     // The layout's thread is over (pages may still wait in takePages).
@@ -52,6 +53,7 @@ Q_SIGNALS:
 
 private:
     std::shared_ptr<LayoutJob> job_;
+    const Report& report_;
     std::unique_ptr<QThread> thread_;
     bool finished_ = false;
 };

@@ -1,6 +1,9 @@
 #include "platform/report/Dataset.h"
 
+#include "platform/db/BackgroundRows.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/report/ReportError.h"
 
 namespace exq::report {
 
@@ -106,6 +109,70 @@ std::optional<qsizetype> FetchedDataset::rowsInMemory(bool reopenedByMaster) con
 bool FetchedDataset::next(Row& row)
 {
     return reading_ ? read_.next(row) : query_.next(row);
+}
+
+IncomingDataset::IncomingDataset(exq::db::Connection& connection, QString sql, exq::db::SqlParams params,
+                                 std::shared_ptr<exq::db::RowFeed> feed)
+    : feed_(std::move(feed)), query_(connection, std::move(sql), std::move(params))
+{
+}
+
+void IncomingDataset::open()
+{
+    reading_ = true;
+    pos_ = 0;
+}
+
+void IncomingDataset::reopen(const exq::db::SqlParams& params)
+{
+    reading_ = false;
+    query_.reopen(params);
+}
+
+QStringList IncomingDataset::fields() const
+{
+    if (!reading_)
+        return query_.fields();
+    try {
+        return feed_->fields();
+    } catch (const exq::db::RowsNotRead& e) {
+        throw ReportError(QString::fromUtf8(e.what()));
+    } catch (const exq::db::DbError& e) {
+        throw ReportError(e.text());
+    }
+}
+
+bool IncomingDataset::next(Row& row)
+{
+    if (!reading_)
+        return query_.next(row);
+    try {
+        if (!feed_->row(pos_, row))
+            return false;
+    } catch (const exq::db::RowsNotRead& e) {
+        throw ReportError(QString::fromUtf8(e.what()));
+    } catch (const exq::db::DbError& e) {
+        throw ReportError(e.text());
+    }
+    ++pos_;
+    return true;
+}
+
+std::optional<qsizetype> IncomingDataset::rowsInMemory(bool reopenedByMaster) const
+{
+    if (reopenedByMaster)
+        return std::nullopt;
+    return qsizetype(feed_->count());
+}
+
+bool IncomingDataset::stillReading() const
+{
+    return !feed_->ended();
+}
+
+void IncomingDataset::stopReading()
+{
+    feed_->cancel();
 }
 
 } // namespace exq::report

@@ -10,6 +10,7 @@
 namespace exq::db {
 class Connection;
 class Query;
+class RowFeed;
 } // namespace exq::db
 
 namespace exq::report {
@@ -36,6 +37,10 @@ public:
         (void)reopenedByMaster;
         return std::nullopt;
     }
+    // Rows still coming from a reading on another thread (a pass waits for them as it goes).
+    virtual bool stillReading() const { return false; }
+    // Stops that reading: a pass waiting for its rows ends with a ReportError.
+    virtual void stopReading() {}
 };
 
 // Rows held in memory (tests, small lists the screen computes).
@@ -91,6 +96,31 @@ private:
     MemoryDataset read_;
     QueryDataset query_;
     bool reading_ = true; // from `read_`; else from `query_`
+};
+
+// A query whose rows for the screen's own values are being read off the window's thread
+// (exq::db::BackgroundRows): every pass reads them as they come, waiting for a row not read yet,
+// so that a report is laid out from its first rows while the rest are read; all stay, for the
+// next pass. A detail block's reopen() with the master row's values runs the statement on
+// `connection`, as QueryDataset does. A reading that stopped (failed, or cancelled by
+// stopReading) ends a pass that needs its missing rows with a ReportError.
+class IncomingDataset : public Dataset {
+public:
+    IncomingDataset(exq::db::Connection& connection, QString sql, exq::db::SqlParams params,
+                    std::shared_ptr<exq::db::RowFeed> feed);
+    void open() override;
+    void reopen(const exq::db::SqlParams& params) override;
+    QStringList fields() const override;
+    bool next(Row& row) override;
+    std::optional<qsizetype> rowsInMemory(bool reopenedByMaster) const override;
+    bool stillReading() const override;
+    void stopReading() override;
+
+private:
+    std::shared_ptr<exq::db::RowFeed> feed_;
+    QueryDataset query_;
+    size_t pos_ = 0;
+    bool reading_ = true; // from `feed_`; else from `query_`
 };
 
 } // namespace exq::report

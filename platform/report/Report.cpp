@@ -240,7 +240,22 @@ bool Report::laysOutInBackground() const
             return false;
         rows += *held;
     }
-    return rows >= kBackgroundLayoutRows;
+    return rows >= kBackgroundLayoutRows || stillReading();
+}
+
+bool Report::stillReading() const
+{
+    for (const auto& [n, d] : datasets_)
+        if (d && d->stillReading())
+            return true;
+    return false;
+}
+
+void Report::stopReading() const
+{
+    for (const auto& [n, d] : datasets_)
+        if (d)
+            d->stopReading();
 }
 
 ReportTemplate Report::parsedTemplate() const

@@ -107,8 +107,14 @@ public:
 
     // Whether the preview lays this report out on a thread of its own (BackgroundLayout): every
     // dataset holds its rows in memory, none is read again from the database by a master row,
-    // and together they hold at least kBackgroundLayoutRows rows (fewer lay out at once).
+    // and together they hold at least kBackgroundLayoutRows rows (fewer lay out at once) or some
+    // are still coming from a reading off the window's thread.
     bool laysOutInBackground() const;
+    // Some dataset's rows are still coming from a reading on another thread.
+    bool stillReading() const;
+    // Stops the readings still going (their statements interrupted): a layout waiting for their
+    // rows ends.
+    void stopReading() const;
     static constexpr qsizetype kBackgroundLayoutRows = 500;
 
     // Export settings and the formats the preview offers.

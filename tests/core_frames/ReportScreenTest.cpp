@@ -22,6 +22,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProgressDialog>
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 #include <condition_variable>
 #include <mutex>
+#include <sqlite3.h>
 
 using exq::test::dialogs;
 using exq::test::FechaPrevias;
@@ -70,6 +72,96 @@ private:
     std::mutex mutex_;
     std::condition_variable vai_;
     bool solta_ = false;
+};
+
+// A statement of many rows whose reading stops at a gate: the rows before kAntes come at once, the
+// rest only once the test opens it (or the reading is interrupted). PostgreSQL waits at an
+// advisory lock the test's connection holds; SQLite at a function of the tests, given to every
+// connection opened while the gate stands, that waits until the gate opens.
+class PorteiraDaLeitura {
+public:
+    static constexpr int kLinhas = 2000;
+    static constexpr int kAntes = 1500;
+
+    explicit PorteiraDaLeitura(exq::db::Connection& conexao) : conexao_(conexao)
+    {
+        if (conexao_.engine() == exq::db::Engine::Postgres) {
+            conexao_.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kChave));
+        } else {
+            const std::lock_guard lock(estado().mutex);
+            estado().aberta = false;
+            sqlite3_auto_extension(reinterpret_cast<void (*)()>(&registra));
+        }
+    }
+    ~PorteiraDaLeitura()
+    {
+        abre();
+        if (conexao_.engine() == exq::db::Engine::Sqlite)
+            sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&registra));
+    }
+    PorteiraDaLeitura(const PorteiraDaLeitura&) = delete;
+    PorteiraDaLeitura& operator=(const PorteiraDaLeitura&) = delete;
+
+    // Orders numbered 1..kLinhas, the reading held before kAntes.
+    QString consulta() const
+    {
+        if (conexao_.engine() == exq::db::Engine::Postgres)
+            return QStringLiteral(
+                       "SELECT CASE WHEN n.i < %1 THEN n.i"
+                       " ELSE n.i + 0 * (SELECT count(*) FROM (SELECT pg_advisory_lock_shared(%2)) AS l) END AS cdOS,"
+                       " 'CENTRO' AS nmFilial FROM generate_series(1, %3) AS n(i)")
+                .arg(kAntes)
+                .arg(kChave)
+                .arg(kLinhas);
+        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                              " SELECT tst_porteira(i, %2) AS cdOS, 'CENTRO' AS nmFilial FROM n")
+            .arg(kLinhas)
+            .arg(kAntes);
+    }
+
+    void abre()
+    {
+        if (aberta_)
+            return;
+        aberta_ = true;
+        if (conexao_.engine() == exq::db::Engine::Postgres) {
+            conexao_.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kChave));
+            return;
+        }
+        const std::lock_guard lock(estado().mutex);
+        estado().aberta = true;
+        estado().vai.notify_all();
+    }
+
+private:
+    static constexpr int kChave = 4151;
+    struct Estado {
+        std::mutex mutex;
+        std::condition_variable vai;
+        bool aberta = true;
+    };
+    static Estado& estado()
+    {
+        static Estado e;
+        return e;
+    }
+    // tst_porteira(i, antes): i, after waiting for the gate from row `antes` on.
+    static void porteira(sqlite3_context* contexto, int, sqlite3_value** valores)
+    {
+        const sqlite3_int64 i = sqlite3_value_int64(valores[0]);
+        if (i >= sqlite3_value_int64(valores[1])) {
+            std::unique_lock lock(estado().mutex);
+            estado().vai.wait(lock, [] { return estado().aberta; });
+        }
+        sqlite3_result_int64(contexto, i);
+    }
+    static int registra(sqlite3* banco, const char**, const void*)
+    {
+        return sqlite3_create_function(banco, "tst_porteira", 2, SQLITE_UTF8, nullptr, &porteira, nullptr, nullptr);
+    }
+
+    exq::db::Connection& conexao_;
+    bool aberta_ = false;
 };
 
 // Orders received by the ticked branches in the period, optionally by the hour.
@@ -747,6 +839,113 @@ TEST_P(ReportScreenReadingTest, ThePreviewOpensBeforeItsLastPageAndTheRestFollow
         << esperada.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(esperada.contains(QStringLiteral("Página %1 de %1").arg(esperado.pages.size())))
         << esperada.join(QLatin1Char('|')).toStdString();
+}
+
+// The report is laid out from the statement's first rows: its preview shows its first pages while
+// the statement's last rows are still held in the database (at a gate the test opens once it saw
+// the preview), the page count growing as they come; then it holds the report laid out at once.
+// Closed while the rows are held, the reading is interrupted and nothing is said.
+TEST_P(ReportScreenReadingTest, ThePreviewShowsItsFirstPageBeforeTheStatementsLastRowsAreRead)
+{
+    PorteiraDaLeitura porteira(db());
+    tela->consultaLonga = porteira.consulta();
+    int antes = -1, depois = -1;
+    bool lidoAntes = true;
+    QStringList ultimaPagina;
+    QTimer usuario;
+    usuario.setInterval(5);
+    QObject::connect(&usuario, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* previa = qobject_cast<exq::report::ReportPreview*>(w);
+            if (!previa || !previa->isVisible())
+                continue;
+            if (antes < 0) {
+                antes = previa->pageCount();
+                lidoAntes = previa->laidOut();
+                porteira.abre();
+            } else if (previa->laidOut()) {
+                depois = previa->pageCount();
+                const exq::report::RenderedDocument& doc = previa->document();
+                for (const exq::report::RenderedItem& item : doc.pages.back().items)
+                    ultimaPagina << doc.textOf(item);
+                previa->reject();
+            }
+        }
+    });
+    // Never seen, the held reading would not end: it is let go, and the test fails.
+    QTimer::singleShot(60000, tela.get(), [&] {
+        if (antes < 0) {
+            ADD_FAILURE() << "the preview never showed before the statement's last rows";
+            porteira.abre();
+        }
+    });
+    usuario.start();
+    tela->Visualizar();
+    usuario.stop();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_GT(antes, 0);
+    EXPECT_FALSE(lidoAntes) << "the rows after the gate were not read yet";
+    ASSERT_NE(tela->relatorio(), nullptr);
+    const exq::report::RenderedDocument esperado = tela->relatorio()->prepare();
+    EXPECT_LT(antes, int(esperado.pages.size()));
+    EXPECT_EQ(depois, int(esperado.pages.size()));
+    QStringList esperada;
+    for (const exq::report::RenderedItem& item : esperado.pages.back().items)
+        esperada << esperado.textOf(item);
+    EXPECT_EQ(ultimaPagina, esperada);
+    EXPECT_TRUE(esperada.contains(QStringLiteral("OS %1").arg(PorteiraDaLeitura::kLinhas)))
+        << esperada.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(ReportScreenReadingTest, ClosingThePreviewWhileTheRowsAreStillComingInterruptsTheStatement)
+{
+    auto porteira = std::make_unique<PorteiraDaLeitura>(db());
+    tela->consultaLonga = porteira->consulta();
+    int vistas = 0;
+    QTimer usuario;
+    usuario.setInterval(5);
+    QObject::connect(&usuario, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* previa = qobject_cast<exq::report::ReportPreview*>(w); previa && previa->isVisible()) {
+                ++vistas;
+                EXPECT_FALSE(previa->laidOut());
+                previa->reject();
+            }
+    });
+    QTimer::singleShot(60000, tela.get(), [&] {
+        if (vistas == 0) {
+            ADD_FAILURE() << "the preview never showed before the statement's last rows";
+            porteira->abre();
+        }
+    });
+    usuario.start();
+    tela->Visualizar();
+    usuario.stop();
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(dialogs().messages(), QStringList()) << "a closed preview says nothing";
+    EXPECT_TRUE(tela->isVisible());
+    if (engine() == exq::db::Engine::Postgres) {
+        // The statement waiting at the gate was interrupted: no session waits for the lock.
+        // (libpq's cancel request reaches the server's process on its own time.)
+        const auto esperando = [&] {
+            return db()
+                .scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"
+                                       " AND NOT granted"))
+                .toInt();
+        };
+        const QDeadlineTimer prazo(30000);
+        while (esperando() > 0 && !prazo.hasExpired())
+            QTest::qWait(10);
+        EXPECT_EQ(esperando(), 0);
+    }
+    // The gate open (SQLite's function returns; its statement then ends interrupted), the next run
+    // reads every row.
+    porteira.reset();
+    tela->consultaLonga.clear();
+    const QString texto = executa();
+    EXPECT_EQ(abertas, 1);
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_TRUE(texto.contains(QStringLiteral("OS 102"))) << texto.toStdString();
 }
 
 // A workbook a screen writes reads its rows as the report does: off the window's thread with the
