@@ -12,8 +12,8 @@
 //     time the window's thread took between two ticks (on a loaded machine a turn also waits
 //     for the processor);
 //   - the first page on screen (the first tick after the preview painted a page; goal: within
-//     1 s, or within 1.2x of the statement alone) and the last page in (goal: within 1.5x of
-//     the floor);
+//     1 s, or within 1.2x of the first page's statement alone: the same statement limited to the
+//     rows of one page, read bare) and the last page in (goal: within 1.5x of the floor);
 // beside the floor: the same statement read bare on the program's connection, then the same
 // report over the same rows in memory laid out at once (Report::prepare, no preview).
 #include "bench/BaseDeBench.h"
@@ -149,7 +149,7 @@ Medida roda(TfrmImpAnaliticoDasOS& tela)
     return medida;
 }
 
-void relata(const char* engine, const char* rotulo, const Medida& m, double leitura, double leiaute)
+void relata(const char* engine, const char* rotulo, const Medida& m, double primeira, double leitura, double leiaute)
 {
     const double piso = leitura + leiaute;
     std::printf("%-10s revenue detail, %s (%d pages): first page on screen %.0f ms, last page in %.0f ms, "
@@ -163,9 +163,10 @@ void relata(const char* engine, const char* rotulo, const Medida& m, double leit
     std::printf("\n%-10s   floor: the statement read bare %.0f ms, + the same rows laid out at once %.0f ms = "
                 "%.0f ms\n",
                 engine, leitura, leiaute, piso);
-    std::printf("%-10s   first page / statement bare: ratio %.3f (goal 1.2x, or within 1 s); last page / floor: "
-                "ratio %.3f (goal 1.5x)\n",
-                engine, m.primeiraPagina / leitura, m.ultimaPagina / piso);
+    std::printf("%-10s   first page's statement alone (limited to one page's rows) %.0f ms; first page / that: "
+                "ratio %.3f (goal 1.2x, or within 1 s); first page / whole statement bare: ratio %.3f; "
+                "last page / floor: ratio %.3f (goal 1.5x)\n",
+                engine, primeira, m.primeiraPagina / primeira, m.primeiraPagina / leitura, m.ultimaPagina / piso);
 }
 
 struct Periodo {
@@ -196,11 +197,17 @@ void run(const char* engine, const ConnectionSettings& settings)
                 bench::checkFailed() = true;
                 return;
             }
-            const double leitura = bench::best([&] { bench::bareRows(c, comando.sql, comando.params, true); }, 1);
+            int linhas = 0;
+            const double leitura =
+                bench::best([&] { linhas = bench::bareRows(c, comando.sql, comando.params, true); }, 1);
+            // The first page's statement alone: the same, limited to the rows of one page.
+            const int porPagina = m.paginas > 0 ? (linhas + m.paginas - 1) / m.paginas : linhas;
+            const QString primeiraSql = comando.sql + QStringLiteral("LIMIT %1\n").arg(std::max(porPagina, 1));
+            const double primeira = bench::best([&] { bench::bareRows(c, primeiraSql, comando.params, true); }, 1);
             // The report the screen kept, its rows in memory, laid out at once on this thread.
             const report::Report& feito = *tela.relatorio();
             const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
-            relata(engine, p.rotulo, m, leitura, leiaute);
+            relata(engine, p.rotulo, m, primeira, leitura, leiaute);
         }
     }
     c.close();
