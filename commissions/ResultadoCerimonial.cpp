@@ -142,6 +142,12 @@ ResultadoCerimonial ResultadoDasLinhas(exq::report::Dataset& linhas)
     return r;
 }
 
+std::shared_ptr<exq::report::Dataset> ResultadoComoDataset(exq::report::Dataset& linhas)
+{
+    ResultadoCerimonial r = ResultadoDasLinhas(linhas);
+    return std::make_shared<exq::report::MemoryDataset>(ResultadoCerimonial::campos(), std::move(r.linhas));
+}
+
 ResultadoCerimonial LeResultadoCerimonial(db::Connection& conexao, const FiltroResultadoCerimonial& filtro)
 {
     const exq::reports::ComandoSql comando = ComandoResultadoCerimonial(filtro, conexao.engine());

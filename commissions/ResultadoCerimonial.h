@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace exq::db {
@@ -67,5 +68,8 @@ struct ResultadoCerimonial {
 ResultadoCerimonial LeResultadoCerimonial(exq::db::Connection& conexao, const FiltroResultadoCerimonial& filtro);
 // The same from the rows of ComandoResultadoCerimonial read beforehand.
 ResultadoCerimonial ResultadoDasLinhas(exq::report::Dataset& linhas);
+// The same as a report's dataset (fields as `campos()`), for a report screen's statement whose
+// rows it works out.
+std::shared_ptr<exq::report::Dataset> ResultadoComoDataset(exq::report::Dataset& linhas);
 
 } // namespace exq::commissions

@@ -61,16 +61,17 @@ void TfrmImpComissaoGestaoCerimonial::ColetaFiltros()
                .idFilial = cbbFilial->ChaveOuZero()};
 }
 
+QList<TfrmImpComissaoGestaoCerimonial::Consulta> TfrmImpComissaoGestaoCerimonial::MontaConsultas()
+{
+    // The result per branch, worked out of its statement's rows off the window's thread.
+    return {{QStringLiteral("Relatorio"), QStringLiteral("ComissaoCerimonialGestao.sql"),
+             exq::commissions::ComandoResultadoCerimonial(filtro_, DM->ADOConnection1.engine()),
+             &exq::commissions::ResultadoComoDataset}};
+}
+
 void TfrmImpComissaoGestaoCerimonial::DefineVariaveis(exq::report::Report& relatorio)
 {
     using exq::report::Report;
-    const exq::reports::ComandoSql comando =
-        exq::commissions::ComandoResultadoCerimonial(filtro_, DM->ADOConnection1.engine()).expandido();
-    Local->SalvaTextoSQL(comando.sql, QStringLiteral("ComissaoCerimonialGestao.sql"), QString(), comando.params);
-    exq::commissions::ResultadoCerimonial dados = exq::commissions::LeResultadoCerimonial(DM->ADOConnection1, filtro_);
-    relatorio.bindDataset(QStringLiteral("Relatorio"),
-                          std::make_shared<exq::report::MemoryDataset>(exq::commissions::ResultadoCerimonial::campos(),
-                                                                       std::move(dados.linhas)));
     relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(cbbRegional->currentText()));
     relatorio.setVariable(QStringLiteral("Filial"), Report::quoted(cbbFilial->currentText()));
     relatorio.setVariable(QStringLiteral("Periodo"),

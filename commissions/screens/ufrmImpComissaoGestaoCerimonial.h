@@ -30,7 +30,7 @@ protected:
     void PrimeiraExibicao() override;
     QString Modelo() const override { return QStringLiteral("ComissaoCerimonialGestao.fr3"); }
     void ColetaFiltros() override;
-    QList<Consulta> MontaConsultas() override { return {}; }
+    QList<Consulta> MontaConsultas() override;
     void DefineVariaveis(exq::report::Report& relatorio) override;
 
 private:

@@ -72,19 +72,19 @@ void TfrmImpCustosCerimonial::ColetaFiltros()
 
 QList<TfrmImpCustosCerimonial::Consulta> TfrmImpCustosCerimonial::MontaConsultas()
 {
-    if (!chkDetalhamento->isChecked())
-        return {};
-    return {{QStringLiteral("Relatorio"), QStringLiteral("CustosCerimonial.sql"),
-             exq::commissions::ComandoCustosCerimonial(filtro_)}};
+    // The summary per branch, worked out of the result's rows off the window's thread.
+    QList<Consulta> consultas{{QStringLiteral("Resumo"), QString(),
+                               exq::commissions::ComandoResultadoCerimonial(filtro_, DM->ADOConnection1.engine()),
+                               &exq::commissions::ResultadoComoDataset}};
+    if (chkDetalhamento->isChecked())
+        consultas.append({QStringLiteral("Relatorio"), QStringLiteral("CustosCerimonial.sql"),
+                          exq::commissions::ComandoCustosCerimonial(filtro_)});
+    return consultas;
 }
 
 void TfrmImpCustosCerimonial::DefineVariaveis(exq::report::Report& relatorio)
 {
     using exq::report::Report;
-    exq::commissions::ResultadoCerimonial resumo = exq::commissions::LeResultadoCerimonial(DM->ADOConnection1, filtro_);
-    relatorio.bindDataset(QStringLiteral("Resumo"),
-                          std::make_shared<exq::report::MemoryDataset>(exq::commissions::ResultadoCerimonial::campos(),
-                                                                       std::move(resumo.linhas)));
     relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(cbbRegional->currentText()));
     relatorio.setVariable(QStringLiteral("Filial"), Report::quoted(cbbFilial->currentText()));
     const QString formato = QStringLiteral("dd/MM/yyyy");

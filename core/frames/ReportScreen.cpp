@@ -295,9 +295,15 @@ void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
 
 bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<Consulta>& consultas)
 {
+    const auto vincula = [&](const Consulta& consulta, std::shared_ptr<exq::report::Dataset> linhas) {
+        if (consulta.calcula)
+            linhas = std::make_shared<exq::report::DerivedDataset>(std::move(linhas), consulta.calcula);
+        relatorio.bindDataset(consulta.dataset, std::move(linhas));
+    };
     const auto naConexao = [&] {
         for (const Consulta& consulta : consultas)
-            relatorio.bindQuery(consulta.dataset, DM->ADOConnection1, consulta.comando.sql, consulta.comando.params);
+            vincula(consulta, std::make_shared<exq::report::QueryDataset>(DM->ADOConnection1, consulta.comando.sql,
+                                                                          consulta.comando.params));
         return true;
     };
     const std::optional<exq::db::ConnectionSettings> conexao =
@@ -317,9 +323,8 @@ bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<
         leitura->rethrow(); // a statement the database refused: its error, as on the program's connection
     for (qsizetype i = 0; i < consultas.size(); ++i) {
         const Consulta& consulta = consultas.at(i);
-        relatorio.bindDataset(consulta.dataset,
-                              std::make_shared<exq::report::IncomingDataset>(DM->ADOConnection1, consulta.comando.sql,
-                                                                             consulta.comando.params, leitura->feed(i)));
+        vincula(consulta, std::make_shared<exq::report::IncomingDataset>(DM->ADOConnection1, consulta.comando.sql,
+                                                                         consulta.comando.params, leitura->feed(i)));
     }
     leitura_ = std::move(leitura);
     return true;

@@ -54,11 +54,14 @@ public:
     // version), "Copyright" and "Usuario" (the user's name), each quoted.
     static void DefineVariaveisComuns(exq::report::Report& relatorio);
     // One statement of a run: the dataset the template reads it as, the dump's file name
-    // (empty: not dumped).
+    // (empty: not dumped). With `calcula`, the template reads instead what it works out of the
+    // statement's rows (a summary): worked out off the window's thread, as the rows are read,
+    // when the report is laid out there.
     struct Consulta {
         QString dataset;
         QString arquivo;
         ComandoSql comando;
+        std::function<std::shared_ptr<exq::report::Dataset>(exq::report::Dataset& linhas)> calcula = {};
     };
 
     ~ReportScreen() override;

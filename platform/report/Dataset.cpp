@@ -111,6 +111,43 @@ bool FetchedDataset::next(Row& row)
     return reading_ ? read_.next(row) : query_.next(row);
 }
 
+DerivedDataset::DerivedDataset(std::shared_ptr<Dataset> source, Work work)
+    : source_(std::move(source)), work_(std::move(work))
+{
+}
+
+void DerivedDataset::open()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (!result_) {
+            source_->open();
+            result_ = work_(*source_);
+            if (!result_)
+                result_ = std::make_shared<MemoryDataset>(QStringList(), std::vector<Row>());
+        }
+    }
+    result_->open();
+}
+
+QStringList DerivedDataset::fields() const
+{
+    return result_ ? result_->fields() : QStringList();
+}
+
+bool DerivedDataset::next(Row& row)
+{
+    return result_ && result_->next(row);
+}
+
+std::optional<qsizetype> DerivedDataset::rowsInMemory(bool reopenedByMaster) const
+{
+    // Worked out from rows in memory, it reads no connection (a master row's values never
+    // reach the source).
+    (void)reopenedByMaster;
+    return source_->rowsInMemory(false);
+}
+
 IncomingDataset::IncomingDataset(exq::db::Connection& connection, QString sql, exq::db::SqlParams params,
                                  std::shared_ptr<exq::db::RowFeed> feed)
     : feed_(std::move(feed)), query_(connection, std::move(sql), std::move(params))

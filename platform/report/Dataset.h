@@ -4,7 +4,9 @@
 #include "platform/report/Expression.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace exq::db {
@@ -96,6 +98,28 @@ private:
     MemoryDataset read_;
     QueryDataset query_;
     bool reading_ = true; // from `read_`; else from `query_`
+};
+
+// A dataset a screen works out of another's rows (a summary of a statement's rows): worked out
+// once, at the first pass, on the thread that lays the report out (off the window's thread for a
+// report laid out in the background), then handed out again at every pass. It holds its rows as
+// its source does and follows that source's reading.
+class DerivedDataset : public Dataset {
+public:
+    using Work = std::function<std::shared_ptr<Dataset>(Dataset& source)>;
+    DerivedDataset(std::shared_ptr<Dataset> source, Work work);
+    void open() override;
+    QStringList fields() const override;
+    bool next(Row& row) override;
+    std::optional<qsizetype> rowsInMemory(bool reopenedByMaster) const override;
+    bool stillReading() const override { return source_->stillReading(); }
+    void stopReading() override { source_->stopReading(); }
+
+private:
+    std::shared_ptr<Dataset> source_;
+    Work work_;
+    std::mutex mutex_; // the first pass works it out
+    std::shared_ptr<Dataset> result_;
 };
 
 // A query whose rows for the screen's own values are being read off the window's thread

@@ -14,6 +14,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "tests/ceremonial/CerimoniaisFixture.h"
+#include "tests/core_frames/LeituraSemFim.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/DbFixture.h"
@@ -244,6 +245,9 @@ TEST_P(CerimonialistasDados, TheResultCountsTheSubLinesHoldingTheComponent)
 
 class TelasCerimonialistas : public CerimonialistasDados {
 protected:
+    // A database another connection reaches: the reports read their rows off the window's thread.
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+
     template <class Tela> std::unique_ptr<Tela> abre(const char* classe)
     {
         std::unique_ptr<Tela> tela(qobject_cast<Tela*>(ScreenRegistry::create(QString::fromLatin1(classe))));
@@ -352,6 +356,28 @@ TEST_P(TelasCerimonialistas, TheManagementReportPerBranch)
     EXPECT_EQ(tela->Filtro().idRegional, sul);
     EXPECT_TRUE(texto.contains(QStringLiteral("Regional: SUL")));
     EXPECT_FALSE(texto.contains(QStringLiteral("CENTRO")));
+}
+
+// The management's result per branch is worked out of rows read off the window's thread: a
+// reading that runs long shows the progress line, whose "Cancelar" ends the run with no preview
+// and nothing said; the next run shows the result.
+TEST_P(TelasCerimonialistas, CancelarWhileTheManagementsResultIsReadShowsNothing)
+{
+    auto tela = abre<TfrmImpComissaoGestaoCerimonial>("TfrmImpComissaoGestaoCerimonial");
+    exq::test::resetDialogs();
+    {
+        const exq::test::TabelaSemFim semFim(db(), QStringLiteral("cerGerenteServicoFilial"));
+        exq::test::CancelaLeitura usuario;
+        FechaPrevias previas;
+        tela->btnVisualizar->click();
+        EXPECT_EQ(usuario.canceladas, 1);
+        EXPECT_EQ(previas.abertas, 0);
+    }
+    EXPECT_EQ(exq::test::dialogs().messages(), QStringList()) << "a cancelled run says nothing";
+    EXPECT_EQ(tela->relatorio(), nullptr);
+    const QString texto = pdf(*tela);
+    for (const char* esperado : {"CENTRO", "58.658,00", "5.865,80"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 }
 
 EXQ_INSTANTIATE_DB_TEST(CerimonialistasDados);

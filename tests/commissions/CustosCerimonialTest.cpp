@@ -394,6 +394,37 @@ TEST_P(CustosCerimonial, CancelarWhileTheWorkbooksRowsAreReadLeavesNoFile)
     EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
 }
 
+// The preview's summary per branch is worked out of rows read off the window's thread: a reading
+// that runs long shows the progress line, whose "Cancelar" ends the run with no preview and
+// nothing said; the next run shows the summary.
+TEST_P(CustosCerimonial, CancelarWhileThePreviewsSummaryIsReadShowsNothing)
+{
+    auto tela = abre(false);
+    exq::test::resetDialogs();
+    {
+        const exq::test::TabelaSemFim semFim(db(), QStringLiteral("cerGerenteServicoFilial"));
+        exq::test::CancelaLeitura usuario;
+        FechaPrevias previas;
+        tela->btnVisualizar->click();
+        EXPECT_EQ(usuario.canceladas, 1);
+        EXPECT_EQ(previas.abertas, 0);
+    }
+    EXPECT_EQ(exq::test::dialogs().messages(), QStringList()) << "a cancelled run says nothing";
+    EXPECT_EQ(tela->relatorio(), nullptr);
+
+    FechaPrevias previas;
+    tela->btnVisualizar->click();
+    EXPECT_EQ(previas.abertas, 1);
+    EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
+    ASSERT_NE(tela->relatorio(), nullptr);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("custos.pdf"));
+    ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf));
+    const QString texto = exq::test::report::pdfText(pdf);
+    for (const char* esperado : {"NORTE", "ALFA", "14.700,00", "15.950,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+}
+
 EXQ_INSTANTIATE_DB_TEST(CustosCerimonial);
 
 } // namespace
