@@ -214,6 +214,22 @@ function(exq_add_bench name)
   exq_allow_includes(bench/${name}.cpp platform/ core/ bench/ ${module_folder} ${public_headers})
 endfunction()
 
+# What every precompiled header holds: the platform's (which every module reuses) and the test
+# programs' own (exq_test_header).
+set(EXQ_PRECOMPILED_HEADERS
+  <QtCore/QString> <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QList> <QtCore/QHash>
+  <QtSql/QSqlDatabase> <QtSql/QSqlQuery> <QtWidgets/QWidget> <functional> <memory> <vector>)
+
+# exq_pch_checksum(<target>): the target that makes a precompiled header writes its checksum
+# beside it (cmake/pch-checksum.sh), which spares ccache reading the whole header on each compile
+# that uses it.
+function(exq_pch_checksum target)
+  if(CCACHE_PROGRAM)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+                 ${EXQ_COMPILE_ENVIRONMENT} ${PROJECT_SOURCE_DIR}/cmake/pch-checksum.sh ${CCACHE_PROGRAM})
+  endif()
+endfunction()
+
 # exq_empty_mocs_without_pch(<target> <source>...): AUTOMOC gives every Qt target a
 # mocs_compilation.cpp, an empty one when no source (nor the header beside a .cpp) declares
 # Q_OBJECT, Q_GADGET or Q_NAMESPACE. Compiled with the precompiled header, even the empty file
@@ -262,10 +278,12 @@ function(exq_moc_own_includes_in dir)
   endforeach()
 endfunction()
 
-# A test program's own files at -O1: about a third less compile time than -O2 for code whose
-# speed no one waits on (the modules it links stay at the build type's level). -O1 keeps
-# __OPTIMIZE__, so the platform's precompiled header, made at -O2, still serves.
-set(EXQ_TEST_OPTIMIZATION $<$<CONFIG:Release>:-O1>)
+# A test program's own files at -O0: about a quarter less compile time than -O1, and a third of
+# -O2's, for code whose speed no one waits on (the modules it links stay at the build type's
+# level; a test spends its time in them, the databases and the peers). The precompiled header
+# made at the build type's level defines __OPTIMIZE__ and does not serve -O0 files: the tests
+# have one of their own (exq_test_header, tests/CMakeLists.txt), made at their level.
+set(EXQ_TEST_OPTIMIZATION $<$<CONFIG:Release>:-O0>)
 
 set(EXQ_TEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestGroups.cmake)
 # Seconds a test (a group of cases) may run: the longest group, the embedded database's crash
@@ -304,7 +322,7 @@ function(exq_add_gtest name)
     exq_module_closure(mods ${ARG_MODULE})
   endif()
   target_link_libraries(${name} PRIVATE ${mods} exq_test_support ${ARG_LIBS})
-  target_precompile_headers(${name} REUSE_FROM exq_platform)
+  target_precompile_headers(${name} REUSE_FROM exq_test_header)
   exq_empty_mocs_without_pch(${name} ${ARG_SOURCES})
   if(NOT ARG_BATCH_SIZE)
     set(ARG_BATCH_SIZE ${EXQ_TEST_UNITY_BATCH_SIZE})
