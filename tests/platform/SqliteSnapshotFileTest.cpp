@@ -41,7 +41,7 @@ protected:
     QString arquivo() const { return pasta_.filePath(QStringLiteral("foto.sqlite")); }
     QString copia() const { return pasta_.filePath(QStringLiteral("copia.sqlite")); }
 
-    sqlite3* handleDoLeitor() { return db::sqliteHandleOf(leitor_.database()); }
+    sqlite3* handleDoLeitor() { return exq::db::sqliteHandleOf(leitor_.database()); }
     sqlite3_file* arquivoDoLeitor()
     {
         sqlite3_file* arquivo = nullptr;
