@@ -1039,6 +1039,11 @@ int Connection::Lease::columnIndex(const QString& name) const
     return columns.indexOf(name);
 }
 
+void Connection::Lease::forgetColumns()
+{
+    (entry_ ? entry_->columns : ownColumns_) = Columns();
+}
+
 namespace {
 constexpr qsizetype kColumnsScanned = 12;
 }
@@ -1148,21 +1153,32 @@ Connection::GenericPlans::~GenericPlans()
     }
 }
 
+template <typename Run> void Connection::plansForValuesAround(Run&& runIt)
+{
+    const bool forItself = genericPlanScopes_ > 0 && engine_ == Engine::Postgres;
+    setSessionPlans(SessionPlans::ForValues);
+    const auto back = qScopeGuard([&] {
+        if (!forItself)
+            return;
+        try {
+            setSessionPlans(SessionPlans::Generic);
+        } catch (const DbError&) {
+            // Refused in a transaction the failure ended: its rollback sets the mode back.
+        }
+    });
+    runIt();
+}
+
 Connection::Lease Connection::run(const QString& sql, const SqlParams& params, Plan plan)
 {
     if (!isOpen())
         throw DbError(QStringLiteral("Não há conexão com o banco de dados."));
-    if (changesSchema(sql)) {
-        ++schemaChangesRun;
-        ++allWrites_;
-    }
-    noteWrites(sql);
-    if (schemaMovedSince(*this, sql)) {
-        // Statements prepared before may now give other columns, and a table other text sizes.
-        detachLeasedStatements(cache_, false);
-        forgetTextLimits(textLimits_);
+    if (ahead_) {
+        if (std::optional<Lease> read = ahead_->take(sql, params))
+            return std::move(*read);
     }
     if (params.isEmpty() && engine_ == Engine::Postgres) {
+        noteRun(sql);
         // PostgreSQL prepares only plain statements (not CREATE DATABASE and the like);
         // a text without parameters runs as it is, in one round trip as well.
         auto* plain = new QSqlQuery(database());
@@ -1171,13 +1187,46 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params, P
             throw DbError(errorText(*plain));
         return lease;
     }
+    bool reused = false;
+    Lease lease = ready(sql, params, reused);
+    // The session's plan_cache_mode as this run needs it (see usePlan). Within a GenericPlans
+    // scope a run planned for its values sets it for itself alone, then back, also after a
+    // failure (in a transaction the failure's rollback undoes the setting; the setting back is
+    // refused until then).
+    if (plan == Plan::Generic) {
+        setSessionPlans(SessionPlans::Generic);
+        runLeased(lease, sql, params, reused);
+    } else {
+        plansForValuesAround([&] { runLeased(lease, sql, params, reused); });
+    }
+    return lease;
+}
+
+void Connection::noteRun(const QString& sql)
+{
+    if (changesSchema(sql)) {
+        ++schemaChangesRun;
+        ++allWrites_;
+        ++everyWrite_;
+    }
+    noteWrites(sql);
+    if (schemaMovedSince(*this, sql)) {
+        // Statements prepared before may now give other columns, and a table other text sizes.
+        detachLeasedStatements(cache_, false);
+        forgetTextLimits(textLimits_);
+    }
+}
+
+Connection::Lease Connection::ready(const QString& sql, const SqlParams& params, bool& reused)
+{
+    noteRun(sql);
     checkTexts(sql, params);
     const QString text = expandListParameters(sql, params);
 
     QSqlQuery* query = nullptr;
     CachedStatement* entry = nullptr;
     auto it = cache_.find(text);
-    const bool reused = it != cache_.end() && !it->second.busy;
+    reused = it != cache_.end() && !it->second.busy;
     if (reused) {
         entry = &it->second;
         query = entry->query.get();
@@ -1199,37 +1248,83 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params, P
         }
     }
     Lease lease(this, query, entry);
-    // The session's plan_cache_mode as this run needs it (see usePlan). Within a GenericPlans
-    // scope a run planned for its values sets it for itself alone, then back, also after a
-    // failure (in a transaction the failure's rollback undoes the setting; the setting back is
-    // refused until then).
-    const bool forItself = genericPlanScopes_ > 0 && plan != Plan::Generic && engine_ == Engine::Postgres;
-    setSessionPlans(plan == Plan::Generic ? SessionPlans::Generic : SessionPlans::ForValues);
-    const auto back = qScopeGuard([&] {
-        if (!forItself)
-            return;
-        try {
-            setSessionPlans(SessionPlans::Generic);
-        } catch (const DbError&) {
-            // Refused in a transaction the failure ended: its rollback sets the mode back.
-        }
-    });
     bindParameters(*query, params);
-    if (!query->exec()) {
-        // PostgreSQL refuses a kept plan whose rows another program's schema change would
-        // reshape; outside a transaction the statement is prepared again and run.
-        const bool planReshaped = reused && engine_ == Engine::Postgres && depth_ == 0 &&
-                                  query->lastError().nativeErrorCode() == QLatin1String("0A000");
-        if (!planReshaped)
-            throw DbError(errorText(*query));
-        entry->columns = Columns();
-        if (!query->prepare(text))
-            throw DbError(errorText(*query));
-        bindParameters(*query, params);
-        if (!query->exec())
-            throw DbError(errorText(*query));
-    }
     return lease;
+}
+
+void Connection::runLeased(Lease& lease, const QString& sql, const SqlParams& params, bool reused)
+{
+    QSqlQuery* query = &lease.query();
+    if (query->exec())
+        return;
+    // PostgreSQL refuses a kept plan whose rows another program's schema change would
+    // reshape; outside a transaction the statement is prepared again and run.
+    const bool planReshaped = reused && engine_ == Engine::Postgres && depth_ == 0 &&
+                              query->lastError().nativeErrorCode() == QLatin1String("0A000");
+    if (!planReshaped)
+        throw DbError(errorText(*query));
+    lease.forgetColumns();
+    if (!query->prepare(expandListParameters(sql, params)))
+        throw DbError(errorText(*query));
+    bindParameters(*query, params);
+    if (!query->exec())
+        throw DbError(errorText(*query));
+}
+
+namespace {
+
+// A text PostgreSQL may prepare and run in a pipeline with others: a query.
+bool isPlainRead(const QString& sql)
+{
+    static const QRegularExpression read(QStringLiteral("^\\s*(SELECT|WITH)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return read.match(sql).hasMatch();
+}
+
+} // namespace
+
+std::vector<Connection::Lease> Connection::runTogether(const QList<Statement>& statements)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("Não há conexão com o banco de dados."));
+    std::vector<Lease> leases;
+    leases.reserve(static_cast<std::size_t>(statements.size()));
+    auto* postgres = engine_ == Engine::Postgres ? dynamic_cast<PostgresDriver*>(database().driver()) : nullptr;
+    const bool together =
+        postgres && statements.size() > 1 && !ahead_ &&
+        std::all_of(statements.cbegin(), statements.cend(), [](const Statement& s) { return isPlainRead(s.sql); });
+    if (!together) {
+        // One after another: each its own result, and the first failure thrown (the leases
+        // taken so far end with it).
+        for (const Statement& statement : statements)
+            leases.push_back(run(statement.sql, statement.params));
+        return leases;
+    }
+    bool anyReused = false;
+    for (const Statement& statement : statements) {
+        bool reused = false;
+        leases.push_back(ready(statement.sql, statement.params, reused));
+        anyReused = anyReused || reused;
+    }
+    QList<QSqlQuery*> queries;
+    for (Lease& lease : leases)
+        queries.append(&lease.query());
+    bool ran = false;
+    plansForValuesAround([&] { ran = postgres->execTogether(queries); });
+    if (ran)
+        return leases;
+    const auto failed =
+        std::find_if(queries.cbegin(), queries.cend(), [](const QSqlQuery* q) { return q->lastError().isValid(); });
+    const QSqlQuery& failure = failed != queries.cend() ? **failed : *queries.first();
+    // A kept plan reshaped by another program's schema change: outside a transaction each
+    // statement runs alone, prepared again when so refused.
+    if (anyReused && depth_ == 0 && failure.lastError().nativeErrorCode() == QLatin1String("0A000")) {
+        leases.clear();
+        for (const Statement& statement : statements)
+            leases.push_back(run(statement.sql, statement.params));
+        return leases;
+    }
+    throw DbError(errorText(failure));
 }
 
 void Connection::noteWrites(const QString& sql)
@@ -1243,8 +1338,10 @@ void Connection::noteWrites(const QString& sql)
                        "(?:[A-Za-z_][A-Za-z0-9_]*\\.)?([A-Za-z_][A-Za-z0-9_]*)"),
         QRegularExpression::CaseInsensitiveOption);
     auto it = written.globalMatch(sql);
-    while (it.hasNext())
+    while (it.hasNext()) {
         ++tableWrites_[it.next().captured(1).toLower()];
+        ++everyWrite_;
+    }
 }
 
 quint64 Connection::writeStamp(const QStringList& tables) const
@@ -1604,6 +1701,7 @@ void Connection::markWrittenOutside()
     // Statements prepared before may now give other columns, and tables other text sizes.
     ++schemaChangesRun;
     ++allWrites_;
+    ++everyWrite_;
     detachLeasedStatements(cache_, false);
     forgetTextLimits(textLimits_);
 }
@@ -1662,6 +1760,7 @@ void Connection::rollback()
     --depth_;
     // Rows read since the transaction began may be gone with it.
     ++allWrites_;
+    ++everyWrite_;
     // A rollback undoes a plan mode set since the transaction (or the savepoint) began.
     if (plansSetInTransaction_) {
         sessionPlans_ = SessionPlans::Unknown;
@@ -1701,6 +1800,71 @@ void Connection::unpinClock()
     pinnedInstant_ = QDateTime();
     if (engine_ == Engine::Postgres)
         exec(QStringLiteral("SELECT set_config('exq.agora', '', false)"));
+}
+
+namespace {
+
+// The same values for the same names, in the same order, as they would be bound.
+bool sameValues(const SqlParams& a, const SqlParams& b)
+{
+    if (a.items().size() != b.items().size())
+        return false;
+    const auto name = [](const QString& parameter) {
+        return parameter.startsWith(u':') ? QStringView(parameter).mid(1) : QStringView(parameter);
+    };
+    for (qsizetype i = 0; i < a.items().size(); ++i) {
+        const auto& [nameA, valueA] = a.items()[i];
+        const auto& [nameB, valueB] = b.items()[i];
+        const QVariant boundA = toBindable(valueA);
+        const QVariant boundB = toBindable(valueB);
+        if (name(nameA) != name(nameB) || boundA.typeId() != boundB.typeId() || boundA != boundB)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ReadsAhead::ReadsAhead(Connection& connection, const QList<Connection::Statement>& statements) : connection_(connection)
+{
+    if (connection_.ahead_ || statements.isEmpty() || !connection_.isOpen())
+        return;
+    std::vector<Connection::Lease> leases;
+    try {
+        leases = connection_.runTogether(statements);
+    } catch (const DbError&) {
+        // Within a transaction the failure ended it: the readers would meet that instead.
+        if (connection_.transactionDepth() > 0)
+            throw;
+        return;
+    }
+    owner_ = true;
+    connection_.ahead_ = this;
+    session_ = connection_.session();
+    writes_ = connection_.everyWrite_;
+    statements_ = statements;
+    for (Connection::Lease& lease : leases)
+        results_.emplace_back(std::move(lease));
+}
+
+ReadsAhead::~ReadsAhead()
+{
+    if (owner_)
+        connection_.ahead_ = nullptr;
+}
+
+std::optional<Connection::Lease> ReadsAhead::take(const QString& sql, const SqlParams& params)
+{
+    if (session_ != connection_.session() || writes_ != connection_.everyWrite_) {
+        results_.clear(); // rows read before a write, or in another session
+        return std::nullopt;
+    }
+    for (qsizetype i = 0; i < statements_.size(); ++i) {
+        std::optional<Connection::Lease>& result = results_[static_cast<std::size_t>(i)];
+        if (result && statements_[i].sql == sql && sameValues(statements_[i].params, params))
+            return std::exchange(result, std::nullopt);
+    }
+    return std::nullopt;
 }
 
 Transaction::Transaction(Connection& connection) : connection_(connection)

@@ -11,13 +11,16 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 
 namespace exq::db {
 
 class Dialect;
+class ReadsAhead;
 class SqliteUsage;
 
 enum class Engine { Sqlite, Postgres };
@@ -150,6 +153,8 @@ public:
         // Index of a result column by name without regard to case; -1 when there is none.
         // Kept with the cached statement, so a reader asks the driver for its columns once.
         int columnIndex(const QString& name) const;
+        // The statement was prepared again: its columns are read again.
+        void forgetColumns();
 
     private:
         Connection* owner_;
@@ -167,6 +172,18 @@ public:
     enum class Plan { ForValues, Generic };
     // Prepares (or reuses) the statement, binds the parameters and runs it.
     Lease run(const QString& sql, const SqlParams& params, Plan plan = Plan::ForValues);
+
+    // One read of several sent together (runTogether, ReadsAhead).
+    struct Statement {
+        QString sql;
+        SqlParams params;
+    };
+    // Reads (SELECT or WITH texts) run together: on PostgreSQL all in one round trip (parsed when
+    // new, bound and run in one pipeline with one sync), on SQLite one after another. The leases
+    // come in the order given, each with its result, planned for its values. When one fails, its
+    // error is thrown as that statement alone would throw it, and no lease is given: nothing is
+    // half-read. Within a transaction the failure ends it, as it would alone.
+    std::vector<Lease> runTogether(const QList<Statement>& statements);
 
     // PostgreSQL asks the session's plan_cache_mode at each run of a prepared statement; a
     // setting goes with the next statement sent. Outside a GenericPlans scope the session keeps the
@@ -196,11 +213,21 @@ public:
     };
 
 private:
+    friend class ReadsAhead;
+    // The statement of `sql` from the cache (prepared when new), its values bound, ready to run;
+    // `reused` says it was prepared before.
+    Lease ready(const QString& sql, const SqlParams& params, bool& reused);
+    // Runs a leased statement; throws its error.
+    void runLeased(Lease& lease, const QString& sql, const SqlParams& params, bool reused);
+    // The plan mode a run planned for its values needs, and what sets it back after (see run).
+    template <typename Run> void plansForValuesAround(Run&& runIt);
     void openSqlite(const ConnectionSettings& settings);
     void openPostgres(const ConnectionSettings& settings);
     void registerSqliteFunctions();
     sqlite3* sqliteHandle() const;
     void checkTexts(const QString& sql, const SqlParams& params);
+    // What a run notes before it goes: the writes it may make, a schema change, a schema moved.
+    void noteRun(const QString& sql);
     const QHash<QString, int>& textLimits(const QString& table); // column (lower case) -> characters
     void release(QSqlQuery* query, CachedStatement* entry);
     void execPlain(const QString& sql);
@@ -236,7 +263,9 @@ private:
     void noteWrites(const QString& sql);
     QHash<QString, quint64> tableWrites_;
     quint64 allWrites_ = 0;
+    quint64 everyWrite_ = 0; // grows with each count above
     quint64 session_ = 0;
+    ReadsAhead* ahead_ = nullptr; // the scope alive, if any
 
 public:
     struct WriteTarget;
@@ -246,6 +275,35 @@ private:
     // Read by the SQLite clock function through the pointer handed to SQLite.
     QString pinnedClock_;
     QDateTime pinnedInstant_;
+};
+
+// While it lives, reads the program is about to run are run already, together (see
+// Connection::runTogether: one round trip on PostgreSQL): a run on the connection of the same text
+// with the same values takes that result, once, instead of asking the server again. The program
+// keeps its readers as they are and names beforehand what they will read. A statement run on the
+// connection that may write, a rollback, a schema change or the connection's closing drops what
+// is left unread, so a reader never sees rows older than its own run would. When the reads fail
+// together outside a transaction, nothing is read ahead and each reader meets its error where it
+// runs, as before; within a transaction the error is thrown here (the failure ended it). Scopes do
+// not nest: an inner one reads nothing ahead.
+class ReadsAhead {
+public:
+    ReadsAhead(Connection& connection, const QList<Connection::Statement>& statements);
+    ~ReadsAhead();
+    ReadsAhead(const ReadsAhead&) = delete;
+    ReadsAhead& operator=(const ReadsAhead&) = delete;
+
+private:
+    friend class Connection;
+    // The result of `sql` with `params`, read ahead and not taken yet.
+    std::optional<Connection::Lease> take(const QString& sql, const SqlParams& params);
+
+    Connection& connection_;
+    bool owner_ = false; // the connection's scope (not an inner one)
+    quint64 session_ = 0;
+    quint64 writes_ = 0;
+    QList<Connection::Statement> statements_;
+    std::vector<std::optional<Connection::Lease>> results_;
 };
 
 // Commits on commit(); rolls back when it leaves scope first, also when an error passes.

@@ -7,10 +7,12 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QTime>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -216,6 +218,25 @@ QByteArray pgParameterText(const QVariant& value, bool& isNull)
     }
 }
 
+// The bound values of a statement as libpq takes them: a text each, or null for NULL.
+class BoundTexts {
+public:
+    explicit BoundTexts(const QList<QVariant>& values) : texts_(values.size()), pointers_(values.size())
+    {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            bool null = false;
+            texts_[i] = pgParameterText(values[i], null);
+            pointers_[i] = null ? nullptr : texts_[i].constData();
+        }
+    }
+    int count() const { return static_cast<int>(texts_.size()); }
+    const char* const* pointers() const { return pointers_.data(); }
+
+private:
+    QList<QByteArray> texts_;
+    QVarLengthArray<const char*, 16> pointers_;
+};
+
 class PostgresResult : public QSqlResult {
 public:
     explicit PostgresResult(const PostgresDriver* driver) : QSqlResult(driver) {}
@@ -224,6 +245,29 @@ public:
         clear();
         forgetStatement();
     }
+
+    // Its part of a flush several statements share (PostgresDriver::execTogether).
+    bool mayShareAPipeline() const { return ordinary_ && !text_.isEmpty(); }
+    const QByteArray& statementName() const { return statementName_; }
+    // Before the flush, as an exec begins: no result, no error.
+    void startTogether()
+    {
+        clear();
+        setLastError(QSqlError());
+    }
+    // Parsed as `name` first when `parse`, then bound and run.
+    bool sendTogether(PGconn* pg, const QByteArray& name, bool parse) const
+    {
+        const BoundTexts bound(values_);
+        return (!parse || PQsendPrepare(pg, name.constData(), text_.constData(), 0, nullptr)) &&
+               PQsendQueryPrepared(pg, name.constData(), bound.count(), bound.pointers(), nullptr, nullptr, 0);
+    }
+    // The server keeps it prepared as `name` (also when its run failed).
+    void preparedAs(const QByteArray& name) { statementName_ = name; }
+    // Its answer from the flush; false (with the error set) when it failed.
+    bool takeAnswer(PGresult* answer) { return take(answer); }
+    // Kept from going with the others, as alone (see refuse).
+    bool refuseTogether() { return refuse(); }
 
 protected:
     QVariant handle() const override { return QVariant::fromValue(result_); }
@@ -354,20 +398,14 @@ bool PostgresResult::exec()
         return false;
     if (!owner()->mayStart())
         return refuse();
-    const QList<QVariant>& values = values_;
-    QList<QByteArray> texts(values.size());
-    QVarLengthArray<const char*, 16> pointers(values.size());
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        bool null = false;
-        texts[i] = pgParameterText(values[i], null);
-        pointers[i] = null ? nullptr : texts[i].constData();
-    }
-    const int count = static_cast<int>(values.size());
+    const BoundTexts bound(values_);
+    const int count = bound.count();
+    const char* const* pointers = bound.pointers();
     // Statements no longer used are closed along with an ordinary one (never with one that
     // must run outside a transaction block, which a pipeline's statements share).
     const QList<QByteArray> closings = ordinary_ ? owner()->takeClosings() : QList<QByteArray>();
     if (!statementName_.isEmpty() && closings.isEmpty() && !owner()->hasWaiting())
-        return take(owner()->runPrepared(statementName_, count, pointers.data()));
+        return take(owner()->runPrepared(statementName_, count, pointers));
 
     // One flush: what waits to go with it, the closings waiting, then the statement parsed if
     // it is new, bound and run, then one sync.
@@ -383,7 +421,7 @@ bool PostgresResult::exec()
             }
             if (parse)
                 sent = sent && PQsendPrepare(c, name.constData(), text_.constData(), 0, nullptr);
-            return sent && PQsendQueryPrepared(c, name.constData(), count, pointers.data(), nullptr, nullptr, 0);
+            return sent && PQsendQueryPrepared(c, name.constData(), count, pointers, nullptr, nullptr, 0);
         },
         closings.size() + (parse ? 1 : 0) + 1, &waitingFailure);
     if (results.isEmpty()) {
@@ -818,6 +856,97 @@ PGresult* PostgresDriver::answerOf(bool sent)
             break;
     }
     return last;
+}
+
+bool PostgresDriver::execTogether(const QList<QSqlQuery*>& queries)
+{
+    QList<PostgresResult*> results;
+    for (QSqlQuery* query : queries) {
+        const QSqlResult* result = query->result();
+        if (!result || query->driver() != this)
+            return false;
+        results.append(static_cast<PostgresResult*>(const_cast<QSqlResult*>(result)));
+    }
+    const bool share = connection_ && std::all_of(results.cbegin(), results.cend(),
+                                                  [](const PostgresResult* r) { return r->mayShareAPipeline(); });
+    if (!share) {
+        for (QSqlQuery* query : queries) {
+            if (!query->exec())
+                return false;
+        }
+        return true;
+    }
+    for (PostgresResult* result : std::as_const(results))
+        result->startTogether();
+    if (!mayStart())
+        return results.first()->refuseTogether();
+    // One flush: what waits to go with them, the closings waiting, then each statement (parsed
+    // if it is new, bound and run), then one sync.
+    const QList<QByteArray> closings = takeClosings();
+    QList<QByteArray> names;
+    QList<bool> parse;
+    qsizetype expected = closings.size();
+    for (const PostgresResult* result : std::as_const(results)) {
+        const bool isNew = result->statementName().isEmpty();
+        parse.append(isNew);
+        names.append(isNew ? nextStatementName() : result->statementName());
+        expected += isNew ? 2 : 1;
+    }
+    PGresult* waitingFailure = nullptr;
+    const QList<PGresult*> answers = runPipeline(
+        [&](PGconn* c) {
+            bool sent = true;
+            for (const QByteArray& closing : closings) {
+                const QByteArray deallocate = "DEALLOCATE " + closing;
+                sent = sent && PQsendQueryParams(c, deallocate.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            }
+            for (qsizetype i = 0; i < results.size(); ++i)
+                sent = sent && results[i]->sendTogether(c, names[i], parse[i]);
+            return sent;
+        },
+        expected, &waitingFailure);
+    if (answers.isEmpty()) {
+        if (waitingFailure)
+            PQclear(waitingFailure);
+        giveBackClosings(closings);
+        for (PostgresResult* result : std::as_const(results))
+            result->takeAnswer(nullptr);
+        return false;
+    }
+    // A closing refused (the transaction had failed already) aborts what follows it: that
+    // failure is the first statement's error, as a waiting statement's failure is.
+    qsizetype at = 0;
+    PGresult* failureBefore = waitingFailure;
+    bool closed = true;
+    for (; at < closings.size(); ++at) {
+        const bool ok = pgSucceeded(answers[at]);
+        closed = closed && ok;
+        if (!failureBefore && !ok)
+            failureBefore = answers[at];
+        else
+            PQclear(answers[at]);
+    }
+    if (!closed)
+        giveBackClosings(closings);
+    bool ran = true;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        PGresult* answer = answers[at++];
+        if (parse[i]) {
+            PGresult* run = answers[at++];
+            if (pgSucceeded(answer)) {
+                results[i]->preparedAs(names[i]); // kept on the server even when its run fails
+                PQclear(std::exchange(answer, run));
+            } else {
+                PQclear(run);
+            }
+        }
+        if (i == 0 && failureBefore) {
+            PQclear(answer);
+            answer = failureBefore;
+        }
+        ran = results[i]->takeAnswer(answer) && ran;
+    }
+    return ran;
 }
 
 PGresult* PostgresDriver::runText(const QByteArray& text)

@@ -15,6 +15,8 @@ Q_DECLARE_METATYPE(PGconn*)
 Q_DECLARE_OPAQUE_POINTER(PGresult*)
 Q_DECLARE_METATYPE(PGresult*)
 
+class QSqlQuery;
+
 namespace exq::db {
 
 // Qt's SQL driver interface straight over libpq, for a server reached over a slow network:
@@ -70,6 +72,13 @@ public:
     // (or null; the caller frees it). Empty when the connection failed.
     QList<PGresult*> runPipeline(const std::function<bool(PGconn*)>& send, qsizetype expected,
                                  PGresult** waitingFailure);
+    // Runs queries this driver prepared (their values bound; each a query or a write) in one
+    // flush behind what waits to go with them: each parsed when new, bound and run, one sync
+    // after the last, every answer read; then each holds its result as after its own exec. True
+    // when all ran. Otherwise the first failure is that statement's error (a waiting statement's
+    // failure is the first one's), and every statement behind it, which the server skipped, holds
+    // an error too. A text that must run alone (not a query or a write) runs alone, in turn.
+    bool execTogether(const QList<QSqlQuery*>& queries);
     // Runs a text without parameters (one statement or several) after what waits to go with
     // it; its result, or the first waiting statement's failure (the caller frees it).
     PGresult* runText(const QByteArray& text);

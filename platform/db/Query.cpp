@@ -11,6 +11,8 @@ Query::Query(Connection& connection, const QString& sql, const SqlParams& params
 {
 }
 
+Query::Query(Connection::Lease lease) : lease_(std::move(lease)) {}
+
 bool Query::next()
 {
     return lease_->query().next();

@@ -16,6 +16,8 @@ public:
     Query(Connection& connection, const QString& sql, const SqlParams& params = {});
     // With the plan the connection keeps for every value (see Connection::Plan).
     Query(Connection& connection, const QString& sql, const SqlParams& params, Connection::Plan plan);
+    // Over a statement already run (Connection::runTogether).
+    explicit Query(Connection::Lease lease);
     Query(Query&&) = default;
 
     bool next();

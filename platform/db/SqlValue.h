@@ -27,6 +27,8 @@ struct SqlList {
             list.values.append(QVariant::fromValue(item));
         return list;
     }
+    // The same keys in the same order (a read ahead is taken by the same values).
+    bool operator==(const SqlList& other) const { return values == other.values; }
 };
 
 // Named parameters of one SQL text, in the order given: {{":idPessoa", 12}, {":nm", name}}.

@@ -206,6 +206,44 @@ TEST_P(IdasEVoltas, StatementsNoLongerUsedAreClosedWithoutRoundTripsOfTheirOwn)
     EXPECT_LE(preparadas(), antes + 2);
 }
 
+TEST_P(IdasEVoltas, ReadsSentTogetherCostOneRoundTrip)
+{
+    const QList<Connection::Statement> leituras{
+        {QStringLiteral("SELECT nome FROM tstIda WHERE id = :id"), {{":id", 0}}},
+        {QStringLiteral("SELECT COUNT(*) AS qt FROM tstIda WHERE id >= :de"), {{":de", 0}}},
+        {QStringLiteral("SELECT id FROM tstIda ORDER BY id"), {}},
+    };
+    const auto leTodas = [&] {
+        for (const Connection::Statement& s : leituras) {
+            Query q(db(), s.sql, s.params);
+            while (q.next()) {
+            }
+        }
+    };
+    EXPECT_EQ(idasEVoltas([&] { db().runTogether(leituras); }), 1) << "new to the session";
+    EXPECT_EQ(idasEVoltas([&] { db().runTogether(leituras); }), 1) << "again";
+    EXPECT_EQ(idasEVoltas([&] {
+                  Transaction t(db());
+                  db().runTogether(leituras);
+                  t.commit();
+              }),
+              2)
+        << "begin with them, commit";
+    EXPECT_EQ(idasEVoltas([&] {
+                  ReadsAhead antes(db(), leituras);
+                  leTodas();
+              }),
+              1)
+        << "read ahead, taken by their readers";
+    EXPECT_EQ(idasEVoltas(leTodas), 3) << "each alone";
+    // Within a scope planned Generic: the mode set for the reads and back, with them and the next.
+    EXPECT_EQ(idasEVoltas([&] {
+                  Connection::GenericPlans genericas(db());
+                  db().runTogether(leituras);
+              }),
+              1);
+}
+
 TEST_P(IdasEVoltas, TheSessionEndsWithoutARoundTripPerStatement)
 {
     for (int i = 0; i < 30; ++i)
