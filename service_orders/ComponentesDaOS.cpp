@@ -111,10 +111,16 @@ const QString& SqlLinhasDaOS()
     return sql;
 }
 
+db::Connection::Statement LeituraLinhasDaOS(int idOS)
+{
+    return {SqlLinhasDaOS(), {{":os", idOS}}};
+}
+
 std::vector<LinhaComponenteOS> LinhasDaOS(db::Connection& conn, int idOS)
 {
     std::vector<LinhaComponenteOS> linhas;
-    db::Query q(conn, SqlLinhasDaOS(), {{":os", idOS}});
+    const db::Connection::Statement leitura = LeituraLinhasDaOS(idOS);
+    db::Query q(conn, leitura.sql, leitura.params);
     // Each column's place is looked up once, not on every line.
     const QSqlRecord colunas = q.record();
     const auto coluna = [&colunas](const char* nome) {

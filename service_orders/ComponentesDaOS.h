@@ -40,6 +40,8 @@ struct LinhaComponenteOS {
 // The order's lines in the order they were stored, and their query (the order's key as :os).
 std::vector<LinhaComponenteOS> LinhasDaOS(db::Connection& conn, int idOS);
 const QString& SqlLinhasDaOS();
+// The statement of LinhasDaOS, for reads sent together (db::ReadsAhead).
+db::Connection::Statement LeituraLinhasDaOS(int idOS);
 
 // What the operations read of the order.
 struct OrdemDosComponentes {

@@ -78,16 +78,21 @@ std::vector<CandidatoUsoFuturo> CandidatosUsoFuturo(db::Connection& conn, const 
     return candidatos;
 }
 
+db::Connection::Statement LeituraCreditosDaOS(int idOS)
+{
+    return {QStringLiteral("SELECT CF.idRegistro, V.cdVenda, V.dtVenda, CF.vlCredito, CF.dtRegistro, P.nmPessoa "
+                           "FROM funVendaOSCreditoFuturo CF "
+                           "JOIN funVenda V ON V.idVenda = CF.idVenda "
+                           "LEFT JOIN tbgPessoa P ON P.idPessoa = CF.idUsuarioRegistro "
+                           "WHERE CF.idOS = :os ORDER BY V.dtVenda, CF.idRegistro"),
+            {{":os", idOS}}};
+}
+
 std::vector<CreditoTomado> CreditosDaOS(db::Connection& conn, int idOS)
 {
     std::vector<CreditoTomado> creditos;
-    db::Query q(conn,
-                QStringLiteral("SELECT CF.idRegistro, V.cdVenda, V.dtVenda, CF.vlCredito, CF.dtRegistro, P.nmPessoa "
-                               "FROM funVendaOSCreditoFuturo CF "
-                               "JOIN funVenda V ON V.idVenda = CF.idVenda "
-                               "LEFT JOIN tbgPessoa P ON P.idPessoa = CF.idUsuarioRegistro "
-                               "WHERE CF.idOS = :os ORDER BY V.dtVenda, CF.idRegistro"),
-                {{":os", idOS}});
+    const db::Connection::Statement leitura = LeituraCreditosDaOS(idOS);
+    db::Query q(conn, leitura.sql, leitura.params);
     while (q.next())
         creditos.push_back({.idRegistro = static_cast<int>(q.integer(QStringLiteral("idRegistro"))),
                             .cdVenda = q.text(QStringLiteral("cdVenda")).trimmed(),

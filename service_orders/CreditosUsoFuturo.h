@@ -51,6 +51,8 @@ struct CreditoTomado {
     QString nmPessoa{};
 };
 std::vector<CreditoTomado> CreditosDaOS(db::Connection& conn, int idOS);
+// Its statement, for reads sent together (db::ReadsAhead).
+db::Connection::Statement LeituraCreditosDaOS(int idOS);
 
 struct AutorDoCredito {
     int idUsuario = 0;

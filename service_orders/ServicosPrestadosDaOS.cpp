@@ -313,11 +313,9 @@ void ExcluiServicoPrestado(db::Connection& conn, int idOS, int idServicoPrestado
     tx.commit();
 }
 
-std::vector<LinhaServicoPrestado> ServicosPrestadosDaOS(db::Connection& conn, int idOS)
+db::Connection::Statement LeituraServicosPrestadosDaOS(int idOS)
 {
-    std::vector<LinhaServicoPrestado> linhas;
-    db::Query q(
-        conn,
+    return {
         QStringLiteral("SELECT SPO.*, SP.nmServicoPrestado, SP.flGerarLinkAcompanhamento, F.nmFilial, U.nmLogin, "
                        "COALESCE(FE.nmFuncionario, SPO.nmExecutante) AS Executante, FA.nmFuncionario AS Auxiliar, "
                        "TRIM(COALESCE(V.nnVeiculo, '')) || ' - ' || TRIM(COALESCE(V.dsPlaca, '')) AS Veiculo "
@@ -332,7 +330,14 @@ std::vector<LinhaServicoPrestado> ServicosPrestadosDaOS(db::Connection& conn, in
                        "LEFT JOIN dbFolha.folFuncionario FA ON FA.idFuncionario = CA.idFuncionario "
                        "LEFT JOIN frtVeiculo V ON V.idVeiculo = SPO.idVeiculo "
                        "WHERE SPO.idOS = :os ORDER BY SPO.idServicoPrestadoOS"),
-        {{":os", idOS}});
+        {{":os", idOS}}};
+}
+
+std::vector<LinhaServicoPrestado> ServicosPrestadosDaOS(db::Connection& conn, int idOS)
+{
+    std::vector<LinhaServicoPrestado> linhas;
+    const db::Connection::Statement leitura = LeituraServicosPrestadosDaOS(idOS);
+    db::Query q(conn, leitura.sql, leitura.params);
     while (q.next()) {
         LinhaServicoPrestado l;
         l.idServicoPrestadoOS = int(q.integer(QStringLiteral("idServicoPrestadoOS")));

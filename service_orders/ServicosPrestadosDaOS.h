@@ -3,6 +3,7 @@
 // The services performed for an order (funServicoPrestadoOS): what the performed-service dialog
 // reads (kinds, staff, vehicles, premium rules, the vehicle's other services), the list of the
 // tab "Detalhamento", and the writes, each one transaction with its history lines.
+#include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "service_orders/PremioServicoPrestado.h"
 
@@ -152,6 +153,8 @@ struct LinhaServicoPrestado {
     bool flComissaoZerada = false;
 };
 std::vector<LinhaServicoPrestado> ServicosPrestadosDaOS(db::Connection& conn, int idOS);
+// Its statement, for reads sent together (db::ReadsAhead).
+db::Connection::Statement LeituraServicosPrestadosDaOS(int idOS);
 
 // The first row, from the top, with a vehicle whose kind makes a tracking link and whose end
 // is after `agora`.

@@ -31,12 +31,17 @@ void Executa(exq::db::StoredProc& sp)
 
 } // namespace
 
+exq::db::Connection::Statement LeituraCertidaoDaOS(int idOS)
+{
+    return {QStringLiteral("SELECT idArquivoOS, nmArquivo FROM funArquivoOS WHERE idTipoArquivo = :tipo "
+                           "AND idOS = :os ORDER BY idArquivoOS DESC LIMIT 1"),
+            {{":tipo", kTipoArquivoCertidao}, {":os", idOS}}};
+}
+
 std::optional<CertidaoOS> CertidaoDaOS(int idOS)
 {
-    exq::db::Query q(db(),
-                     QStringLiteral("SELECT idArquivoOS, nmArquivo FROM funArquivoOS WHERE idTipoArquivo = :tipo "
-                                    "AND idOS = :os ORDER BY idArquivoOS DESC LIMIT 1"),
-                     {{":tipo", kTipoArquivoCertidao}, {":os", idOS}});
+    const exq::db::Connection::Statement leitura = LeituraCertidaoDaOS(idOS);
+    exq::db::Query q(db(), leitura.sql, leitura.params);
     if (!q.next() || q.text(QStringLiteral("nmArquivo")).trimmed().isEmpty())
         return std::nullopt;
     return CertidaoOS{q.value(QStringLiteral("idArquivoOS")).toInt(), q.text(QStringLiteral("nmArquivo")).trimmed()};

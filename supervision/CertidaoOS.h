@@ -4,6 +4,7 @@
 // row in funArquivoOS. Removing or replacing it keeps the rows and the bucket in step: the
 // store is written before the rows change and cleared after they did, and a step that fails
 // leaves the certificate that was there.
+#include "platform/db/Connection.h"
 #include "platform/net/ObjectStore.h"
 
 #include <QDateTime>
@@ -27,6 +28,8 @@ struct LocalDaCertidao {
 
 // The order's newest certificate; nothing when it has none or its name is empty.
 std::optional<CertidaoOS> CertidaoDaOS(int idOS);
+// Its statement, for reads sent together (db::ReadsAhead).
+exq::db::Connection::Statement LeituraCertidaoDaOS(int idOS);
 // The name a chosen file is stored under: the server's time "yyMMddHHmmsszzz", "-" and the
 // file's own name with its accents, blanks and symbols taken out.
 QString NomeDaCertidao(const QDateTime& horaDoServidor, const QString& arquivoLocal);

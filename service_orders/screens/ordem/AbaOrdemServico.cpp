@@ -250,11 +250,8 @@ void AbaOrdemServico::Carrega(const TQueryLista& linha)
     Estado.flComTrasladoAereo = chkTrasladoAereo->isChecked();
     // The texts read afresh from the order, both in one statement.
     {
-        exq::db::Query textos(DM->ADOConnection1,
-                              QStringLiteral("SELECT COALESCE(dsComentario, '') AS dsComentario, "
-                                             "COALESCE(dsJustificativa, '') AS dsJustificativa FROM funOS "
-                                             "WHERE idOS = :id"),
-                              {{":id", idOS}});
+        const exq::db::Connection::Statement leitura = LeituraDosTextos(idOS);
+        exq::db::Query textos(DM->ADOConnection1, leitura.sql, leitura.params);
         const bool achou = textos.next();
         edtDsComentario->setPlainText(achou ? textos.text(QStringLiteral("dsComentario")) : QString());
         mmoJustificativa->setPlainText(achou ? textos.text(QStringLiteral("dsJustificativa")) : QString());
@@ -556,18 +553,30 @@ void AbaOrdemServico::chkOsForaAtuacaoClick()
     cbbIntermediador->setVisible(fora);
 }
 
+exq::db::Connection::Statement AbaOrdemServico::LeituraDosTextos(int idOS)
+{
+    return {QStringLiteral("SELECT COALESCE(dsComentario, '') AS dsComentario, "
+                           "COALESCE(dsJustificativa, '') AS dsJustificativa FROM funOS WHERE idOS = :id"),
+            {{":id", idOS}}};
+}
+
+exq::db::Connection::Statement AbaOrdemServico::LeituraDasObservacoes(int idOS)
+{
+    return {QStringLiteral("SELECT O.idObservacaoOS, O.dtObservacao, O.dsObservacao, U.nmLogin, F.nmFilial "
+                           "FROM funObservacaoOS O "
+                           "LEFT JOIN segUsuario U ON U.idPessoa = O.idUsuario "
+                           "LEFT JOIN tbgFilial F ON F.idFilial = O.idFilial "
+                           "WHERE O.idOS = :id ORDER BY O.dtObservacao, O.idObservacaoOS"),
+            {{QStringLiteral(":id"), idOS}}};
+}
+
 void AbaOrdemServico::MontaObservacoes(int idOS)
 {
     LsvObservacao->clear();
     if (idOS <= 0)
         return;
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT O.idObservacaoOS, O.dtObservacao, O.dsObservacao, U.nmLogin, F.nmFilial "
-                                    "FROM funObservacaoOS O "
-                                    "LEFT JOIN segUsuario U ON U.idPessoa = O.idUsuario "
-                                    "LEFT JOIN tbgFilial F ON F.idFilial = O.idFilial "
-                                    "WHERE O.idOS = :id ORDER BY O.dtObservacao, O.idObservacaoOS"),
-                     {{QStringLiteral(":id"), idOS}});
+    const exq::db::Connection::Statement leitura = LeituraDasObservacoes(idOS);
+    exq::db::Query q(DM->ADOConnection1, leitura.sql, leitura.params);
     while (q.next()) {
         auto* item =
             new QTreeWidgetItem(LsvObservacao, {exq::formatDate(q.date(QStringLiteral("dtObservacao"))),

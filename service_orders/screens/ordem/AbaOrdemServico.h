@@ -3,6 +3,7 @@
 // The first tab, "Ordem de Servico": the order's date, type, contract, number and status, the
 // guarantor, the kinds of order, the intermediary, the kind of attendance, the two
 // observations, the certificate file and the donation's justification.
+#include "platform/db/Connection.h"
 #include "service_orders/screens/ordem/AbaOS.h"
 
 class QCheckBox;
@@ -28,6 +29,10 @@ class AbaOrdemServico : public AbaOS {
     Q_OBJECT
 public:
     AbaOrdemServico(QWidget* pagina, HostOS& host, TEstadoOS& estado);
+    // The statements of the order's comment and justification (read by Carrega) and of its
+    // observations (MontaObservacoes), for reads sent together (db::ReadsAhead).
+    static exq::db::Connection::Statement LeituraDosTextos(int idOS);
+    static exq::db::Connection::Statement LeituraDasObservacoes(int idOS);
 
     exq::MaskedEdit* EdtDtOS = nullptr;
     exq::MaskedEdit* EdtHrOS = nullptr;

@@ -33,6 +33,8 @@
 #include <QSet>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <algorithm>
+#include <optional>
 
 namespace exq::service_orders {
 
@@ -102,6 +104,48 @@ const QString kSqlParcelas = QStringLiteral(
 // with a list of keys, SQLite sorts every boleto of the bank tables.
 const QString kSqlBoleto = QStringLiteral("SELECT idFatura, idBoleto, idBancoBoleto, nnNossoNumero, BancoBoleto "
                                           "FROM vwUltimoBoletoUnificado WHERE idFatura = %1");
+
+exq::db::Connection::Statement LeituraDaLista(int idOS)
+{
+    return {kSqlParcelas, {{QStringLiteral(":idOS"), idOS}}};
+}
+
+// The latest boleto of each invoice, in one statement: a lookup by equality for each, in the
+// order of their keys.
+exq::db::Connection::Statement LeituraDosBoletos(QList<int> faturas)
+{
+    std::sort(faturas.begin(), faturas.end());
+    QStringList consultas;
+    exq::db::SqlParams chaves;
+    for (const int idFatura : std::as_const(faturas)) {
+        const QString nome = QStringLiteral(":f%1").arg(consultas.size(), 4, 10, QLatin1Char('0'));
+        consultas << kSqlBoleto.arg(nome);
+        chaves.add(nome, idFatura);
+    }
+    return {consultas.join(QStringLiteral(" UNION ALL ")), chaves};
+}
+
+exq::db::Connection::Statement LeituraDaOrdem(int idOS)
+{
+    return {QStringLiteral("SELECT O.cdOS, O.dtOS, O.idStatusOS, O.idFilialDestino, O.idLogradouroSolicitante, "
+                           "O.nnEnderecoSolicitante, COALESCE(T.flAssociado, 0) AS flAssociado, "
+                           "P.flPessoaFisica, P.nmPessoa, CASE WHEN P.flPessoaFisica = 1 THEN PF.cdCPF ELSE PJ.cdCNPJ "
+                           "END AS cdCPFCNPJ "
+                           "FROM funOS O LEFT JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS "
+                           "LEFT JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante "
+                           "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = O.idPessoaSolicitante "
+                           "LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = O.idPessoaSolicitante "
+                           "WHERE O.idOS = :id"),
+            {{QStringLiteral(":id"), idOS}}};
+}
+
+// How many instalments the order has (its invoices not removed).
+exq::db::Connection::Statement LeituraDasLancadas(int idOS)
+{
+    return {QStringLiteral("SELECT COUNT(*) FROM funFaturaOS FO JOIN cntFatura F ON "
+                           "F.idFatura = FO.idFatura WHERE FO.idOS = :id AND F.flExcluida = 0"),
+            {{QStringLiteral(":id"), idOS}}};
+}
 
 } // namespace
 
@@ -207,11 +251,11 @@ QString AbaParcelas::SqlParcelas()
 
 void AbaParcelas::MontaParcelas()
 {
-    const exq::db::SqlParams params{{QStringLiteral(":idOS"), Host.idOS()}};
-    Local->SalvaTextoSQL(kSqlParcelas, QStringLiteral("Parcelas da OS.sql"), QString(), params);
+    const exq::db::Connection::Statement lista = LeituraDaLista(Host.idOS());
+    Local->SalvaTextoSQL(lista.sql, QStringLiteral("Parcelas da OS.sql"), QString(), lista.params);
     LsvParcelas->clear();
     parcelas_.clear();
-    exq::db::Query q(DM->ADOConnection1, kSqlParcelas, params);
+    exq::db::Query q(DM->ADOConnection1, lista.sql, lista.params);
     // The columns' positions, found once for every row; each row keeps what its list entry
     // shows besides the instalment itself.
     const QSqlRecord campos = q.record();
@@ -276,15 +320,11 @@ void AbaParcelas::MontaParcelas()
         exibicoes.append(e);
     }
     if (!parcelas_.isEmpty()) {
-        // One statement: a lookup by equality for each invoice.
-        QStringList consultas;
-        exq::db::SqlParams chaves;
-        for (const TParcelaOS& p : parcelas_) {
-            const QString nome = QStringLiteral(":f%1").arg(consultas.size(), 4, 10, QLatin1Char('0'));
-            consultas << kSqlBoleto.arg(nome);
-            chaves.add(nome, p.idFatura);
-        }
-        exq::db::Query b(DM->ADOConnection1, consultas.join(QStringLiteral(" UNION ALL ")), chaves);
+        QList<int> faturas;
+        for (const TParcelaOS& p : std::as_const(parcelas_))
+            faturas << p.idFatura;
+        const exq::db::Connection::Statement boletos = LeituraDosBoletos(faturas);
+        exq::db::Query b(DM->ADOConnection1, boletos.sql, boletos.params);
         const QSqlRecord camposDoBoleto = b.record();
         const int bIdFatura = posicao(camposDoBoleto, QStringLiteral("idFatura"));
         const int bIdBoleto = posicao(camposDoBoleto, QStringLiteral("idBoleto"));
@@ -387,18 +427,8 @@ AbaParcelas::OrdemDasParcelas AbaParcelas::LeOrdem() const
 {
     OrdemDasParcelas o;
     o.idOS = Host.idOS();
-    exq::db::Query q(
-        DM->ADOConnection1,
-        QStringLiteral("SELECT O.cdOS, O.dtOS, O.idStatusOS, O.idFilialDestino, O.idLogradouroSolicitante, "
-                       "O.nnEnderecoSolicitante, COALESCE(T.flAssociado, 0) AS flAssociado, "
-                       "P.flPessoaFisica, P.nmPessoa, CASE WHEN P.flPessoaFisica = 1 THEN PF.cdCPF ELSE PJ.cdCNPJ END "
-                       "AS cdCPFCNPJ "
-                       "FROM funOS O LEFT JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS "
-                       "LEFT JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante "
-                       "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = O.idPessoaSolicitante "
-                       "LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = O.idPessoaSolicitante "
-                       "WHERE O.idOS = :id"),
-        {{QStringLiteral(":id"), o.idOS}});
+    const exq::db::Connection::Statement leitura = LeituraDaOrdem(o.idOS);
+    exq::db::Query q(DM->ADOConnection1, leitura.sql, leitura.params);
     if (!q.next())
         return o;
     o.cdOS = q.text(QStringLiteral("cdOS")).trimmed();
@@ -492,15 +522,16 @@ QList<FalhaBoletoDaOS> AbaParcelas::GeraBoletos(const OrdemDasParcelas& ordem,
 
 void AbaParcelas::btnGerarParcelasClick()
 {
+    // The order and the count of its instalments, sent to the server together.
+    std::optional<exq::db::ReadsAhead> antes;
+    antes.emplace(DM->ADOConnection1,
+                  QList<exq::db::Connection::Statement>{LeituraDaOrdem(Host.idOS()), LeituraDasLancadas(Host.idOS())});
     const OrdemDasParcelas ordem = LeOrdem();
     if (!PodeAlterar(kDireitoGerarParcelas, QStringLiteral("gerar"), ordem))
         return;
-    const int lancadas =
-        DM->ADOConnection1
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM funFaturaOS FO JOIN cntFatura F ON "
-                                   "F.idFatura = FO.idFatura WHERE FO.idOS = :id AND F.flExcluida = 0"),
-                    {{QStringLiteral(":id"), ordem.idOS}})
-            .toInt();
+    const exq::db::Connection::Statement contagem = LeituraDasLancadas(ordem.idOS);
+    const int lancadas = DM->ADOConnection1.scalar(contagem.sql, contagem.params).toInt();
+    antes.reset();
     if (lancadas >= 1) {
         Local->MSG_OK(QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de Serviço.\r\n"
                                      "Faça o lançamento manualmente."),
@@ -521,7 +552,7 @@ void AbaParcelas::btnGerarParcelasClick()
 
     // The plan's instalments all or none, the order taken and its instalments counted again: a
     // plan another workstation launched while this one was on screen refuses this one. Their
-    // boletos after the commit, each in its generator's own transaction.
+    // boletos after the commit (a bank's set in one transaction where its generator allows).
     QList<ParcelaDaOSGravada> lancadasAgora;
     try {
         // The order's history gets its line for each instalment with them.
@@ -541,6 +572,14 @@ void AbaParcelas::btnGerarParcelasClick()
     const QString semBoleto = MensagemBoletosNaoGerados(GeraBoletos(ordem, lancadasAgora));
     if (!semBoleto.isEmpty())
         Local->MSG_OK(semBoleto, true);
+    // The list as it stands now (the order had no instalments before these) and their boletos,
+    // sent together; a list another desk changed meanwhile has its boletos read after it.
+    QList<int> faturas;
+    for (const ParcelaDaOSGravada& p : std::as_const(lancadasAgora))
+        faturas << p.idFatura;
+    const exq::db::ReadsAhead depois(DM->ADOConnection1,
+                                     QList<exq::db::Connection::Statement>{LeituraDaLista(ordem.idOS),
+                                                                           LeituraDosBoletos(faturas)});
     MontaParcelas();
 }
 

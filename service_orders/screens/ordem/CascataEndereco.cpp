@@ -37,17 +37,33 @@ QPair<QList<QVariant>, QString> ruaDaLinha(const exq::db::Query& q)
 
 const QHash<int, QPair<QList<QVariant>, QString>>* ruasJuntas = nullptr;
 
-} // namespace
-
-CascataEndereco::LogradourosLidosJuntos::LogradourosLidosJuntos(const QList<int>& chaves) : anterior_(ruasJuntas)
+// The keys that name a street, each once.
+QList<int> ruasValidas(const QList<int>& chaves)
 {
     QList<int> validas;
     for (const int chave : chaves)
         if (chave > 0 && !validas.contains(chave))
             validas << chave;
-    if (!validas.isEmpty()) {
-        exq::db::Query q(DM->ADOConnection1, ruasDoEndereco() + QStringLiteral("WHERE idLogradouro IN (:ids)"),
-                         {{QStringLiteral(":ids"), QVariant::fromValue(exq::db::SqlList::of(validas))}});
+    return validas;
+}
+
+} // namespace
+
+std::optional<exq::db::Connection::Statement> CascataEndereco::LogradourosLidosJuntos::Leitura(const QList<int>& chaves)
+{
+    const QList<int> validas = ruasValidas(chaves);
+    if (validas.isEmpty())
+        return std::nullopt;
+    return exq::db::Connection::Statement{
+        ruasDoEndereco() + QStringLiteral("WHERE idLogradouro IN (:ids)"),
+        {{QStringLiteral(":ids"), QVariant::fromValue(exq::db::SqlList::of(validas))}}};
+}
+
+CascataEndereco::LogradourosLidosJuntos::LogradourosLidosJuntos(const QList<int>& chaves) : anterior_(ruasJuntas)
+{
+    const QList<int> validas = ruasValidas(chaves);
+    if (const auto leitura = Leitura(validas)) {
+        exq::db::Query q(DM->ADOConnection1, leitura->sql, leitura->params);
         while (q.next())
             lidos_.insert(static_cast<int>(q.integer(QStringLiteral("idLogradouro"))), ruaDaLinha(q));
         // A street the view does not know leaves every level on its prompt, as when read alone.

@@ -6,12 +6,14 @@
 // second wake's, and the state and city where the body lies.
 #include "core/widgets/ComboCascade.h"
 #include "core/widgets/QueryCombo.h"
+#include "platform/db/Connection.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -64,6 +66,9 @@ public:
     class LogradourosLidosJuntos {
     public:
         explicit LogradourosLidosJuntos(const QList<int>& chaves);
+        // The statement it reads the streets with, for reads sent together (db::ReadsAhead);
+        // nothing when no key names a street.
+        static std::optional<exq::db::Connection::Statement> Leitura(const QList<int>& chaves);
         ~LogradourosLidosJuntos();
         LogradourosLidosJuntos(const LogradourosLidosJuntos&) = delete;
         LogradourosLidosJuntos& operator=(const LogradourosLidosJuntos&) = delete;

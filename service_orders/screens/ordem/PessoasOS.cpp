@@ -36,17 +36,33 @@ PessoaOS pessoaDaLinha(const exq::db::Query& q)
 // The people of the open scope, by key (a key read and not found maps to a person not found).
 const QHash<int, PessoaOS>* pessoasJuntas = nullptr;
 
-} // namespace
-
-PessoasLidasJuntas::PessoasLidasJuntas(const QList<int>& chaves) : anterior_(pessoasJuntas)
+// The keys that name someone, each once.
+QList<int> chavesValidas(const QList<int>& chaves)
 {
     QList<int> validas;
     for (const int chave : chaves)
         if (chave > 0 && !validas.contains(chave))
             validas << chave;
-    if (!validas.isEmpty()) {
-        exq::db::Query q(DM->ADOConnection1, colunasDaPessoa() + QStringLiteral("WHERE idPessoa IN (:ids)"),
-                         {{QStringLiteral(":ids"), QVariant::fromValue(exq::db::SqlList::of(validas))}});
+    return validas;
+}
+
+} // namespace
+
+std::optional<exq::db::Connection::Statement> PessoasLidasJuntas::Leitura(const QList<int>& chaves)
+{
+    const QList<int> validas = chavesValidas(chaves);
+    if (validas.isEmpty())
+        return std::nullopt;
+    return exq::db::Connection::Statement{
+        colunasDaPessoa() + QStringLiteral("WHERE idPessoa IN (:ids)"),
+        {{QStringLiteral(":ids"), QVariant::fromValue(exq::db::SqlList::of(validas))}}};
+}
+
+PessoasLidasJuntas::PessoasLidasJuntas(const QList<int>& chaves) : anterior_(pessoasJuntas)
+{
+    const QList<int> validas = chavesValidas(chaves);
+    if (const auto leitura = Leitura(validas)) {
+        exq::db::Query q(DM->ADOConnection1, leitura->sql, leitura->params);
         while (q.next())
             lidas_.insert(static_cast<int>(q.integer(QStringLiteral("idPessoa"))), pessoaDaLinha(q));
         for (const int chave : validas)

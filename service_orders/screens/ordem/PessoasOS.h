@@ -1,10 +1,13 @@
 #pragma once
 
 // The people of an order read by their keys: what the first three tabs show of each.
+#include "platform/db/Connection.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace exq::service_orders {
 
@@ -26,6 +29,9 @@ PessoaOS LePessoa(int idPessoa);
 class PessoasLidasJuntas {
 public:
     explicit PessoasLidasJuntas(const QList<int>& chaves);
+    // The statement it reads the keys with, for reads sent together (db::ReadsAhead); nothing
+    // when no key names a person.
+    static std::optional<exq::db::Connection::Statement> Leitura(const QList<int>& chaves);
     ~PessoasLidasJuntas();
     PessoasLidasJuntas(const PessoasLidasJuntas&) = delete;
     PessoasLidasJuntas& operator=(const PessoasLidasJuntas&) = delete;

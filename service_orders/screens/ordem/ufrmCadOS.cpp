@@ -15,6 +15,7 @@
 #include "platform/db/Query.h"
 #include "registries/Public.h"
 #include "service_orders/ChecagensOS.h"
+#include "service_orders/CreditosUsoFuturo.h"
 #include "service_orders/ListaOS.h"
 #include "service_orders/Public.h"
 #include "service_orders/screens/baixas/ufrmHistoricoFaturaAdm.h"
@@ -1132,6 +1133,15 @@ void TfrmCadOS::SetFields()
         return;
     }
     ChaveID = idOS;
+    // The order's people and streets, as the tabs take them from the row below.
+    const auto chave = [this](const char* coluna) { return QRY->FieldByName(QLatin1String(coluna)).toInt(); };
+    const QList<int> pessoas{chave("idPessoaAvalista"), chave("idPessoaSolicitante"), chave("idMaeSolicitante"),
+                             chave("idPessoaFalecida")};
+    const QList<int> ruas{chave("idLogradouroSolicitante"), chave("idLogradouroVelorio"),
+                          chave("idLogradouroVelorio2")};
+    // What the load reads of the order, sent to the server together: each reader below takes
+    // its own result instead of a round trip of its own.
+    const exq::db::ReadsAhead lidasJuntas(DM->ADOConnection1, LeiturasDaOrdem(idOS, pessoas, ruas));
     for (exq::service_orders::AbaOS* aba : abas_)
         aba->Carrega(*QRY);
     tbtHistorico->show();
@@ -1141,17 +1151,28 @@ void TfrmCadOS::SetFields()
     if (Op != TOperacao::i && Op != TOperacao::u)
         AplicaAbasDoTipo();
     {
-        const exq::service_orders::PessoasLidasJuntas pessoas(
-            {Estado.Ordem.idAvalista, Estado.Solicitante.idSolicitante, Estado.Solicitante.idMaeSolicitante,
-             Estado.Obito.idPessoaFalecida});
-        const CascataEndereco::LogradourosLidosJuntos ruas({Estado.Solicitante.idLogradouroSolicitante,
-                                                            Estado.Obito.idLogradouroVelorio,
-                                                            Estado.Obito.idLogradouroVelorio2});
+        const exq::service_orders::PessoasLidasJuntas pessoasLidas(pessoas);
+        const CascataEndereco::LogradourosLidosJuntos ruasLidas(ruas);
         RetornaDados();
     }
     CarregaCertidao();
     ordemLida_ = ChaveID;
     marcaDaLeitura_ = MarcaDaOrdem();
+}
+
+QList<exq::db::Connection::Statement> TfrmCadOS::LeiturasDaOrdem(int idOS, const QList<int>& pessoas,
+                                                                  const QList<int>& ruas)
+{
+    using exq::service_orders::AbaOrdemServico;
+    QList<exq::db::Connection::Statement> leituras{AbaOrdemServico::LeituraDosTextos(idOS)};
+    if (const auto leitura = exq::service_orders::PessoasLidasJuntas::Leitura(pessoas))
+        leituras << *leitura;
+    if (const auto leitura = CascataEndereco::LogradourosLidosJuntos::Leitura(ruas))
+        leituras << *leitura;
+    leituras << AbaOrdemServico::LeituraDasObservacoes(idOS) << exq::service_orders::LeituraServicosPrestadosDaOS(idOS)
+             << exq::service_orders::LeituraLinhasDaOS(idOS) << exq::service_orders::LeituraCreditosDaOS(idOS)
+             << exq::supervision::LeituraCertidaoDaOS(idOS);
+    return leituras;
 }
 
 void TfrmCadOS::AplicaOrdemNova()

@@ -6,6 +6,7 @@
 // frame's hooks, the toolbar and its menus, the sequences that span tabs (load, new order,
 // save, the tabs shown for the order's kind) and the wiring of the tabs' signals.
 #include "core/frames/ufrmCad_SPMestreDetalhe.h"
+#include "platform/db/Connection.h"
 #include "service_orders/EstadoOS.h"
 
 #include <QList>
@@ -201,6 +202,9 @@ private:
     void MantemOrdemEmTela();
     // After a new order's save: what the insert gave it, from its list row.
     void AplicaOrdemNova();
+    // The statements a load of the order runs, with its people's and streets' keys.
+    static QList<exq::db::Connection::Statement> LeiturasDaOrdem(int idOS, const QList<int>& pessoas,
+                                                                 const QList<int>& ruas);
     int ordemLida_ = 0;
     quint64 marcaDaLeitura_ = 0;
     // The rest after a save, while the frame shows the saved order again.
