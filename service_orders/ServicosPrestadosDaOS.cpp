@@ -315,22 +315,21 @@ void ExcluiServicoPrestado(db::Connection& conn, int idOS, int idServicoPrestado
 
 db::Connection::Statement LeituraServicosPrestadosDaOS(int idOS)
 {
-    return {
-        QStringLiteral("SELECT SPO.*, SP.nmServicoPrestado, SP.flGerarLinkAcompanhamento, F.nmFilial, U.nmLogin, "
-                       "COALESCE(FE.nmFuncionario, SPO.nmExecutante) AS Executante, FA.nmFuncionario AS Auxiliar, "
-                       "TRIM(COALESCE(V.nnVeiculo, '')) || ' - ' || TRIM(COALESCE(V.dsPlaca, '')) AS Veiculo "
-                       "FROM funServicoPrestadoOS SPO "
-                       "JOIN funOS O ON O.idOS = SPO.idOS "
-                       "JOIN tbgFilial F ON F.idFilial = SPO.idFilialPrestadora "
-                       "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPO.idServicoPrestado "
-                       "JOIN segUsuario U ON U.idPessoa = SPO.idUsuarioCadastro "
-                       "LEFT JOIN dbFolha.folCarreira CE ON CE.idCarreira = SPO.idCarreiraExecutante "
-                       "LEFT JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario "
-                       "LEFT JOIN dbFolha.folCarreira CA ON CA.idCarreira = SPO.idCarreiraAjudante "
-                       "LEFT JOIN dbFolha.folFuncionario FA ON FA.idFuncionario = CA.idFuncionario "
-                       "LEFT JOIN frtVeiculo V ON V.idVeiculo = SPO.idVeiculo "
-                       "WHERE SPO.idOS = :os ORDER BY SPO.idServicoPrestadoOS"),
-        {{":os", idOS}}};
+    return {QStringLiteral("SELECT SPO.*, SP.nmServicoPrestado, SP.flGerarLinkAcompanhamento, F.nmFilial, U.nmLogin, "
+                           "COALESCE(FE.nmFuncionario, SPO.nmExecutante) AS Executante, FA.nmFuncionario AS Auxiliar, "
+                           "TRIM(COALESCE(V.nnVeiculo, '')) || ' - ' || TRIM(COALESCE(V.dsPlaca, '')) AS Veiculo "
+                           "FROM funServicoPrestadoOS SPO "
+                           "JOIN funOS O ON O.idOS = SPO.idOS "
+                           "JOIN tbgFilial F ON F.idFilial = SPO.idFilialPrestadora "
+                           "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPO.idServicoPrestado "
+                           "JOIN segUsuario U ON U.idPessoa = SPO.idUsuarioCadastro "
+                           "LEFT JOIN dbFolha.folCarreira CE ON CE.idCarreira = SPO.idCarreiraExecutante "
+                           "LEFT JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario "
+                           "LEFT JOIN dbFolha.folCarreira CA ON CA.idCarreira = SPO.idCarreiraAjudante "
+                           "LEFT JOIN dbFolha.folFuncionario FA ON FA.idFuncionario = CA.idFuncionario "
+                           "LEFT JOIN frtVeiculo V ON V.idVeiculo = SPO.idVeiculo "
+                           "WHERE SPO.idOS = :os ORDER BY SPO.idServicoPrestadoOS"),
+            {{":os", idOS}}};
 }
 
 std::vector<LinhaServicoPrestado> ServicosPrestadosDaOS(db::Connection& conn, int idOS)

@@ -867,10 +867,11 @@ TEST_P(AcoesDasParcelas, APlanWithBoletosFromADistantDeskKeepsToItsRoundTrips)
               (QStringList{QStringLiteral("001=300.00"), QStringLiteral("002=300.00"), QStringLiteral("003=300.00")}));
     for (const exq::service_orders::TParcelaOS& p : aba()->Parcelas())
         EXPECT_GT(p.idBoleto, 0) << p.cdReferencia.toStdString();
-    // The plan dialog's one read; the order taken and checked, then every invoice with its copy
-    // in one statement, every link with its history line in another; the boletos of one bank as
-    // one set: one read drawing their numbers, one statement storing them with their movements.
-    EXPECT_LE(idasEVoltas, 18);
+    // The order and its count read together; the plan dialog's one read; the order taken and
+    // checked, then every invoice with its copy in one statement, every link with its history
+    // line in another; the boletos of one bank as one set: one read drawing their numbers, one
+    // statement storing them with their movements; the list and its boletos read together.
+    EXPECT_LE(idasEVoltas, 13);
 
     // Again in the session, on the same order once its instalments were removed: what the
     // session learnt the first time (the columns' sizes) is not read again.
@@ -886,7 +887,7 @@ TEST_P(AcoesDasParcelas, APlanWithBoletosFromADistantDeskKeepsToItsRoundTrips)
               (QStringList{QStringLiteral("001=300.00"), QStringLiteral("002=300.00"), QStringLiteral("003=300.00")}));
     for (const exq::service_orders::TParcelaOS& p : aba()->Parcelas())
         EXPECT_GT(p.idBoleto, 0) << p.cdReferencia.toStdString();
-    EXPECT_LE(deNovo, 14);
+    EXPECT_LE(deNovo, 12);
     frm.reset();
     db().close();
 }

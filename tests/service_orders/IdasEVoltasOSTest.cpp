@@ -84,11 +84,13 @@ TEST_P(OSAoLonge, TheOrderListAndAnOrderOpenInAFewRoundTrips)
     // version says no one saved it since (one statement), and the rest after its save keeps what
     // the save wrote, neither reading it again. A save's first in a session
     // also reads the setting of the death's limits and the written tables' text sizes. BEGIN,
-    // savepoints and the plan mode's settings go with the statement after them.
+    // savepoints and the plan mode's settings go with the statement after them. An order's own
+    // reads (its texts, people, streets, observations, services, lines, credits, certificate)
+    // go to the server together.
     EXPECT_LE(lista, 13);
-    EXPECT_LE(ordem, 15);
+    EXPECT_LE(ordem, 8);
     EXPECT_LE(listaDeNovo, 1);
-    EXPECT_LE(ordemDeNovo, 8);
+    EXPECT_LE(ordemDeNovo, 1);
     EXPECT_LE(altera, 1);
     EXPECT_LE(grava, 9);
     EXPECT_LE(alteraDeNovo, 1);

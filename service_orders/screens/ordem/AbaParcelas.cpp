@@ -577,9 +577,8 @@ void AbaParcelas::btnGerarParcelasClick()
     QList<int> faturas;
     for (const ParcelaDaOSGravada& p : std::as_const(lancadasAgora))
         faturas << p.idFatura;
-    const exq::db::ReadsAhead depois(DM->ADOConnection1,
-                                     QList<exq::db::Connection::Statement>{LeituraDaLista(ordem.idOS),
-                                                                           LeituraDosBoletos(faturas)});
+    const exq::db::ReadsAhead depois(DM->ADOConnection1, QList<exq::db::Connection::Statement>{
+                                                             LeituraDaLista(ordem.idOS), LeituraDosBoletos(faturas)});
     MontaParcelas();
 }
 

@@ -1161,7 +1161,7 @@ void TfrmCadOS::SetFields()
 }
 
 QList<exq::db::Connection::Statement> TfrmCadOS::LeiturasDaOrdem(int idOS, const QList<int>& pessoas,
-                                                                  const QList<int>& ruas)
+                                                                 const QList<int>& ruas)
 {
     using exq::service_orders::AbaOrdemServico;
     QList<exq::db::Connection::Statement> leituras{AbaOrdemServico::LeituraDosTextos(idOS)};
