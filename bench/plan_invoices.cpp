@@ -182,6 +182,18 @@ void oursMeses(Connection& c, int ate, const QList<contracts::TServico*>& lista)
     }
 }
 
+// What contract i's month costs, as povoa lays the contract out: each living dependant, the
+// simple and the temporary service, and each additional dependant's two extras.
+qint64 valorDoMes(int i)
+{
+    const int dependentes = i % 5 + 1;
+    const int mortos = i % 7 == 0 ? 1 : 0;
+    int adicionais = 0;
+    for (int j = 0; j <= i % 5; ++j)
+        adicionais += (j % 2 == 1 && !(j == 0 && mortos)) ? 1 : 0;
+    return 2000 * (dependentes - mortos) + 1000 + 700 + adicionais * (500 + 0 + 100);
+}
+
 // The open months rewritten by hand: per contract, its three invoices updated from one VALUES
 // list, their lines removed and inserted again from one VALUES list, one transaction each. The
 // invoices and lines it wrote.
@@ -214,12 +226,7 @@ QString pisoReescrita(Connection& c, int ate, const Servicos& s)
                                .arg(linhas.join(QStringLiteral(", ")));
     int faturas = 0, linhasEscritas = 0;
     for (int i = 1; i <= ate; ++i) {
-        const int dependentes = i % 5 + 1;
-        const int mortos = i % 7 == 0 ? 1 : 0;
-        int adicionais = 0;
-        for (int j = 0; j <= i % 5; ++j)
-            adicionais += (j % 2 == 1 && !(j == 0 && mortos)) ? 1 : 0;
-        const qint64 valor = 2000 * (dependentes - mortos) + 1000 + 700 + adicionais * (500 + 0 + 100);
+        const qint64 valor = valorDoMes(i);
         SqlParams params{{":c", i}, {":v", valor}};
         for (int m = 0; m < 3; ++m)
             params.add(QStringLiteral(":venc") + QString::number(m), QDate(2025, 7 + m, 1 + i % 28));
@@ -258,13 +265,7 @@ void pisoA(Connection& c, int ate, const Servicos& s)
     QSqlQuery linha(db);
     linha.prepare(QStringLiteral("INSERT INTO cntServicoFatura (idFatura, idServico, vlServico) VALUES (:f, :s, :v)"));
     for (int i = 1; i <= ate; ++i) {
-        const int dependentes = i % 5 + 1;
-        const int mortos = i % 7 == 0 ? 1 : 0;
-        int adicionais = 0;
-        for (int j = 0; j <= i % 5; ++j)
-            adicionais += (j % 2 == 1 && !(j == 0 && mortos)) ? 1 : 0;
-        const qint64 vivos = dependentes - mortos;
-        const qint64 valor = 2000 * vivos + 1000 + 700 + adicionais * (500 + 0 + 100);
+        const qint64 valor = valorDoMes(i);
         db.transaction();
         fatura.bindValue(QStringLiteral(":c"), i);
         fatura.bindValue(QStringLiteral(":ref"), kReferencia);
