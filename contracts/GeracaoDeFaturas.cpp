@@ -456,6 +456,12 @@ bool GeraFaturas(SessaoDaGeracao sessao, int idContrato, int idTipoFatura, const
         // Left through an error, the transaction (a savepoint inside the caller's) is undone
         // before the line is written: PostgreSQL refuses every statement until then.
         db::Transaction tx(sessao.db);
+        // Two desks generating one contract's months at once would each find a month missing
+        // and both write it: the contract's row is held to the commit, so the second desk
+        // waits and then finds the first one's invoices. SQLite admits one writer at a time.
+        if (sessao.db.engine() == db::Engine::Postgres)
+            sessao.db.scalar(QStringLiteral("SELECT idContrato FROM cntContrato WHERE idContrato = :c FOR UPDATE"),
+                             {{QStringLiteral(":c"), idContrato}});
         Geracao geracao(sessao, idContrato, idTipoFatura, ServicosAGerar);
         if (!geracao.executa(DataIni, DataFim, AposUltimaPaga, LancarComValorAntigo, LancarComValorNovo))
             return false;

@@ -261,6 +261,40 @@ TEST_P(UmaExecucao, AnEmptyListAndDayZeroTakeTheErrorPath)
     EXPECT_EQ(faturas(contrato_).first().vlFatura, 1);
 }
 
+// A second desk generating the same contract while the first one's run is not committed waits
+// for it instead of writing the same months again; once the first commits, the second finds
+// its invoices and writes none more.
+TEST_P(UmaExecucao, ASecondDeskWaitsForTheFirstsRunAndWritesNoMonthTwice)
+{
+    if (engine() != exq::db::Engine::Postgres)
+        GTEST_SKIP() << "SQLite admits one writer at a time";
+    exq::db::Connection outra(QStringLiteral("outra_mesa"));
+    outra.open(testDatabase().settings());
+    outra.exec(QStringLiteral("SET lock_timeout = 300"));
+    exq::contracts::SessaoDaGeracao outraMesa{outra, QStringLiteral("joao"), Local->Ini.get()};
+    // A contract with no invoice yet: every month of the run is new, none to wait on.
+    const int novo = rows_->contrato(d(15, 1, 2024), 10);
+    rows_->dependente(novo, false);
+
+    db().begin();
+    ASSERT_TRUE(gera(novo, d(1, 2, 2025), d(1, 6, 2025), servicos()));
+    // The first desk's run holds the contract: the second gives up, writing nothing.
+    EXPECT_FALSE(
+        exq::contracts::GeraFaturas(outraMesa, novo, 2, d(1, 2, 2025), d(1, 6, 2025), false, servicos(), false, false));
+    db().commit();
+    Local->Ini->EraseSection(QStringLiteral("Administrativo"));
+    const QList<Fatura> primeira = faturas(novo);
+    ASSERT_EQ(primeira.size(), 5);
+
+    ASSERT_TRUE(
+        exq::contracts::GeraFaturas(outraMesa, novo, 2, d(1, 2, 2025), d(1, 6, 2025), false, servicos(), false, false));
+    const QList<Fatura> depois = faturas(novo);
+    ASSERT_EQ(depois.size(), 5);
+    for (int i = 0; i < depois.size(); ++i)
+        EXPECT_EQ(depois[i].cdReferencia, primeira[i].cdReferencia);
+    outra.close();
+}
+
 EXQ_INSTANTIATE_DB_TEST(UmaExecucao);
 
 // Every row a run writes, column by column, for several contracts each in a transaction of its
