@@ -352,24 +352,35 @@ endfunction()
 
 # exq_add_test_groups(<program> [LABELS <label>...] [CASES <suite>...] [COSTS <group>=<s>...]): the program's tests for
 # CTest, one per suite (and engine) or pack of small suites, as cmake/TestGroups.cmake writes
-# them. The test run lists each program's cases when the program, this folder's test file or that
-# script is newer than its list: on a busy machine a program takes longer than CTest's default
-# five seconds to start, and one late list stopped the whole run.
+# them. The build lists a program's cases as soon as it is linked, many programs at once beside
+# the compiler; listed at the test run's start, one program after another, they kept every core
+# but one waiting for 10-15 s on a fresh clone. The test run lists again only a program whose
+# list is older than the program, this folder's test file or that script (the program built by
+# hand outside the build, a list the build could not write), with a longer wait than CTest's
+# default five seconds: on a busy machine one late list once stopped the whole run.
 function(exq_add_test_groups name)
   cmake_parse_arguments(ARG "" "" "LABELS;CASES;COSTS" ${ARGN})
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set(list_file "${base}_groups.cmake")
+  set(lister "${base}_groups_list.cmake")
+  string(CONCAT lister_content
+    "include([==[${EXQ_TEST_GROUPS_SCRIPT}]==])\n"
+    "exq_write_test_groups(PROGRAM [==[$<TARGET_FILE:${name}>]==] LIST [==[${list_file}]==]\n"
+    "  FOLDER [==[${CMAKE_CURRENT_BINARY_DIR}]==] DISCOVERY_TIMEOUT 120 TIMEOUT ${EXQ_TEST_GROUP_TIMEOUT}\n"
+    "  CASES [==[${ARG_CASES}]==] COSTS [==[${ARG_COSTS}]==] LABELS [==[${ARG_LABELS}]==]\n"
+    "  ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n")
+  file(GENERATE OUTPUT "${lister}" CONTENT "${lister_content}")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+            ${CMAKE_COMMAND} -DEXQ_LISTING_AT_BUILD=ON -P "${lister}"
+    VERBATIM)
   string(CONCAT content
     "if(EXISTS [==[$<TARGET_FILE:${name}>]==])\n"
     "  if(NOT EXISTS [==[${list_file}]==] OR\n"
     "     NOT [==[${list_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${name}>]==] OR\n"
     "     NOT [==[${list_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
     "     NOT [==[${list_file}]==] IS_NEWER_THAN [==[${EXQ_TEST_GROUPS_SCRIPT}]==])\n"
-    "    include([==[${EXQ_TEST_GROUPS_SCRIPT}]==])\n"
-    "    exq_write_test_groups(PROGRAM [==[$<TARGET_FILE:${name}>]==] LIST [==[${list_file}]==]\n"
-    "      FOLDER [==[${CMAKE_CURRENT_BINARY_DIR}]==] DISCOVERY_TIMEOUT 120 TIMEOUT ${EXQ_TEST_GROUP_TIMEOUT}\n"
-    "      CASES [==[${ARG_CASES}]==] COSTS [==[${ARG_COSTS}]==] LABELS [==[${ARG_LABELS}]==]\n"
-    "      ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n"
+    "    include([==[${lister}]==])\n"
     "  endif()\n"
     "  include([==[${list_file}]==])\n"
     "else()\n"

@@ -1,4 +1,5 @@
-# Run by CTest before the tests (each test folder's TEST_INCLUDE_FILES): lists a test program's
+# Run by the build once a test program is linked, and by CTest before the tests for a program whose
+# list is out of date (each test folder's TEST_INCLUDE_FILES): lists a test program's
 # cases with --gtest_list_tests and writes one CTest test per group of cases, run in one process
 # with --gtest_filter. A group is a suite ("Suite.*") or, for a suite that runs on both engines,
 # the suite on one engine ("Engines/Suite.*/PostgreSQL"). A process per case would pay the
@@ -9,9 +10,9 @@
 # the suites have three cases or fewer, and a process start costs more CPU than most of them.
 # Suites named in CASES keep a process per case.
 # COSTS gives the seconds of the groups known to be long ("Suite/PostgreSQL=55", "Suite=20" for a
-# suite on no engine, "Suite.Case=40" for a case of CASES): a test's COST is the sum of its
-# groups', so that CTest starts it among the first even on a fresh clone, which has no times of
-# an earlier run, instead of last, where it would make the run's tail.
+# suite on no engine, "Suite.Case=40" or "Suite.Case/PostgreSQL=40" for a case of CASES): such a
+# group is a test of its own, and its COST makes CTest start it among the first even on a fresh
+# clone, which has no times of an earlier run, instead of last, where it would make the run's tail.
 
 # CTest reads its test files with no policies set: the function keeps those it was written for.
 cmake_policy(PUSH)
@@ -35,8 +36,17 @@ function(exq_write_test_groups)
     WORKING_DIRECTORY "${ARG_FOLDER}"
     TIMEOUT ${ARG_DISCOVERY_TIMEOUT}
     OUTPUT_VARIABLE output
+    ERROR_VARIABLE errors
     RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
+    string(APPEND output "${errors}")
+    # At build time a program that cannot list its cases does not stop the build (it may be
+    # built to be run in a debugger): the test run lists it again and fails with this text.
+    if(EXQ_LISTING_AT_BUILD)
+      file(REMOVE "${ARG_LIST}")
+      message(WARNING "Listing the cases of ${ARG_PROGRAM} failed (${result}):\n${output}")
+      return()
+    endif()
     message(FATAL_ERROR "Listing the cases of ${ARG_PROGRAM} failed (${result}):\n${output}")
   endif()
 
@@ -108,7 +118,8 @@ function(exq_write_test_groups)
     set(cases ${cases_${index}})
     set(cost ${cost_${index}})
     math(EXPR index "${index} + 1")
-    if(kind STREQUAL "alone")
+    # A group known to be long runs alone: packed, it would make its pack's test longer still.
+    if(kind STREQUAL "alone" OR cost GREATER 0)
       _exq_add_test_group(script "${group}" ${cost})
       continue()
     endif()

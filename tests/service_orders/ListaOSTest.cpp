@@ -209,8 +209,24 @@ TEST_P(ListaOS, ThePageIsCappedWhileTheCountTellsTheWholeResult)
 // in its order, wherever the page ends: among orders of one minute, on an order with a time
 // below the second, on orders without a date (last on SQLite, first on PostgreSQL) and across
 // them, for a text most names begin, a rare one, one no name begins and the empty text, by
-// each plan of a name.
-TEST_P(ListaOS, TheRowsAfterAPageAreThoseOfOneReadInItsOrder)
+// each plan of a name. On PostgreSQL each plan's thousand-odd statements take half a minute:
+// each plan is a case of its own, run in a process of its own (tests/service_orders).
+class ListaOSEmEtapas : public ListaOS {
+protected:
+    void confereLeituraEmEtapas(bool nomeComum);
+};
+
+TEST_P(ListaOSEmEtapas, TheRowsAfterAPageAreThoseOfOneReadInItsOrder)
+{
+    confereLeituraEmEtapas(false);
+}
+
+TEST_P(ListaOSEmEtapas, TheRowsAfterAPageAreThoseOfOneReadInItsOrderWalkingTheOrders)
+{
+    confereLeituraEmEtapas(true);
+}
+
+void ListaOSEmEtapas::confereLeituraEmEtapas(bool nomeComum)
 {
     exq::test::OSRows r(db());
     const int marta = r.pessoa(QStringLiteral("MARTA LIMA"));
@@ -265,34 +281,32 @@ TEST_P(ListaOS, TheRowsAfterAPageAreThoseOfOneReadInItsOrder)
             lista << l.cdOS;
         return lista;
     };
-    for (const bool nomeComum : {false, true}) {
-        for (const Caso& caso : casos) {
-            const QList<int> inteira = cds(le(busca(caso.por, caso.texto, 1000, nomeComum)));
-            // The cap above the rows and below them.
-            for (const int limite : {int(inteira.size()) + 1, int(inteira.size()) - 3}) {
-                if (limite < 1)
-                    continue;
-                const QList<int> umaLeitura = cds(le(busca(caso.por, caso.texto, limite, nomeComum)));
-                // An empty list is read in one step too.
-                for (int pagina = 1; pagina < std::max(limite, 2); ++pagina) {
-                    SCOPED_TRACE(caso.texto.toStdString() + " cap " + std::to_string(limite) + " page " +
-                                 std::to_string(pagina) + (nomeComum ? " (walking the orders)" : ""));
-                    const QList<Linha> primeiras = le(busca(caso.por, caso.texto, pagina, nomeComum));
-                    QList<int> emEtapas = cds(primeiras);
-                    // A page that is not full holds every row: there is no second step.
-                    if (primeiras.size() == pagina && pagina < limite) {
-                        CriteriosListaOS c;
-                        c.buscando = true;
-                        c.localizaPor = caso.por;
-                        c.texto = caso.texto;
-                        c.nomeComum = nomeComum;
-                        c.limite = limite - pagina;
-                        c.aposIdOS = primeiras.last().idOS;
-                        c.aposSemData = primeiras.last().semData;
-                        emEtapas << cds(le(monta(c)));
-                    }
-                    ASSERT_EQ(emEtapas, umaLeitura);
+    for (const Caso& caso : casos) {
+        const QList<int> inteira = cds(le(busca(caso.por, caso.texto, 1000, nomeComum)));
+        // The cap above the rows and below them.
+        for (const int limite : {int(inteira.size()) + 1, int(inteira.size()) - 3}) {
+            if (limite < 1)
+                continue;
+            const QList<int> umaLeitura = cds(le(busca(caso.por, caso.texto, limite, nomeComum)));
+            // An empty list is read in one step too.
+            for (int pagina = 1; pagina < std::max(limite, 2); ++pagina) {
+                SCOPED_TRACE(caso.texto.toStdString() + " cap " + std::to_string(limite) + " page " +
+                             std::to_string(pagina) + (nomeComum ? " (walking the orders)" : ""));
+                const QList<Linha> primeiras = le(busca(caso.por, caso.texto, pagina, nomeComum));
+                QList<int> emEtapas = cds(primeiras);
+                // A page that is not full holds every row: there is no second step.
+                if (primeiras.size() == pagina && pagina < limite) {
+                    CriteriosListaOS c;
+                    c.buscando = true;
+                    c.localizaPor = caso.por;
+                    c.texto = caso.texto;
+                    c.nomeComum = nomeComum;
+                    c.limite = limite - pagina;
+                    c.aposIdOS = primeiras.last().idOS;
+                    c.aposSemData = primeiras.last().semData;
+                    emEtapas << cds(le(monta(c)));
                 }
+                ASSERT_EQ(emEtapas, umaLeitura);
             }
         }
     }
@@ -435,5 +449,6 @@ TEST_P(ListaOS, ContractServicesAndTheBranchAccountAreReadForEachRow)
 }
 
 EXQ_INSTANTIATE_DB_TEST(ListaOS);
+EXQ_INSTANTIATE_DB_TEST(ListaOSEmEtapas);
 
 } // namespace
