@@ -1,5 +1,6 @@
 #include "tests/support/DelayingRelay.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <deque>
@@ -39,6 +40,51 @@ sockaddr_in relayLoopback(int port)
 struct RelayChunk {
     RelayClock::time_point due;
     std::string bytes;
+    bool carriesProtocol = true; // not only alerts (see RecordReader)
+};
+
+// The smallest TLS record of application data that can carry a message of PostgreSQL's protocol:
+// the message's type and length (5 bytes), TLS 1.3's inner content type (1) and the AEAD tag
+// (16). TLS 1.3 sends an alert (2 bytes) as a shorter one; TLS 1.2 shows an alert's type.
+constexpr std::size_t kSmallestMessageRecord = 5 + 1 + 16;
+constexpr unsigned char kTlsAlert = 21;
+constexpr unsigned char kTlsApplicationData = 23;
+
+// Which bytes of a lane's TLS records carry the protocol (anything but alerts). Records may be
+// split across chunks: a header is judged once whole.
+class RecordReader {
+public:
+    // Whether `bytes` hold any part of a record that is not an alert.
+    bool carriesProtocol(const char* bytes, std::size_t n)
+    {
+        bool carries = false;
+        while (n > 0) {
+            if (bodyLeft_ > 0) {
+                const std::size_t taken = std::min(bodyLeft_, n);
+                carries = carries || !alert_;
+                bodyLeft_ -= taken;
+                bytes += taken;
+                n -= taken;
+                continue;
+            }
+            header_[headerHave_++] = static_cast<unsigned char>(*bytes++);
+            --n;
+            if (headerHave_ < sizeof header_)
+                continue;
+            headerHave_ = 0;
+            bodyLeft_ = (static_cast<std::size_t>(header_[3]) << 8) | header_[4];
+            alert_ =
+                header_[0] == kTlsAlert || (header_[0] == kTlsApplicationData && bodyLeft_ < kSmallestMessageRecord);
+            carries = carries || !alert_;
+        }
+        return carries;
+    }
+
+private:
+    unsigned char header_[5] = {};
+    std::size_t headerHave_ = 0;
+    std::size_t bodyLeft_ = 0;
+    bool alert_ = false;
 };
 
 // One direction of a relayed connection: what was read, waiting for its time, then sent.
@@ -47,7 +93,11 @@ struct RelayLane {
     int to = -1;
     std::deque<RelayChunk> waiting;
     bool fromClosed = false;
+    RecordReader records;
 };
+
+// PostgreSQL's request for TLS: length 8, code 80877103.
+constexpr unsigned char kSslRequest[8] = {0, 0, 0, 8, 0x04, 0xD2, 0x16, 0x2F};
 
 struct RelayPair {
     RelayLane up;   // client -> server
@@ -55,6 +105,32 @@ struct RelayPair {
     // The server answered since the client last sent: the client's next sending is a new round trip.
     bool answered = true;
     bool dead = false;
+    // Before TLS: the client's first bytes (an SSLRequest?) and whether the server took it.
+    std::string opening;
+    bool tlsAsked = false;
+    bool tlsAnswered = false;
+    bool tls = false;
+
+    // Whether a chunk read on `lane` carries the protocol (see RecordReader), following the
+    // connection from its opening into TLS.
+    bool carriesProtocol(RelayLane& lane, const char* bytes, std::size_t n)
+    {
+        if (tls)
+            return lane.records.carriesProtocol(bytes, n);
+        if (&lane == &up && !tlsAsked && opening.size() < sizeof kSslRequest) {
+            const std::size_t taken = std::min(sizeof kSslRequest - opening.size(), n);
+            opening.append(bytes, taken);
+            tlsAsked = opening.size() == sizeof kSslRequest &&
+                       std::equal(opening.begin(), opening.end(), reinterpret_cast<const char*>(kSslRequest));
+        } else if (&lane == &down && tlsAsked && !tlsAnswered && n > 0) {
+            // The server's one-byte answer; after 'S' both sides speak TLS.
+            tlsAnswered = true;
+            tls = bytes[0] == 'S';
+            if (tls && n > 1)
+                down.records.carriesProtocol(bytes + 1, n - 1);
+        }
+        return true;
+    }
 };
 
 } // namespace
@@ -99,8 +175,30 @@ void DelayingRelay::setRoundTrip(std::chrono::milliseconds roundTrip)
 
 void DelayingRelay::reset()
 {
+    settle();
     roundTrips_ = 0;
     connections_ = 0;
+}
+
+std::int64_t DelayingRelay::roundTrips() const
+{
+    settle();
+    return roundTrips_.load();
+}
+
+std::int64_t DelayingRelay::connections() const
+{
+    settle();
+    return connections_.load();
+}
+
+void DelayingRelay::settle() const
+{
+    std::unique_lock<std::mutex> lock(settleMutex_);
+    const std::uint64_t ticket = ++settleAsked_;
+    const char byte = 0;
+    [[maybe_unused]] const auto written = write(wakeWrite_, &byte, 1);
+    settled_.wait(lock, [&] { return settleDone_ >= ticket || stopping_; });
 }
 
 void DelayingRelay::serve()
@@ -132,6 +230,13 @@ void DelayingRelay::serve()
         char drain[16];
         while (read(wakeRead_, drain, sizeof drain) > 0) {
         }
+        // Asked to settle before this pass: answered once the pass has read every client (a
+        // later asking left its byte in the pipe for the next pass).
+        std::uint64_t settling = 0;
+        {
+            const std::lock_guard<std::mutex> lock(settleMutex_);
+            settling = settleAsked_;
+        }
         // New clients: each gets its own connection to the server.
         for (;;) {
             const int client = accept(listener_, nullptr, nullptr);
@@ -162,11 +267,13 @@ void DelayingRelay::serve()
                 while (!lane->fromClosed) {
                     const ssize_t n = recv(lane->from, buffer.data(), buffer.size(), 0);
                     if (n > 0) {
-                        if (lane == &pair->up && pair->answered) {
+                        const bool carries = pair->carriesProtocol(*lane, buffer.data(), static_cast<size_t>(n));
+                        if (lane == &pair->up && carries && pair->answered) {
                             ++roundTrips_;
                             pair->answered = false;
                         }
-                        lane->waiting.push_back({arrived + half, std::string(buffer.data(), static_cast<size_t>(n))});
+                        lane->waiting.push_back(
+                            {arrived + half, std::string(buffer.data(), static_cast<size_t>(n)), carries});
                     } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                         lane->fromClosed = true;
                     } else {
@@ -183,7 +290,7 @@ void DelayingRelay::serve()
                         pair->dead = true;
                         break;
                     }
-                    if (lane == &pair->down)
+                    if (lane == &pair->down && chunk.carriesProtocol)
                         pair->answered = true;
                     chunk.bytes.erase(0, static_cast<size_t>(n));
                     if (chunk.bytes.empty())
@@ -195,6 +302,13 @@ void DelayingRelay::serve()
             }
             if (pair->up.fromClosed && pair->down.fromClosed && pair->up.waiting.empty() && pair->down.waiting.empty())
                 pair->dead = true;
+        }
+        if (settling > 0) {
+            {
+                const std::lock_guard<std::mutex> lock(settleMutex_);
+                settleDone_ = std::max(settleDone_, settling);
+            }
+            settled_.notify_all();
         }
         for (auto it = pairs.begin(); it != pairs.end();) {
             if ((*it)->dead) {
@@ -210,6 +324,11 @@ void DelayingRelay::serve()
         close(pair->up.from);
         close(pair->up.to);
     }
+    {
+        const std::lock_guard<std::mutex> lock(settleMutex_);
+        settleDone_ = settleAsked_;
+    }
+    settled_.notify_all();
 }
 
 } // namespace exq::test
