@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QStringBuilder>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -246,9 +247,10 @@ void pessoaDasChaves(Partes& p, db::Engine engine, const QString& tabela, const 
 // SQLite: the name's condition on tbgPessoa P when the index narrows a text of a trigram or more
 // to its few candidates, else empty. The index gives the candidates only when fewer than
 // thousands of names may hold the text (FoldedSearch: thousands of rows read in the list's own
-// order find a page sooner), far below kNomesComunsLocalizaOS: such a name is not common, and
-// nothing is counted for it but what the condition itself counts (and keeps, as MatchCounts
-// keeps it). The same candidates are those every candidate would be.
+// order find a page sooner), far below kNomesComunsLocalizaOS; on a table of tens of thousands
+// of persons a name of a few thousand is walked all the same (PessoasDeUmNomeCaminhadoSqlite),
+// and this is asked only for a name that is not. The same candidates are those every candidate
+// would be.
 db::SqlCondition nomeEstreitadoPeloIndice(db::Connection& conexao, const QString& texto)
 {
     if (curto(db::fold(texto)))
@@ -1081,35 +1083,20 @@ ChavesDaLista chavesDaLista(Leitura& leitura, const Partes& p, const Listadas& t
     return {chaves.mid(0, linhas), chaves.mid(linhas)};
 }
 
-// Among the orders with an agreement, the rest of a common name after the page's last row, when
-// that row has a date: the newest orders walked on after it, each tested for an agreement and its
-// person compared (`caminhada`), or the orders of the name's persons gathered and sorted
+// The rest of a walked name after the page's last row, when that row has a date: the newest rows
+// of `t` walked on after it (`caminhada`), or the rows of the name's persons gathered and sorted
 // (`reunida`), each with the condition "after the page's last row" already. The walk's cost
-// grows with the orders it passes, the gathering's with the name's orders (or, on PostgreSQL,
-// with the table, which it scans): a name among whose orders with an agreement the page's walk
-// found its rows soon is walked on, one it found late gathered. How far the page's walk went is
-// the span from the newest order's date to the last row's: the whole list would walk
-// kLimiteLocalizaOS / a page's rows times that, and when that passes more than a quarter of the
-// span of every order's date, the rest is gathered. The statement chooses by itself: each way
-// under a LIMIT worked out once before the first row, the one not taken under LIMIT 0, which
-// reads nothing.
-QString restanteDeNomeComum(db::Engine engine, const Partes& caminhada, const Partes& reunida, db::SqlParams& params)
+// grows with the rows it passes, the gathering's with the name's rows (or, on PostgreSQL among
+// the orders with an agreement, with the table, which it scans): `longe`, a condition of no row
+// worked out once before the first, tells from how far the page's walk went that the gathering
+// costs less. The statement chooses by itself: each way under a LIMIT worked out once before the
+// first row, the one not taken under LIMIT 0, which reads nothing.
+QString restanteDeNomeComum(db::Engine engine, const Listadas& t, const Partes& caminhada, const Partes& reunida,
+                            const QString& longe, db::SqlParams& params)
 {
-    const Listadas& t = kOrdens;
     junta(params, caminhada.params);
     junta(params, reunida.params);
-    const QString maisNova = QStringLiteral("(SELECT MAX(X.%1) FROM %2 X)").arg(t.data, t.tabela);
-    const QString maisVelha = QStringLiteral("(SELECT MIN(X.%1) FROM %2 X)").arg(t.data, t.tabela);
-    const QString ultima =
-        QStringLiteral("(SELECT UP.%1 FROM %2 UP WHERE UP.%3 = %4)").arg(t.data, t.tabela, t.chave, kUltimaDaPagina);
     const int linhas = frames::ListaEmEtapas::LinhasDoRestante(kLimiteLocalizaOS);
-    const QString vezes =
-        QString::number(4 * kLimiteLocalizaOS / frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS));
-    const QString longe = engine == db::Engine::Sqlite
-                              ? QStringLiteral("(julianday(%1) - julianday(%2)) * %4 > julianday(%1) - julianday(%3)")
-                                    .arg(maisNova, ultima, maisVelha, vezes)
-                              : QStringLiteral("EXTRACT(EPOCH FROM %1 - %2) * %4 > EXTRACT(EPOCH FROM %1 - %3)")
-                                    .arg(maisNova, ultima, maisVelha, vezes);
     // Null (a date the engine cannot compare): walked, as the first page was. PostgreSQL tests a
     // condition of no row's columns once, before the rows (a gate above the plan of its part), and
     // each part keeps the page's LIMIT, after which the planner counts the rows its joins read; a
@@ -1129,8 +1116,36 @@ QString restanteDeNomeComum(db::Engine engine, const Partes& caminhada, const Pa
         chaves = QStringLiteral("SELECT * FROM (%1) RC UNION ALL SELECT * FROM (%2) RR")
                      .arg(chavesOrdenadas(perto, t, linhas), chavesOrdenadas(distante, t, linhas));
     }
-    return colunasDaLista(QStringLiteral("(%1) PAG").arg(chaves),
-                          QStringLiteral("PAG.%1 DESC, PAG.%2 DESC").arg(t.data, t.chave), false);
+    return colunasDaLista(QStringLiteral("(%1) PAG").arg(chaves), t.ordemDaPagina, t.tabela == kVendas.tabela);
+}
+
+// Among the orders with an agreement, how far the page's walk went is the span from the newest
+// order's date to the last row's: the whole list would walk kLimiteLocalizaOS / a page's rows
+// times that, and when that passes more than a quarter of the span of every order's date, the
+// rest is gathered.
+QString longeNasDatas(db::Engine engine)
+{
+    const Listadas& t = kOrdens;
+    const QString maisNova = QStringLiteral("(SELECT MAX(X.%1) FROM %2 X)").arg(t.data, t.tabela);
+    const QString maisVelha = QStringLiteral("(SELECT MIN(X.%1) FROM %2 X)").arg(t.data, t.tabela);
+    const QString ultima =
+        QStringLiteral("(SELECT UP.%1 FROM %2 UP WHERE UP.%3 = %4)").arg(t.data, t.tabela, t.chave, kUltimaDaPagina);
+    const QString vezes =
+        QString::number(4 * kLimiteLocalizaOS / frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS));
+    return engine == db::Engine::Sqlite
+               ? QStringLiteral("(julianday(%1) - julianday(%2)) * %4 > julianday(%1) - julianday(%3)")
+                     .arg(maisNova, ultima, maisVelha, vezes)
+               : QStringLiteral("EXTRACT(EPOCH FROM %1 - %2) * %4 > EXTRACT(EPOCH FROM %1 - %3)")
+                     .arg(maisNova, ultima, maisVelha, vezes);
+}
+
+// SQLite, among every order or sale: the page's walk passed at least `caminhadaLonga` rows of `t`
+// (the newest down to the page's last row, counted in the date's index up to that many).
+QString longeNasLinhas(const Listadas& t, qint64 caminhadaLonga)
+{
+    return QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 X INDEXED BY %2 WHERE (X.%3, X.%4) >= (SELECT UP.%3,"
+                          " UP.%4 FROM %1 UP WHERE UP.%4 = %5) LIMIT %6)) >= %6")
+        .arg(t.tabela, t.indiceDaData, t.data, t.chave, kUltimaDaPagina, QString::number(caminhadaLonga));
 }
 
 bool porNome(const BuscaLocalizaOS& b)
@@ -1159,14 +1174,19 @@ struct ConsultaLocalizaOS::Comandos {
     // each of their own would gather them twice. The first page is the rows of its first keys,
     // and the rest the rows of the others, whatever the page's last row.
     std::optional<ChavesDaLista> chavesDaLista;
-    // A common name among the orders with an agreement: its rest after a row with a date walks
-    // on or gathers, as far as the page's walk went (restanteDeNomeComum). The order's column of
-    // the person, and on SQLite the name's condition for the gathering, as the index gave it
-    // while the statement was made.
-    bool nomeComumComAcordo = false;
+    // A common name among the orders with an agreement, or on SQLite a walked name of a
+    // trigram or more among every order or sale: its rest after a row with a date walks on or
+    // gathers, as far as the page's walk went (restanteDeNomeComum). The row's column of the
+    // person, and on SQLite the name's condition for the gathering, as the index gave it while
+    // the statement was made.
+    bool nomeComum = false;
     QString colunaDoNome;
     QString texto;
     db::SqlCondition nomeReunido;
+    // SQLite among every order or sale: how many rows the page's walk passed make the rest
+    // gathered (caminhadaLongaSqlite); 0: as far as the dates tell (among the orders with an
+    // agreement).
+    qint64 caminhadaLonga = 0;
 
     reports::ComandoSql primeiraPagina() const;
     // The rest after the page's last row, whose key the caller binds as kUltimaDaPagina unless
@@ -1206,7 +1226,7 @@ reports::ComandoSql ConsultaLocalizaOS::Comandos::restante(bool ultimaSemData) c
                     : comando(restante, venda, linhas),
                 restante.params, db::Connection::Plan::Generic};
     }
-    if (nomeComumComAcordo && !ultimaSemData)
+    if (nomeComum && !ultimaSemData)
         return restanteDoNomeComum();
     Partes depois = partes;
     if (somenteComAcordo && !partes.caminhaNovas) {
@@ -1230,11 +1250,13 @@ reports::ComandoSql ConsultaLocalizaOS::Comandos::restanteDoNomeComum() const
     Partes reunida;
     if (engine == db::Engine::Sqlite) {
         caminhada = partes;
-        // The persons lead, each one's orders read by the index of the person column.
-        reunida.de = QStringLiteral("FROM tbgPessoa PN CROSS JOIN funOS OS ON %1 = PN.idPessoa").arg(colunaDoNome);
+        // The persons lead, each one's rows read by the index on (person, date).
+        reunida.de =
+            QStringLiteral("FROM tbgPessoa PN CROSS JOIN %1 ON %2 = PN.idPessoa").arg(t.comAlias(), colunaDoNome);
         reunida.condicao = nomeReunido.sql;
         reunida.params = nomeReunido.params;
-        comAcordo(reunida, engine);
+        if (somenteComAcordo)
+            comAcordo(reunida, engine);
     } else {
         // Each order's agreement and person probed by their keys, behind fences the planner
         // does not turn into joins that read every agreement or person of the name first.
@@ -1251,11 +1273,50 @@ reports::ComandoSql ConsultaLocalizaOS::Comandos::restanteDoNomeComum() const
     acrescentaCondicao(caminhada, apos);
     acrescentaCondicao(reunida, apos);
     reports::ComandoSql c;
-    c.sql = restanteDeNomeComum(engine, caminhada, reunida, c.params);
+    c.sql =
+        restanteDeNomeComum(engine, t, caminhada, reunida,
+                            caminhadaLonga > 0 ? longeNasLinhas(t, caminhadaLonga) : longeNasDatas(engine), c.params);
     return c;
 }
 
 namespace {
+
+// SQLite: the rows a table holds, counted once in a while for each session of the program (as
+// PostgreSQL's sample of names is taken), and again after the session wrote rows of it: a count
+// reads a whole index of the table (some milliseconds for a hundred thousand rows). Another
+// workstation's rows are seen at the next count.
+qint64 linhasSqlite(db::Connection& conexao, const QString& tabela)
+{
+    struct Contagem {
+        qint64 linhas = 0;
+        quint64 escritas = 0;
+        QDeadlineTimer vale;
+    };
+    static QMutex guarda;
+    static QHash<std::pair<quint64, QString>, Contagem> contagens;
+    const quint64 escritas = conexao.writeStamp({tabela.toLower()});
+    const QMutexLocker trava(&guarda);
+    Contagem& c = contagens[{conexao.session(), tabela}];
+    if (c.vale.hasExpired() || c.escritas != escritas) {
+        c.linhas = conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toLongLong();
+        c.escritas = escritas;
+        c.vale = QDeadlineTimer(std::chrono::minutes(kAmostraValeMinutos));
+    }
+    return c.linhas;
+}
+
+// SQLite: how many of the newest rows of `t` a walked name's first page passed make its rest
+// gathered. The page found a page's rows in W rows walked; the rest walks on about
+// kLimiteLocalizaOS / a page's rows times as far, each row with its person looked up by its key,
+// while the gathering reads the name's rows, about a page's rows times N / W of a table of N
+// rows, each one's person found by the name's index and its rows by the index on (person, date),
+// then sorted. The walk costs less while W * W stays under about twice N (measured with the
+// persons and their rows spread as a deployment's are: the two ways cost alike near it): so a
+// hundred thousand orders gather from 448 rows walked, a million walk on to 1,415.
+qint64 caminhadaLongaSqlite(db::Connection& conexao, const Listadas& t)
+{
+    return static_cast<qint64>(std::ceil(std::sqrt(2.0 * static_cast<double>(linhasSqlite(conexao, t.tabela)))));
+}
 
 ConsultaLocalizaOS monta(Leitura& leitura, const BuscaLocalizaOS& b, const Plano& plano)
 {
@@ -1288,10 +1349,16 @@ ConsultaLocalizaOS monta(Leitura& leitura, const BuscaLocalizaOS& b, const Plano
         comandos->chavesDaLista = chavesDaLista(leitura, p, t);
         r.emUmaEtapa = comandos->chavesDaLista->restante.isEmpty();
         lePagina = lePagina && !comandos->chavesDaLista->pagina.isEmpty();
-    } else if (b.comAcordo && porNome(b) && (p.caminhaNovas || p.planoDoTexto)) {
-        comandos->nomeComumComAcordo = true;
-        comandos->colunaDoNome = QStringLiteral("OS.") + colunaDoNome(b.por);
+    } else if (porNome(b) &&
+               (b.comAcordo ? p.caminhaNovas || p.planoDoTexto : p.caminhaNovas && !curto(db::fold(b.texto)))) {
+        // Among every order or sale SQLite walks a name of a trigram or more that many persons
+        // hold; a text shorter walks on (its persons, most of them, are found by no index that
+        // gathers them faster).
+        comandos->nomeComum = true;
+        comandos->colunaDoNome = b.venda ? QStringLiteral("V.idPessoa") : QStringLiteral("OS.") + colunaDoNome(b.por);
         comandos->texto = b.texto;
+        if (!b.comAcordo)
+            comandos->caminhadaLonga = caminhadaLongaSqlite(conexao, t);
         if (engine == db::Engine::Sqlite)
             comandos->nomeReunido = db::FoldedSearch::contains(conexao, {.table = kTabelaPessoa,
                                                                          .column = kNome,
@@ -1332,38 +1399,11 @@ reports::ComandoSql ConsultaLocalizaOS::Restante(const QSqlRecord& ultimaDaPagin
     return c;
 }
 
-namespace {
-
-// SQLite: the persons the table holds, counted once in a while for each session of the program
-// (as PostgreSQL's sample of names is taken), and again after the session wrote persons: a
-// count reads a whole index of the table (some milliseconds for tens of thousands of persons).
-// Another workstation's persons are seen at the next count.
-qint64 pessoasSqlite(db::Connection& conexao)
-{
-    struct Contagem {
-        qint64 pessoas = 0;
-        quint64 escritas = 0;
-        QDeadlineTimer vale;
-    };
-    static QMutex guarda;
-    static QHash<quint64, Contagem> contagens;
-    const quint64 escritas = conexao.writeStamp({QStringLiteral("tbgpessoa")});
-    const QMutexLocker trava(&guarda);
-    Contagem& c = contagens[conexao.session()];
-    if (c.vale.hasExpired() || c.escritas != escritas) {
-        c.pessoas = conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM tbgPessoa")).toLongLong();
-        c.escritas = escritas;
-        c.vale = QDeadlineTimer(std::chrono::minutes(kAmostraValeMinutos));
-    }
-    return c.pessoas;
-}
-
-} // namespace
-
 qint64 PessoasDeUmNomeCaminhadoSqlite(db::Connection& conexao)
 {
-    return std::clamp<qint64>(pessoasSqlite(conexao) * frames::ListaEmEtapas::PrimeiraPagina / kCaminhadaLocalizaOS, 1,
-                              kNomesComunsLocalizaOS);
+    return std::clamp<qint64>(linhasSqlite(conexao, kTabelaPessoa) * frames::ListaEmEtapas::PrimeiraPagina /
+                                  kCaminhadaLocalizaOS,
+                              1, kNomesComunsLocalizaOS);
 }
 
 ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca)
@@ -1375,16 +1415,16 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
             // SQLite reads the persons of a name from the trigram index faster than it walks
             // the orders or the sales, unless many hold it: then the newest orders (or sales)
             // fill the page long before those persons are read, and they are walked (the
-            // persons are not read); among the orders that have an agreement too, each order
-            // walked tested for one. Among those, a text too short for that index that most
-            // names hold and whose characters are not indexed walks the orders with one.
-            // How many persons make a name common depends on the table's size (among every
-            // order or sale; among those with an agreement, the fixed count).
-            const db::SqlCondition estreitado =
-                busca.comAcordo ? db::SqlCondition{} : nomeEstreitadoPeloIndice(conexao, busca.texto);
-            if (!estreitado.sql.isEmpty() ||
-                !nomeComumSqlite(conexao, busca.texto,
+            // persons are not read), also when the index narrows the name to its few thousand
+            // persons; among the orders that have an agreement too, each order walked tested
+            // for one. Among those, a text too short for that index that most names hold and
+            // whose characters are not indexed walks the orders with one. How many persons make
+            // a name common depends on the table's size (among every order or sale; among those
+            // with an agreement, the fixed count).
+            if (!nomeComumSqlite(conexao, busca.texto,
                                  busca.comAcordo ? kNomesComunsLocalizaOS : PessoasDeUmNomeCaminhadoSqlite(conexao))) {
+                const db::SqlCondition estreitado =
+                    busca.comAcordo ? db::SqlCondition{} : nomeEstreitadoPeloIndice(conexao, busca.texto);
                 plano.pessoas = pessoasDoNome(leitura, busca.texto, estreitado);
                 plano.caminha = busca.comAcordo && !plano.pessoas.lidas;
             }

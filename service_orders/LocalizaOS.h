@@ -41,7 +41,10 @@ inline constexpr int kLimiteLocalizaOS = 1000;
 // when that walk tells the name is not walked on (with the keys of their rows).
 // On SQLite a name that many persons hold is walked too, as the count of its persons in the
 // name's search index tells (PessoasDeUmNomeCaminhadoSqlite; among the orders with an agreement,
-// kNomesComunsLocalizaOS): otherwise its persons are read first.
+// kNomesComunsLocalizaOS): otherwise its persons are read first. After a walked name's first
+// page its rest walks on, or gathers the rows of its persons when the page's walk went far
+// enough for that to cost less (with a text of a trigram or more; among every order or sale,
+// as the walk's rows weigh against the table's, counted once in a while).
 inline constexpr int kCaminhadaCurtaLocalizaOS = 250;
 inline constexpr int kCaminhadaLocalizaOS = 2000;
 inline constexpr int kNomesComunsLocalizaOS = 20000;

@@ -747,6 +747,69 @@ TEST_P(LocalizaOS, ANameHeldByAShareOfThePersonsIsWalkedOnSqlite)
     confereLinhas("walked: ");
 }
 
+// A name of a trigram or more that many persons hold, and few enough for its index to narrow it
+// to them, typed in capitals with its accents ("CONCEIÇÃO" for "Maria da Conceição" and "ANA
+// CONCEICAO"). On SQLite it is walked (no person read first), and after its first page the rest
+// walks on while that page was found among the newest rows, or gathers the name's rows once newer
+// rows of another name came before them. Either way, in both steps, every order of the name (one
+// without a date among them; orders without a deceased beside them) and every sale of the name
+// comes once, in the list's order, as the whole statement lists them; on PostgreSQL the same.
+TEST_P(LocalizaOS, AWalkedNameListsItsRestWalkedOnOrGathered)
+{
+    exq::test::OSRows r(db());
+    const int outro = r.pessoa(QStringLiteral("Outro Nome"));
+    // Older orders and sales of another name: a page's worth of the name among the newest is a
+    // short walk for a table of this size.
+    const QString numeros =
+        QStringLiteral("WITH RECURSIVE N (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < 2000) ");
+    const exq::db::SqlParams antigas{{":dt", QDateTime(QDate(2010, 1, 1), QTime(8, 0))}, {":p", outro}};
+    db().exec(numeros + QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idStatusOS, idPessoaSolicitante, "
+                                       "idPessoaFalecida) SELECT 300000 + i, :dt, 1, :p, :p FROM N"),
+              antigas);
+    db().exec(numeros + QStringLiteral("INSERT INTO funVenda (cdVenda, dtVenda, idPessoa) SELECT 300000 + i, :dt, :p "
+                                       "FROM N"),
+              antigas);
+    const bool sqlite = engine() == exq::db::Engine::Sqlite;
+    QStringList comData, semData, vendas; // newest first
+    {
+        exq::db::Transaction tx(db());
+        for (int i = 0; i < 120; ++i) {
+            const int pessoa = r.pessoa(i % 2 == 0 ? QStringLiteral("Maria da Conceição %1").arg(i)
+                                                   : QStringLiteral("ANA CONCEICAO %1").arg(i));
+            const QDateTime quando = QDateTime(QDate(2020, 1, 1), QTime(8, 0)).addSecs(3600LL * i);
+            // One order of the name has no date: last on SQLite, first on PostgreSQL.
+            const bool naoDatada = i == 0;
+            r.ordem({.cdOS = 20000 + i,
+                     .dtOS = naoDatada ? QDateTime() : quando,
+                     .idSolicitante = outro,
+                     .idFalecido = pessoa});
+            (naoDatada ? semData : comData).prepend(QString::number(20000 + i));
+            venda(QString::number(20000 + i), quando, pessoa, 0);
+            vendas.prepend(QString::number(20000 + i));
+            // An order of the same hour whose deceased is not known, its applicant of the name.
+            if (i % 10 == 5)
+                r.ordem({.cdOS = 40000 + i, .dtOS = quando, .idSolicitante = pessoa});
+        }
+        tx.commit();
+    }
+    // The newest of the name are the fixture's two, in May 2024.
+    comData = QStringList{"102", "101"} + comData;
+    const QStringList ordens = sqlite ? comData + semData : semData + comData;
+    const QString texto = QStringLiteral("CONCEIÇÃO");
+    const auto caminha = [&] {
+        return exq::service_orders::MontaLocalizaOS(db(), {.por = LocalizaOSPor::NomeFalecido, .texto = texto})
+            .rodados.isEmpty();
+    };
+    for (const bool atras : {false, true}) {
+        SCOPED_TRACE(atras ? "behind newer rows of another name" : "among the newest");
+        if (atras)
+            maisNovasDeOutro(outro, true);
+        EXPECT_TRUE(!sqlite || caminha());
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, texto), ordens);
+        EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, texto), vendas);
+    }
+}
+
 // A name of thousands of persons: its orders (and sales) behind more of another name than the
 // walk of the newest rows for the first page reads, then with a few of them among the newest,
 // then with a page of them there. The first page and the rest list each one once, newest first,
