@@ -106,6 +106,120 @@ void Completa(Connection& c)
                 timer.nsecsElapsed() / 1e9);
 }
 
+// The period's whole days as the reports bind them.
+SqlParams dias(const char* inicio, const char* fim)
+{
+    const QDate de = QDate::fromString(QString::fromLatin1(inicio), QStringLiteral("dd/MM/yyyy"));
+    const QDate ate = QDate::fromString(QString::fromLatin1(fim), QStringLiteral("dd/MM/yyyy")).addDays(1);
+    return SqlParams{{":de", de}, {":ate", ate}};
+}
+
+// The component sales by hand: the period's sales of every branch first, each component line's
+// name and catalogue value straight from its item or service (no view), no buyer's address (no
+// city is chosen), and each line's total worked out on its row (a line and an instalment make
+// one row already, nothing to group).
+QString vendasAMao()
+{
+    return QStringLiteral(
+        "SELECT V.cdVenda AS CDVENDA, COALESCE(I.nmItem, S.dsServico) AS COMPONENTE, V.dtVenda AS DTVENDA,\n"
+        "       F.dtVencimento AS DTVENCIMENTO, F.dtPago AS DTPAGO, CV.vlComponente AS VLCOMPONENTE,\n"
+        "       CASE WHEN K.idItem IS NOT NULL THEN I.vlVenda ELSE S.vlServico END AS VLCOMPONENTECATALOGO,\n"
+        "       CV.qtComponente AS QTCOMPONENTE, CV.vlDesconto AS VLDESCONTO,\n"
+        "       CV.qtComponente * CV.vlComponente - CV.vlDesconto AS TOTALCOMPONENTE,\n"
+        "       COALESCE(F.vlPago, 0) AS VLPAGO, P.nmFormaPagamento,\n"
+        "       CASE WHEN ROW_NUMBER() OVER (PARTITION BY V.idVenda, CV.idComponenteVenda\n"
+        "            ORDER BY F.dtVencimento, FV.idFatura) = 1 THEN 1 ELSE 0 END AS PRIMEIRAPARCELA,\n"
+        "       CASE WHEN ROW_NUMBER() OVER (PARTITION BY V.idVenda, CV.idComponenteVenda\n"
+        "            ORDER BY F.dtVencimento, FV.idFatura) = 1\n"
+        "            THEN CV.qtComponente * CV.vlComponente - CV.vlDesconto ELSE 0 END AS TOTALLINHA\n"
+        "FROM funVenda V\n"
+        "JOIN tbgFilial FL ON FL.idFilial = V.idFilialVende\n"
+        "LEFT JOIN funComponenteVenda CV ON CV.idVenda = V.idVenda\n"
+        "LEFT JOIN funComponente K ON K.idComponente = CV.idComponente\n"
+        "LEFT JOIN estItem I ON I.idItem = K.idItem\n"
+        "LEFT JOIN cntServico S ON S.idServico = K.idServico\n"
+        "LEFT JOIN funFaturaVenda FV ON FV.idVenda = V.idVenda\n"
+        "LEFT JOIN cntFatura F ON F.idFatura = FV.idFatura\n"
+        "LEFT JOIN tbgFormaPagamento P ON P.idFormaPagamento = FV.idFormaPagamento\n"
+        "WHERE V.dtVenda >= :de AND V.dtVenda < :ate\n"
+        "ORDER BY V.dtVenda, V.cdVenda, CV.idComponenteVenda, F.dtVencimento, FV.idFatura");
+}
+
+// Sales per seller's branch and component by hand: the period's sales with their component
+// lines only (a sale counted once whatever its instalments), names straight from the tables.
+QString porComponenteAMao()
+{
+    return QStringLiteral("SELECT COALESCE(FU.nmFilial, 'NÃO INFORMADA!') AS nmFilial,\n"
+                          "       COALESCE(COALESCE(I.nmItem, S.dsServico), 'NÃO INFORMADO!') AS nmComponente,\n"
+                          "       COUNT(DISTINCT V.idVenda) AS qtdVenda\n"
+                          "FROM funVenda V\n"
+                          "JOIN tbgFilial FL ON FL.idFilial = V.idFilialVende\n"
+                          "LEFT JOIN funComponenteVenda CV ON CV.idVenda = V.idVenda\n"
+                          "LEFT JOIN funComponente K ON K.idComponente = CV.idComponente\n"
+                          "LEFT JOIN estItem I ON I.idItem = K.idItem\n"
+                          "LEFT JOIN cntServico S ON S.idServico = K.idServico\n"
+                          "LEFT JOIN segUsuario U ON U.idPessoa = V.idUsuarioVende\n"
+                          "LEFT JOIN tbgFilial FU ON FU.idFilial = U.idFilial\n"
+                          "WHERE V.dtVenda >= :de AND V.dtVenda < :ate\n"
+                          "GROUP BY FU.nmFilial, COALESCE(I.nmItem, S.dsServico)\n"
+                          "ORDER BY 1, 2");
+}
+
+// Paid per method by hand: the period's sales joined to their instalments, no address.
+QString porFormaAMao()
+{
+    return QStringLiteral("SELECT P.nmFormaPagamento, SUM(F.vlPago) AS vlTotal\n"
+                          "FROM funVenda V\n"
+                          "JOIN tbgFilial FL ON FL.idFilial = V.idFilialVende\n"
+                          "JOIN funFaturaVenda FV ON FV.idVenda = V.idVenda\n"
+                          "JOIN cntFatura F ON F.idFatura = FV.idFatura\n"
+                          "LEFT JOIN tbgFormaPagamento P ON P.idFormaPagamento = FV.idFormaPagamento\n"
+                          "WHERE V.dtVenda >= :de AND V.dtVenda < :ate\n"
+                          "GROUP BY P.nmFormaPagamento\n"
+                          "ORDER BY P.nmFormaPagamento");
+}
+
+// The services of the period's sales by hand: the sales first, then their services, each name
+// read by its key.
+QString servicosAMao()
+{
+    return QStringLiteral(
+        "SELECT VN.idVenda, VN.cdVenda, VN.dtVenda, VN.vlTotalVenda, SPV.idServicoPrestadoVenda,\n"
+        "       SPV.idServicoPrestado, SPV.idFilialPrestadora, SPV.idCarreiraExecutante,\n"
+        "       SPV.idCarreiraAjudante, SPV.nmExecutante, SPV.dsDe, SPV.dsPara, SPV.qtServicoPrestado,\n"
+        "       SPV.dtHrInicioVeiculo, SPV.dtHrFimVeiculo, SPV.idVeiculo, SPV.idUsuarioCadastro,\n"
+        "       SPV.dtCadastro, SPV.flComissaoZerada, TRIM(V.nnVeiculo) AS nnVeiculo,\n"
+        "       TRIM(V.dsPlaca) AS dsPlaca, MA.nmMarca, MO.nmModelo, F.nmFilial, SP.nmServicoPrestado,\n"
+        "       COALESCE(FE.nmFuncionario, SPV.nmExecutante) AS Executante, FA.nmFuncionario AS Auxiliar,\n"
+        "       SP.vlCusto, SP.vlComissaoExecutante, SP.vlComissaoAjudante\n"
+        "FROM funVenda VN\n"
+        "JOIN funServicoPrestadoVenda SPV ON SPV.idVenda = VN.idVenda\n"
+        "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPV.idServicoPrestado\n"
+        "JOIN tbgFilial F ON F.idFilial = SPV.idFilialPrestadora\n"
+        "LEFT JOIN dbFolha.folCarreira CE ON CE.idCarreira = SPV.idCarreiraExecutante\n"
+        "LEFT JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario\n"
+        "LEFT JOIN dbFolha.folCarreira CA ON CA.idCarreira = SPV.idCarreiraAjudante\n"
+        "LEFT JOIN dbFolha.folFuncionario FA ON FA.idFuncionario = CA.idFuncionario\n"
+        "LEFT JOIN frtVeiculo V ON V.idVeiculo = SPV.idVeiculo\n"
+        "LEFT JOIN frtMarca MA ON MA.idMarca = V.idMarca\n"
+        "LEFT JOIN frtModelo MO ON MO.idModelo = V.idModelo\n"
+        "WHERE VN.dtVenda >= :de AND VN.dtVenda < :ate\n"
+        "ORDER BY VN.cdVenda, SP.nmServicoPrestado, SPV.idServicoPrestadoVenda");
+}
+
+// The services counted per name by hand: the period's sales' services grouped straight.
+QString servicosPorNomeAMao()
+{
+    return QStringLiteral("SELECT SP.nmServicoPrestado, COUNT(*) AS qtServicos\n"
+                          "FROM funVenda VN\n"
+                          "JOIN funServicoPrestadoVenda SPV ON SPV.idVenda = VN.idVenda\n"
+                          "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPV.idServicoPrestado\n"
+                          "JOIN tbgFilial F ON F.idFilial = SPV.idFilialPrestadora\n"
+                          "WHERE VN.dtVenda >= :de AND VN.dtVenda < :ate\n"
+                          "GROUP BY SP.nmServicoPrestado\n"
+                          "ORDER BY SP.nmServicoPrestado");
+}
+
 void compara(const char* engine, Connection& c, const QString& rotulo,
              const std::function<reports::ComandoSql()>& monta, bool plano)
 {
@@ -165,6 +279,13 @@ void run(const char* engine, const ConnectionSettings& settings)
         compara(
             engine, c, QStringLiteral("sales per method, ") + rotulo, [&] { return vendas.MontaResumoPagamento(); },
             mes);
+        const SqlParams doPiso = dias(p.inicio, p.fim);
+        bench::medeContraPiso(engine, QStringLiteral("sales detail, ") + rotulo, c, vendas.MontaRelatorio(),
+                              vendasAMao(), doPiso, kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("sales per component, ") + rotulo, c, vendas.MontaResumo(),
+                              porComponenteAMao(), doPiso, kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("sales per method, ") + rotulo, c, vendas.MontaResumoPagamento(),
+                              porFormaAMao(), doPiso, kRepeats);
         if (mes) {
             servicos.edtDtIni->setTexto(QString::fromLatin1(p.inicio));
             servicos.edtDtFim->setTexto(QString::fromLatin1(p.fim));
@@ -173,6 +294,10 @@ void run(const char* engine, const ConnectionSettings& settings)
                 engine, c, QStringLiteral("services detail, month"), [&] { return servicos.MontaRelatorio(); }, true);
             compara(
                 engine, c, QStringLiteral("services count, month"), [&] { return servicos.MontaResumo(); }, true);
+            bench::medeContraPiso(engine, QStringLiteral("services detail, month"), c, servicos.MontaRelatorio(),
+                                  servicosAMao(), doPiso, kRepeats);
+            bench::medeContraPiso(engine, QStringLiteral("services count, month"), c, servicos.MontaResumo(),
+                                  servicosPorNomeAMao(), doPiso, kRepeats);
         }
         // The preview's first page: the report prepared and its preview shown.
         bench::zeraPico();
