@@ -99,6 +99,87 @@ void mede(const char* engine, Connection& c, const QString& nome, bool plano,
     }
 }
 
+// The lines of "Filtrar Por" `escolha` by hand: each part straight from the tables (the
+// component's name, package and ceremonial marks from its item or service, the attendant's name
+// from the person, no view), each bounded by the period under a name of its own.
+QString linhasAMao(int escolha)
+{
+    const QString componente = QStringLiteral("JOIN funComponente K ON K.idComponente = %1\n"
+                                              "LEFT JOIN estItem I ON I.idItem = K.idItem\n"
+                                              "LEFT JOIN cntServico S ON S.idServico = K.idServico\n");
+    const QString semValor = QString::number(TfrmImpAtendenteVenda::kTipoOSSemValor);
+    QStringList partes;
+    if (escolha != TfrmImpAtendenteVenda::VendaComponente) {
+        partes << QStringLiteral("SELECT 'A' AS Parte, F.nmFilial, COALESCE(I.nmItem, S.dsServico) AS nmComponente,"
+                                 " U.idPessoa AS idUsuario, P.nmPessoa AS nmUsuario,"
+                                 " 'OS : ' || CAST(O.cdOS AS VARCHAR(20)) AS Codigo, T.nmTipoOS,\n"
+                                 "       CASE WHEN O.idTipoOS = %1 THEN 0"
+                                 " WHEN K.flPacote = 1 AND CO.qtComponente * CO.vlComponente - CO.vlDesconto"
+                                 " - COALESCE(O.vlCredito, 0) < 0 THEN 0"
+                                 " WHEN K.flPacote = 1 THEN CO.qtComponente * CO.vlComponente - CO.vlDesconto"
+                                 " - COALESCE(O.vlCredito, 0)"
+                                 " ELSE CO.qtComponente * CO.vlComponente - CO.vlDesconto END AS vlVenda\n"
+                                 "FROM funOS O\n"
+                                 "JOIN funComponenteOS CO ON CO.idOS = O.idOS\n")
+                          .arg(semValor) +
+                      componente.arg(QStringLiteral("CO.idComponente")) +
+                      QStringLiteral("JOIN tbgFilial F ON F.idFilial = CO.idFilialVenda\n"
+                                     "JOIN segUsuario U ON U.idPessoa = CO.idUsuarioVenda\n"
+                                     "JOIN tbgPessoa P ON P.idPessoa = U.idPessoa\n"
+                                     "JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
+                                     "WHERE O.dtOS >= :de1 AND O.dtOS < :ate1\n"
+                                     "  AND CO.idUsuarioComissiona IS NOT NULL AND CO.vlComissao > 0");
+        partes << QStringLiteral("SELECT 'B', F.nmFilial, COALESCE(I.nmItem, S.dsServico), U.idPessoa, P.nmPessoa,"
+                                 " 'OS : ' || CAST(O.cdOS AS VARCHAR(20)), T.nmTipoOS,\n"
+                                 "       CASE WHEN O.idTipoOS = %1 THEN 0 ELSE SCO.qtSubComponenteOS *"
+                                 " CASE WHEN K.idItem IS NOT NULL THEN I.vlVenda ELSE S.vlServico END END\n"
+                                 "FROM funOS O\n"
+                                 "JOIN funComponenteOS CO ON CO.idOS = O.idOS\n"
+                                 "JOIN funSubComponenteOs SCO ON SCO.idComponenteOS = CO.idComponenteOS\n")
+                          .arg(semValor) +
+                      componente.arg(QStringLiteral("SCO.idSubComponente")) +
+                      QStringLiteral("JOIN tbgFilial F ON F.idFilial = CO.idFilialVenda\n"
+                                     "JOIN segUsuario U ON U.idPessoa = CO.idUsuarioVenda\n"
+                                     "JOIN tbgPessoa P ON P.idPessoa = U.idPessoa\n"
+                                     "JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
+                                     "WHERE O.dtOS >= :de2 AND O.dtOS < :ate2 AND S.flCerimonial = 1");
+    }
+    if (escolha != TfrmImpAtendenteVenda::OS)
+        partes << QStringLiteral("SELECT 'C' AS Parte, F.nmFilial, COALESCE(I.nmItem, S.dsServico) AS nmComponente,"
+                                 " U.idPessoa AS idUsuario, P.nmPessoa AS nmUsuario,"
+                                 " 'Venda : ' || CAST(V.cdVenda AS VARCHAR(20)) AS Codigo,"
+                                 " COALESCE(T.nmTipoOS, 'Particular') AS nmTipoOS,\n"
+                                 "       CO.qtComponente * CO.vlComponente - CO.vlDesconto AS vlVenda\n"
+                                 "FROM funVenda V\n"
+                                 "JOIN funComponenteVenda CO ON CO.idVenda = V.idVenda\n") +
+                      componente.arg(QStringLiteral("CO.idComponente")) +
+                      QStringLiteral("JOIN tbgFilial F ON F.idFilial = V.idFilialVende\n"
+                                     "JOIN segUsuario U ON U.idPessoa = V.idUsuarioVende\n"
+                                     "JOIN tbgPessoa P ON P.idPessoa = U.idPessoa\n"
+                                     "LEFT JOIN funOS OS ON OS.idOS = V.idOS\n"
+                                     "LEFT JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n"
+                                     "WHERE V.dtVenda >= :de3 AND V.dtVenda < :ate3");
+    return partes.join(QStringLiteral("\nUNION ALL\n"));
+}
+
+QString detalheAMao(int escolha)
+{
+    return QStringLiteral("SELECT X.nmFilial, X.nmComponente, X.nmUsuario, X.Codigo, X.nmTipoOS, X.vlVenda FROM (") +
+           linhasAMao(escolha) + QStringLiteral(") X\nORDER BY X.nmFilial, X.nmComponente, X.Codigo, X.vlVenda DESC");
+}
+
+QString resumoAMao(int escolha)
+{
+    const QString qtd = escolha == TfrmImpAtendenteVenda::Todas
+                            ? QStringLiteral("COUNT(DISTINCT CASE WHEN X.Parte = 'A' THEN X.Codigo END)"
+                                             " + COUNT(CASE WHEN X.Parte <> 'A' THEN 1 END)")
+                            : QStringLiteral("COUNT(*)");
+    return QStringLiteral("SELECT X.nmComponente, X.nmUsuario, %1 AS Qtd, SUM(X.vlVenda) AS vlVenda FROM (").arg(qtd) +
+           linhasAMao(escolha) +
+           QStringLiteral(") X\nGROUP BY X.nmComponente, X.idUsuario, X.nmUsuario\n"
+                          "ORDER BY X.nmComponente, SUM(X.vlVenda) DESC, X.nmUsuario");
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Vendas);
@@ -126,6 +207,21 @@ void run(const char* engine, const ConnectionSettings& settings)
                  [&] { return tela.MontaRelatorio(); });
             mede(engine, c, QStringLiteral("%1 summary %2").arg(QLatin1String(nome), QLatin1String(p.rotulo)), plano,
                  [&] { return tela.MontaResumo(); });
+            const QDate de = QDate::fromString(QString::fromLatin1(p.inicio), QStringLiteral("dd/MM/yyyy"));
+            const QDate ate = QDate::fromString(QString::fromLatin1(p.fim), QStringLiteral("dd/MM/yyyy")).addDays(1);
+            const SqlParams dias{{":de1", de},   {":ate1", ate}, {":de2", de},
+                                 {":ate2", ate}, {":de3", de},   {":ate3", ate}};
+            const SqlParams doPiso = escolha == TfrmImpAtendenteVenda::OS
+                                         ? SqlParams{{":de1", de}, {":ate1", ate}, {":de2", de}, {":ate2", ate}}
+                                     : escolha == TfrmImpAtendenteVenda::VendaComponente
+                                         ? SqlParams{{":de3", de}, {":ate3", ate}}
+                                         : dias;
+            bench::medeContraPiso(engine,
+                                  QStringLiteral("%1 detail %2").arg(QLatin1String(nome), QLatin1String(p.rotulo)), c,
+                                  tela.MontaRelatorio(), detalheAMao(escolha), doPiso, kRepeats);
+            bench::medeContraPiso(engine,
+                                  QStringLiteral("%1 summary %2").arg(QLatin1String(nome), QLatin1String(p.rotulo)), c,
+                                  tela.MontaResumo(), resumoAMao(escolha), doPiso, kRepeats);
         }
     }
     DM->ADOConnection1.close();
