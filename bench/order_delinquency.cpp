@@ -73,9 +73,16 @@ void Completa(Connection& c)
                .arg(primeiraFatura)
                .arg(vence));
     c.exec(QStringLiteral("UPDATE cntParametro SET vlInteger = 90 WHERE idParametro = 741"));
+    // The collector who runs the report: a user who sees every branch.
+    c.exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin) SELECT MIN(P.idPessoa), 'cobranca.bench' "
+                          "FROM tbgPessoa P WHERE NOT EXISTS (SELECT 1 FROM segUsuario U WHERE U.nmLogin = "
+                          "'cobranca.bench')"));
+    c.exec(QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) SELECT U.idPessoa, F.idFilial "
+                          "FROM segUsuario U CROSS JOIN tbgFilial F WHERE U.nmLogin = 'cobranca.bench'"));
     tx.commit();
     if (pg) {
-        for (const char* tabela : {"funOS", "cntFatura", "funFaturaOS", "funFaturaAcordoOS", "tbgLogradouro"})
+        for (const char* tabela :
+             {"funOS", "cntFatura", "funFaturaOS", "funFaturaAcordoOS", "tbgLogradouro", "segVisibilidadeFilial"})
             c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
     } else {
         c.exec(QStringLiteral("ANALYZE"));
@@ -115,6 +122,110 @@ void mede(const char* engine, Connection& c, const char* rotulo, const reports::
     bench::report(engine, qPrintable(texto), ours, floor, "the same bound statement read by the bare driver");
 }
 
+// The report's rows by hand, for the filters the benchmark sets (a user's branches, ticked
+// branches, due dates from `de` up to `ate`, no other filter): the period's open instalments with
+// the order's, the address's and the persons' columns read by their keys straight from the
+// tables, no view, each order in default by its late instalments (own ones past the limit, or an
+// agreement's past today) — `aoMesmoTempo`: those orders found once for all, then the
+// instalments of those orders; otherwise tested order by order by its key. `resumo`: only what
+// the ranking reads, per branch. Each part's values under names of its own (`:nome1`, `:nome2`).
+QString linhasAMao(const Dialect& d, const FiltrosInadimplencia& f, bool resumo, bool aoMesmoTempo)
+{
+    QStringList filiais;
+    for (const int filial : f.filiais)
+        filiais << QString::number(filial);
+    const QString lista = filiais.join(u',');
+    const auto parte = [&](bool propria) {
+        const QString n = propria ? QStringLiteral("1") : QStringLiteral("2");
+        const QString colunas =
+            resumo
+                ? QStringLiteral("SELECT FL.nmFilial, %1 AS vlFatura, O.cdOS\n")
+                      .arg(propria ? QStringLiteral("F.vlFatura") : QStringLiteral("AO.vlFaturaAcordo"))
+                : QStringLiteral(
+                      "SELECT O.idOS, O.cdOS, F.idFatura, F.dtVencimento AS dtVencimento, %1 AS vlFatura,"
+                      " F.cdReferencia,\n"
+                      "       %2 AS qtdDiasVencidos, FL.nmFilial, L.nmLogradouro, O.nnEnderecoSolicitante,\n"
+                      "       O.dsComplementoEndereco, L.cdCEP, B.nmBairro, CI.nmCidade, ES.sgEstado, D.nmDistrito,\n"
+                      "       CD.nmCidade AS CidadeDistrito, ED.nmEstado AS EstadoDistrito,"
+                      " ED.sgEstado AS SiglaEstadoDistrito, O.idPessoaSolicitante,\n"
+                      "       P.nmPessoa, P.cdTelefones, %3 AS nmTipoAtraso, PF.nmPessoa AS nmFalecido,\n"
+                      "       C.cdContrato, PC.nmPessoa AS nmTitular\n")
+                      .arg(propria ? QStringLiteral("F.vlFatura") : QStringLiteral("AO.vlFaturaAcordo"),
+                           d.daysBetween(QStringLiteral("F.dtVencimento"), QStringLiteral(":hoje") + n),
+                           propria ? QStringLiteral("CASE WHEN F.dtVencimento <= :cincoAnosF1"
+                                                    " THEN 'VENCIDA > 5 ANOS'"
+                                                    " WHEN F.dtVencimento >= :hojeF1 THEN 'A VENCER'"
+                                                    " WHEN F.dtVencimento < :limiteF1 THEN :faixaMaior"
+                                                    " ELSE :faixaMenor END")
+                                   : QStringLiteral("'ACORDO VENCIDO'"));
+        const QString emAtraso =
+            propria ? QStringLiteral("SELECT FA.idOS FROM funFaturaOS FA JOIN cntFatura FV ON FV.idFatura = FA.idFatura"
+                                     " WHERE FV.flExcluida = 0 AND FV.dtPago IS NULL AND FV.dtVencimento < :limite1"
+                                     " AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS AV WHERE AV.idFatura ="
+                                     " FV.idFatura)")
+                    : QStringLiteral("SELECT FA.idOS FROM funFaturaOS FA JOIN cntFatura FV ON FV.idFatura = FA.idFatura"
+                                     " JOIN funFaturaAcordoOS AV ON AV.idFatura = FV.idFatura"
+                                     " WHERE FV.flExcluida = 0 AND FV.dtPago IS NULL AND FV.dtVencimento < :hojeA2");
+        return colunas +
+               QStringLiteral("FROM cntFatura F\n"
+                              "JOIN funFaturaOS FO ON FO.idFatura = F.idFatura\n") +
+               (propria ? QString() : QStringLiteral("JOIN funFaturaAcordoOS AO ON AO.idFatura = F.idFatura\n")) +
+               QStringLiteral("JOIN funOS O ON O.idOS = FO.idOS\n"
+                              "JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino\n"
+                              "JOIN tbgLogradouro L ON L.idLogradouro = O.idLogradouroSolicitante\n"
+                              "JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante\n"
+                              "JOIN tbgPessoa PF ON PF.idPessoa = O.idPessoaFalecida\n") +
+               (resumo ? QString()
+                       : QStringLiteral("LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro\n"
+                                        "LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade\n"
+                                        "LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado\n"
+                                        "LEFT JOIN tbgDistrito D ON D.idDistrito = L.idDistrito\n"
+                                        "LEFT JOIN tbgCidade CD ON CD.idCidade = D.idCidade\n"
+                                        "LEFT JOIN tbgEstado ED ON ED.idEstado = CD.idEstado\n"
+                                        "LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
+                                        "LEFT JOIN tbgPessoa PC ON PC.idPessoa = C.idPessoa\n")) +
+               QStringLiteral("WHERE F.flExcluida = 0 AND F.dtPago IS NULL\n"
+                              "  AND F.dtVencimento >= :de%1 AND F.dtVencimento < :ate%1\n")
+                   .arg(n) +
+               (propria ? QStringLiteral("  AND F.dtVencimento > :cincoAnos1\n"
+                                         "  AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS AX WHERE AX.idFatura ="
+                                         " F.idFatura)\n")
+                        : QString()) +
+               (aoMesmoTempo ? QStringLiteral("  AND O.idOS IN (%1)\n").arg(emAtraso)
+                             : QStringLiteral("  AND EXISTS (%1 AND FA.idOS = O.idOS)\n").arg(emAtraso)) +
+               QStringLiteral("  AND EXISTS (SELECT 1 FROM segVisibilidadeFilial VF WHERE VF.idUsuario = :usuario%1"
+                              " AND VF.idFilial IN (O.idFilialDestino, O.idFilialCadastro))\n")
+                   .arg(n) +
+               (lista.isEmpty()
+                    ? QString()
+                    : QStringLiteral("  AND (O.idFilialDestino IN (%1) OR O.idFilialCadastro IN (%1))\n").arg(lista));
+    };
+    return parte(true) + QStringLiteral("UNION ALL\n") + parte(false);
+}
+
+SqlParams valoresAMao(const FiltrosInadimplencia& f, bool resumo)
+{
+    SqlParams p;
+    for (const char* n : {"1", "2"}) {
+        p.add(QStringLiteral(":de") + QLatin1String(n), f.de);
+        p.add(QStringLiteral(":ate") + QLatin1String(n), f.ate.addDays(1));
+        p.add(QStringLiteral(":usuario") + QLatin1String(n), f.usuario);
+        if (!resumo)
+            p.add(QStringLiteral(":hoje") + QLatin1String(n), f.hoje);
+    }
+    p.add(QStringLiteral(":limite1"), f.hoje.addDays(-f.diasVencidos));
+    p.add(QStringLiteral(":cincoAnos1"), f.hoje.addYears(-5));
+    p.add(QStringLiteral(":hojeA2"), f.hoje);
+    if (!resumo) {
+        p.add(QStringLiteral(":cincoAnosF1"), f.hoje.addYears(-5));
+        p.add(QStringLiteral(":hojeF1"), f.hoje);
+        p.add(QStringLiteral(":limiteF1"), f.hoje.addDays(-f.diasVencidos));
+        p.add(QStringLiteral(":faixaMaior"), QStringLiteral("VENCIDA > %1 Dias").arg(f.diasVencidos));
+        p.add(QStringLiteral(":faixaMenor"), QStringLiteral("VENCIDA < %1 Dias").arg(f.diasVencidos));
+    }
+    return p;
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings,
@@ -128,6 +239,8 @@ void run(const char* engine, const ConnectionSettings& settings)
     padrao.diasVencidos = 90;
     padrao.de = padrao.hoje;
     padrao.comFoneSMS = false;
+    padrao.usuario =
+        c.scalar(QStringLiteral("SELECT idPessoa FROM segUsuario WHERE nmLogin = 'cobranca.bench'")).toInt();
     for (int i = 1; i <= kFiliais; ++i)
         padrao.filiais << bench::GeradorOS::kPrimeiraFilial + i;
     FiltrosInadimplencia ano = padrao;
@@ -140,6 +253,27 @@ void run(const char* engine, const ConnectionSettings& settings)
     mede(engine, c, "report, defaults", ConsultaRelatorio(d, padrao));
     mede(engine, c, "report, a year", ConsultaRelatorio(d, ano));
     mede(engine, c, "ranking, a year", ConsultaRanking(d, ano));
+    {
+        QList<bench::PisoAMao> relatorio, ranking;
+        for (const bool aoMesmoTempo : {true, false}) {
+            const QString como = aoMesmoTempo ? QStringLiteral("the orders in default found once")
+                                              : QStringLiteral("each order's default tested by its key");
+            relatorio << bench::PisoAMao{
+                como, QStringLiteral("SELECT X.*, CASE WHEN LEAD(X.cdOS, 1, 0) OVER (ORDER BY X.cdOS, X.dtVencimento,"
+                                     " X.idFatura) = X.cdOS THEN 0 ELSE 1 END AS flUltimaDaOS FROM (") +
+                          linhasAMao(d, ano, false, aoMesmoTempo) +
+                          QStringLiteral(") X ORDER BY X.cdOS, X.dtVencimento, X.idFatura")};
+            ranking << bench::PisoAMao{
+                como, QStringLiteral("SELECT X.nmFilial, SUM(X.vlFatura) AS vlTotalFaturas, COUNT(X.cdOS) AS qtdOS"
+                                     " FROM (") +
+                          linhasAMao(d, ano, true, aoMesmoTempo) +
+                          QStringLiteral(") X GROUP BY X.nmFilial ORDER BY vlTotalFaturas DESC, X.nmFilial")};
+        }
+        bench::medeContraPisos(engine, QStringLiteral("report, a year"), c, ConsultaRelatorio(d, ano), relatorio,
+                               valoresAMao(ano, false), kRepeats);
+        bench::medeContraPisos(engine, QStringLiteral("ranking, a year"), c, ConsultaRanking(d, ano), ranking,
+                               valoresAMao(ano, true), kRepeats);
+    }
     {
         reports::ComandoSql notas = ConsultaNotasDaOS();
         notas.params = {{":idOS", bench::GeradorOS::kPrimeiraOS + 15}, {":flUltimaDaOS", 1}};
