@@ -123,6 +123,116 @@ void mede(const char* engine, Connection& c, const QString& rotulo, const report
     bench::report(engine, qPrintable(texto), ours, floor, "the same bound statement read by the bare driver");
 }
 
+// The orders and sales of the period with an overdue instalment, by hand. `agrupado`: each
+// part's owners of the period joined to their live instalments and grouped once per owner, the
+// overdue test among the group's sums; otherwise each owner's figures read by its key straight
+// from the tables (no view). Each part under names of its own (`:de0`, `:ate0`, `:venc0`...).
+// `resumo`: the same rows summed per branch and part.
+QString inadimplentesAMao(bool agrupado, bool resumo)
+{
+    const auto parte = [&](int n) {
+        const bool venda = n == 2;
+        const QString k = QString::number(n);
+        const QString dono = venda ? QStringLiteral("V") : QStringLiteral("O");
+        const QString chave = venda ? QStringLiteral("idVenda") : QStringLiteral("idOS");
+        const QString tabela = venda ? QStringLiteral("funVenda") : QStringLiteral("funOS");
+        const QString ligacao = venda ? QStringLiteral("funFaturaVenda") : QStringLiteral("funFaturaOS");
+        const QString data = venda ? QStringLiteral("dtVenda") : QStringLiteral("dtOS");
+        const QString acordo = n == 0
+                                   ? QStringLiteral(" AND EXISTS (SELECT 1 FROM funAcordoOS A WHERE A.idOS = %1.idOS)")
+                               : n == 1 ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM funAcordoOS A WHERE A.idOS = "
+                                                         "%1.idOS)")
+                                        : QString();
+        QString figuras;
+        if (agrupado) {
+            figuras =
+                QStringLiteral("FROM (SELECT L.%1, COUNT(*) AS qtParcelas, COUNT(F.dtPago) AS qtPagas,\n"
+                               "             COALESCE(SUM(CASE WHEN F.dtPago IS NOT NULL THEN F.vlPago END), 0)"
+                               " AS vlPagas,\n"
+                               "             COALESCE(SUM(F.vlFatura), 0) AS vlLancadas\n"
+                               "      FROM %2 D JOIN %3 L ON L.%1 = D.%1\n"
+                               "      JOIN cntFatura F ON F.idFatura = L.idFatura AND F.flExcluida = 0\n"
+                               "      WHERE D.%4 >= :de%5 AND D.%4 < :ate%5%6\n"
+                               "      GROUP BY L.%1\n"
+                               "      HAVING MAX(CASE WHEN F.dtPago IS NULL AND F.dtVencimento < :venc%5"
+                               " THEN 1 ELSE 0 END) = 1) S\n"
+                               "JOIN %2 %7 ON %7.%1 = S.%1\n")
+                    .arg(chave, tabela, ligacao, data, k, venda ? QString() : acordo.arg(QStringLiteral("D")), dono);
+        } else {
+            const QString vivas = QStringLiteral("FROM %1 L JOIN cntFatura F ON F.idFatura = L.idFatura AND "
+                                                 "F.flExcluida = 0 WHERE L.%2 = %3.%2")
+                                      .arg(ligacao, chave, dono);
+            figuras =
+                QStringLiteral("FROM (SELECT %1.%2, (SELECT COUNT(*) %3) AS qtParcelas,\n"
+                               "             (SELECT COUNT(*) %3 AND F.dtPago IS NOT NULL) AS qtPagas,\n"
+                               "             (SELECT COALESCE(SUM(F.vlPago), 0) %3 AND F.dtPago IS NOT NULL)"
+                               " AS vlPagas,\n"
+                               "             (SELECT COALESCE(SUM(F.vlFatura), 0) %3) AS vlLancadas\n"
+                               "      FROM %4 %1 WHERE %1.%5 >= :de%6 AND %1.%5 < :ate%6%7\n"
+                               "        AND EXISTS (SELECT 1 %3 AND F.dtPago IS NULL AND F.dtVencimento < :venc%6)) S\n"
+                               "JOIN %4 %1 ON %1.%2 = S.%2\n")
+                    .arg(dono, chave, vivas, tabela, data, k, venda ? QString() : acordo.arg(dono));
+        }
+        const QString lancadas = venda ? QStringLiteral("S.vlLancadas") : QStringLiteral("O.vlSomaLancada");
+        if (resumo)
+            return QStringLiteral("SELECT FL.nmFilial, CAST(SUM(%1) AS BIGINT) AS vlParcelas,"
+                                  " CAST(SUM(S.vlPagas) AS BIGINT) AS vlPagas,"
+                                  " CAST(SUM(S.qtParcelas) AS BIGINT) AS qtParcelas,"
+                                  " CAST(SUM(S.qtPagas) AS BIGINT) AS qtPagas, COUNT(*) AS qtOSVenda,"
+                                  " '%2' AS dsTipo, %3 AS nnParte\n")
+                       .arg(lancadas, venda ? QStringLiteral("VENDA") : QStringLiteral("OS"), k) +
+                   figuras +
+                   QStringLiteral("JOIN tbgFilial FL ON FL.idFilial = %1\nGROUP BY FL.nmFilial\n")
+                       .arg(venda ? QStringLiteral("V.idFilialVende") : QStringLiteral("O.idFilialDestino"));
+        if (venda)
+            return QStringLiteral(
+                       "SELECT FL.nmFilial, CAST(V.cdVenda AS BIGINT) AS cdOS, V.dtVenda AS dtOS,\n"
+                       "       CAST(S.vlLancadas AS BIGINT) AS vlParcelas, CAST(S.vlPagas AS BIGINT) AS vlPagas,\n"
+                       "       S.qtParcelas, S.qtPagas, 'VENDA' AS dsTipo, PF.nmPessoa, C.cdContrato,\n"
+                       "       PC.nmPessoa AS nmTitular\n") +
+                   figuras +
+                   QStringLiteral("JOIN tbgFilial FL ON FL.idFilial = V.idFilialVende\n"
+                                  "JOIN tbgPessoa P ON P.idPessoa = V.idUsuarioVende\n"
+                                  "LEFT JOIN funOS O ON O.idOS = V.idOS\n"
+                                  "LEFT JOIN tbgPessoa PF ON PF.idPessoa = O.idPessoaFalecida\n"
+                                  "LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
+                                  "LEFT JOIN tbgPessoa PC ON PC.idPessoa = C.idPessoa\n");
+        return QStringLiteral(
+                   "SELECT FL.nmFilial, CAST(O.cdOS AS BIGINT) AS cdOS, O.dtOS,\n"
+                   "       CAST(O.vlSomaLancada AS BIGINT) AS vlParcelas, CAST(S.vlPagas AS BIGINT) AS vlPagas,\n"
+                   "       S.qtParcelas, S.qtPagas, 'OS' AS dsTipo, PF.nmPessoa, C.cdContrato,\n"
+                   "       PC.nmPessoa AS nmTitular\n") +
+               figuras +
+               QStringLiteral("JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino\n"
+                              "JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante\n"
+                              "JOIN tbgPessoa PF ON PF.idPessoa = O.idPessoaFalecida\n"
+                              "LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
+                              "LEFT JOIN tbgPessoa PC ON PC.idPessoa = C.idPessoa\n");
+    };
+    return parte(0) + QStringLiteral("UNION ALL\n") + parte(1) + QStringLiteral("UNION ALL\n") + parte(2) +
+           (resumo ? QStringLiteral("ORDER BY nmFilial, dsTipo, nnParte") : QStringLiteral("ORDER BY nmFilial, cdOS"));
+}
+
+QList<bench::PisoAMao> pisosInadimplentes(bool resumo)
+{
+    return {{QStringLiteral("each part's instalments grouped once per owner"), inadimplentesAMao(true, resumo)},
+            {QStringLiteral("each owner's figures by its key"), inadimplentesAMao(false, resumo)}};
+}
+
+SqlParams valoresInadimplentes(const QDate& de, const QDate& ate, const QDateTime& agora)
+{
+    // A due day is overdue when it is before the day after the instant (the instant's own day
+    // at midnight sharp).
+    const QDate venc = agora.time() == QTime(0, 0) ? agora.date() : agora.date().addDays(1);
+    SqlParams p;
+    for (int n = 0; n < 3; ++n) {
+        p.add(QStringLiteral(":de%1").arg(n), de);
+        p.add(QStringLiteral(":ate%1").arg(n), ate.addDays(1));
+        p.add(QStringLiteral(":venc%1").arg(n), venc);
+    }
+    return p;
+}
+
 const QStringList kVariaveis = {QStringLiteral("Aplicacao"),   QStringLiteral("Copyright"), QStringLiteral("Usuario"),
                                 QStringLiteral("Coordenador"), QStringLiteral("Filial"),    QStringLiteral("Empresa"),
                                 QStringLiteral("Regional")};
@@ -159,6 +269,12 @@ void run(const char* engine, const ConnectionSettings& settings)
              ConsultaInadimplenciaAnalitica(f));
         mede(engine, c, QStringLiteral("delinquency summary, %1").arg(QLatin1String(p.rotulo)),
              ConsultaInadimplenciaSintetica(f));
+        bench::medeContraPisos(engine, QStringLiteral("delinquency detail, %1").arg(QLatin1String(p.rotulo)), c,
+                               ConsultaInadimplenciaAnalitica(f), pisosInadimplentes(false),
+                               valoresInadimplentes(p.de, p.ate, agora), kRepeats);
+        bench::medeContraPisos(engine, QStringLiteral("delinquency summary, %1").arg(QLatin1String(p.rotulo)), c,
+                               ConsultaInadimplenciaSintetica(f), pisosInadimplentes(true),
+                               valoresInadimplentes(p.de, p.ate, agora), kRepeats);
         FiltrosPosServico pos;
         pos.de = p.de;
         pos.ate = p.ate;
