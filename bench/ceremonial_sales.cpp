@@ -8,6 +8,8 @@
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
+#include "bench/RelatorioDeBench.h"
+#include "core/ChavesDosRelatorios.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
 #include "reports_orders/screens/ufrmImpDescontosConcedidos.h"
@@ -140,6 +142,159 @@ void mede(const char* engine, Connection& c, const QString& nome, bool plano,
         bench::printPlan(c, comando.sql, comando.params);
 }
 
+// The ceremonial lines of the orders, the sales and the orders' sub-components by hand, each
+// part bounded by the period under names ending in `sufixo`: the component read straight from
+// its service (ceremonial) and item, the branches of a service manager kept once, each
+// sub-component's line joined once.
+QString linhasCerimoniaisAMao(const QString& sufixo)
+{
+    const QString comum =
+        QStringLiteral("JOIN funComponente K ON K.idComponente = %1\n"
+                       "JOIN cntServico S ON S.idServico = K.idServico AND S.flCerimonial = 1\n"
+                       "LEFT JOIN estItem I ON I.idItem = K.idItem\n"
+                       "JOIN tbgFilial F ON F.idFilial = %2\n"
+                       "JOIN (SELECT DISTINCT GSF.idFilial FROM cerGerenteServicoFilial GSF JOIN cerGerenteServico GS"
+                       " ON GS.idGerenteServico = GSF.idGerenteServico) G ON G.idFilial = F.idFilial\n");
+    const QString colunas =
+        QStringLiteral(", F.idFilial, F.nmFilial,"
+                       " CASE WHEN CE.idCerimonial IS NULL THEN 'NÃO' ELSE 'SIM' END AS flCerimonial\n");
+    return QStringLiteral("SELECT 'OS: ' || CAST(OS.cdOS AS VARCHAR(20)) AS cd, OS.dtOS AS dt,"
+                          " COALESCE(I.nmItem, S.dsServico) AS nmComponente,"
+                          " (CO.vlComponente * CO.qtComponente) - CO.vlDesconto AS vlComponente, CO.qtComponente") +
+           colunas +
+           QStringLiteral("FROM funOS OS\n"
+                          "JOIN funComponenteOS CO ON CO.idOS = OS.idOS\n") +
+           comum.arg(QStringLiteral("CO.idComponente"),
+                     QStringLiteral("COALESCE(CO.idFilialVenda, OS.idFilialDestino)")) +
+           QStringLiteral(
+               "LEFT JOIN cerCerimonial CE ON CE.idOS = CO.idOS AND CE.idComponente = CO.idComponente\n"
+               "WHERE OS.dtOS >= :de1%1 AND OS.dtOS < :ate1%1 AND S.idServico <> :fora1%1\n"
+               "UNION ALL\n"
+               "SELECT 'Venda: ' || CAST(V.cdVenda AS VARCHAR(20)), V.dtVenda, COALESCE(I.nmItem, S.dsServico),"
+               " (CV.vlComponente * CV.qtComponente) - CV.vlDesconto, CV.qtComponente")
+               .arg(sufixo) +
+           colunas +
+           QStringLiteral("FROM funVenda V\n"
+                          "JOIN funComponenteVenda CV ON CV.idVenda = V.idVenda\n") +
+           comum.arg(QStringLiteral("CV.idComponente"), QStringLiteral("COALESCE(CV.idFilialVenda, V.idFilialVende)")) +
+           QStringLiteral(
+               "LEFT JOIN cerCerimonial CE ON CE.idVenda = CV.idVenda AND CE.idComponente = CV.idComponente\n"
+               "WHERE V.dtVenda >= :de2%1 AND V.dtVenda < :ate2%1\n"
+               "UNION ALL\n"
+               "SELECT 'OS: ' || CAST(OS.cdOS AS VARCHAR(20)), OS.dtOS, COALESCE(I.nmItem, S.dsServico),"
+               " CASE WHEN K.idItem IS NOT NULL THEN I.vlVenda ELSE S.vlServico END * SCO.qtSubComponenteOs,"
+               " SCO.qtSubComponenteOs")
+               .arg(sufixo) +
+           colunas +
+           QStringLiteral("FROM funSubComponenteOs SCO\n"
+                          "JOIN funComponenteOS CO ON CO.idComponenteOs = SCO.idComponenteOs\n"
+                          "JOIN funOS OS ON OS.idOS = CO.idOS\n") +
+           comum.arg(QStringLiteral("SCO.idSubComponente"),
+                     QStringLiteral("COALESCE(CO.idFilialVenda, OS.idFilialDestino)")) +
+           QStringLiteral("LEFT JOIN cerCerimonial CE ON CE.idOS = CO.idOS AND CE.idComponente = SCO.idSubComponente\n"
+                          "WHERE OS.dtOS >= :de3%1 AND OS.dtOS < :ate3%1 AND S.idServico <> :fora3%1\n")
+               .arg(sufixo);
+}
+
+SqlParams limitesDasLinhas(const QString& sufixo, const QDate& de, const QDate& ateExclusivo)
+{
+    const int fora = reports::ServicoForaDasOrdens();
+    SqlParams p;
+    for (const char* parte : {"1", "2", "3"}) {
+        p.add(QStringLiteral(":de%1%2").arg(QLatin1String(parte), sufixo), de);
+        p.add(QStringLiteral(":ate%1%2").arg(QLatin1String(parte), sufixo), ateExclusivo);
+    }
+    p.add(QStringLiteral(":fora1") + sufixo, fora);
+    p.add(QStringLiteral(":fora3") + sufixo, fora);
+    return p;
+}
+
+QString percentualAMao(const QString& valor, const QString& piso)
+{
+    return QStringLiteral("CASE WHEN COALESCE(%2, 0) = 0 THEN NULL ELSE ROUND(%1 * 100.0 / (%2), 2) END")
+        .arg(valor, piso);
+}
+
+// The month's and the year's sums per branch by hand: the year's lines read once and grouped per
+// branch, the month's share and each quarter's picked out in the same pass; a branch without
+// lines in the month has no row.
+QString somasPorFilialAMao()
+{
+    QString trimestres;
+    const char* nomes[] = {"PrimeiroTrimestre", "SegundoTrimestre", "TerceiroTrimestre", "QuartoTrimestre"};
+    for (int q = 0; q < 4; ++q)
+        trimestres += QStringLiteral(", SUM(CASE WHEN X.dt >= :q%1i AND X.dt < :q%1f THEN X.vlComponente ELSE 0 END)"
+                                     " AS %2")
+                          .arg(q)
+                          .arg(QLatin1String(nomes[q]));
+    return QStringLiteral("SELECT X.idFilial,"
+                          " SUM(CASE WHEN X.dt >= :mesDe AND X.dt < :mesAte THEN X.vlComponente END) AS TotalVendido,"
+                          " COUNT(CASE WHEN X.dt >= :mesDe2 AND X.dt < :mesAte2 THEN 1 END) AS qtNoMes,"
+                          " SUM(X.vlComponente) AS vlTotal") +
+           trimestres + QStringLiteral(" FROM (") + linhasCerimoniaisAMao(QStringLiteral("a")) +
+           QStringLiteral(") X GROUP BY X.idFilial");
+}
+
+SqlParams valoresDasSomas(const QDate& mes)
+{
+    const QDate ano(mes.year(), 1, 1);
+    SqlParams p = limitesDasLinhas(QStringLiteral("a"), ano, ano.addYears(1));
+    for (int q = 0; q < 4; ++q) {
+        p.add(QStringLiteral(":q%1i").arg(q), ano.addMonths(3 * q));
+        p.add(QStringLiteral(":q%1f").arg(q), ano.addMonths(3 * (q + 1)));
+    }
+    p.add(QStringLiteral(":mesDe"), mes);
+    p.add(QStringLiteral(":mesAte"), mes.addMonths(1));
+    p.add(QStringLiteral(":mesDe2"), mes);
+    p.add(QStringLiteral(":mesAte2"), mes.addMonths(1));
+    p.add(QStringLiteral(":ano"), mes.year());
+    return p;
+}
+
+QString estatisticaAMao()
+{
+    return QStringLiteral("SELECT FI.idFilial, FI.nmFilial, CAST(:ano AS INTEGER) AS Ano, FI.vlPisoCerimonial,"
+                          " Y.TotalVendido, ") +
+           percentualAMao(QStringLiteral("Y.TotalVendido"), QStringLiteral("FI.vlPisoCerimonial")) +
+           QStringLiteral(" AS MediaMes, CAST(ROUND(Y.vlTotal / 12.0, 0) AS BIGINT) AS MediaMensalAnual, ") +
+           percentualAMao(QStringLiteral("Y.PrimeiroTrimestre"), QStringLiteral("FI.vlPisoCerimonial * 3")) +
+           QStringLiteral(", ") +
+           percentualAMao(QStringLiteral("Y.SegundoTrimestre"), QStringLiteral("FI.vlPisoCerimonial * 3")) +
+           QStringLiteral(", ") +
+           percentualAMao(QStringLiteral("Y.TerceiroTrimestre"), QStringLiteral("FI.vlPisoCerimonial * 3")) +
+           QStringLiteral(", ") +
+           percentualAMao(QStringLiteral("Y.QuartoTrimestre"), QStringLiteral("FI.vlPisoCerimonial * 3")) +
+           QStringLiteral(", ") +
+           percentualAMao(QStringLiteral("Y.vlTotal"), QStringLiteral("FI.vlPisoCerimonial * 12")) +
+           QStringLiteral(" FROM (") + somasPorFilialAMao() +
+           QStringLiteral(") Y JOIN tbgFilial FI ON FI.idFilial = Y.idFilial WHERE Y.qtNoMes > 0 ORDER BY FI.idFilial");
+}
+
+QString estatisticaAdmAMao()
+{
+    const QString piso = QStringLiteral("SUM(COALESCE(FI.vlPisoCerimonial, 0))");
+    return QStringLiteral(
+               "SELECT FI.idFilialAdministrativa, FA.nmFilialAdministrativa, CAST(:ano AS INTEGER) AS Ano, ") +
+           piso + QStringLiteral(", SUM(Y.TotalVendido), ") +
+           percentualAMao(QStringLiteral("SUM(Y.TotalVendido)"), piso) +
+           QStringLiteral(", CAST(ROUND(SUM(Y.vlTotal) / 12.0, 0) AS BIGINT), ") +
+           percentualAMao(QStringLiteral("SUM(Y.PrimeiroTrimestre)"), piso + QStringLiteral(" * 3")) +
+           QStringLiteral(", ") +
+           percentualAMao(QStringLiteral("SUM(Y.SegundoTrimestre)"), piso + QStringLiteral(" * 3")) +
+           QStringLiteral(", ") +
+           percentualAMao(QStringLiteral("SUM(Y.TerceiroTrimestre)"), piso + QStringLiteral(" * 3")) +
+           QStringLiteral(", ") +
+           percentualAMao(QStringLiteral("SUM(Y.QuartoTrimestre)"), piso + QStringLiteral(" * 3")) +
+           QStringLiteral(", ") + percentualAMao(QStringLiteral("SUM(Y.vlTotal)"), piso + QStringLiteral(" * 12")) +
+           QStringLiteral(" FROM (") + somasPorFilialAMao() +
+           QStringLiteral(
+               ") Y JOIN tbgFilial FI ON FI.idFilial = Y.idFilial"
+               " LEFT JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = FI.idFilialAdministrativa"
+               " WHERE Y.qtNoMes > 0"
+               " GROUP BY FI.idFilialAdministrativa, FA.nmFilialAdministrativa"
+               " ORDER BY FI.idFilialAdministrativa");
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas | bench::Vendas);
@@ -164,6 +319,21 @@ void run(const char* engine, const ConnectionSettings& settings)
         cerimonial.ColetaFiltros();
         return cerimonial.MontaEstatisticaFilialAdm();
     });
+
+    {
+        const QDate mes(2020, 6, 1);
+        bench::medeContraPiso(
+            engine, QStringLiteral("ceremonial month, rows"), c, cerimonial.MontaQRY(),
+            QStringLiteral("SELECT X.cd, X.dt, X.nmComponente, X.vlComponente, X.qtComponente, X.idFilial, X.nmFilial,"
+                           " X.flCerimonial FROM (") +
+                linhasCerimoniaisAMao(QString()) + QStringLiteral(") X ORDER BY X.dt, X.cd"),
+            limitesDasLinhas(QString(), mes, mes.addMonths(1)), kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("ceremonial month, branch statistics with the year's table"), c,
+                              cerimonial.MontaEstatistica(), estatisticaAMao(), valoresDasSomas(mes), kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("ceremonial month, administrative statistics"), c,
+                              cerimonial.MontaEstatisticaFilialAdm(), estatisticaAdmAMao(), valoresDasSomas(mes),
+                              kRepeats);
+    }
 
     TfrmImpDescontosConcedidos descontos;
     descontos.show();
