@@ -27,14 +27,15 @@ const QList<Condicao> kStatus = {
     {QStringLiteral("F.dtPago IS NOT NULL"), {}},
 };
 
-// The sale with its instalments, their payment method, the buyer's city and the selling branch;
-// `componentes` adds the sale's component lines.
-QString origem(bool componentes)
+// The sale with its instalments (unless `faturas` is false), their payment method, the buyer's
+// city and the selling branch; `componentes` adds the sale's component lines.
+QString origem(bool componentes, bool faturas = true)
 {
-    return QStringLiteral("FROM funVenda V\n"
-                          "LEFT JOIN funFaturaVenda FV ON FV.idVenda = V.idVenda\n"
-                          "LEFT JOIN tbgFormaPagamento P ON P.idFormaPagamento = FV.idFormaPagamento\n"
-                          "LEFT JOIN cntFatura F ON F.idFatura = FV.idFatura\n") +
+    return QStringLiteral("FROM funVenda V\n") +
+           (faturas ? QStringLiteral("LEFT JOIN funFaturaVenda FV ON FV.idVenda = V.idVenda\n"
+                                     "LEFT JOIN tbgFormaPagamento P ON P.idFormaPagamento = FV.idFormaPagamento\n"
+                                     "LEFT JOIN cntFatura F ON F.idFatura = FV.idFatura\n")
+                    : QString()) +
            (componentes ? QStringLiteral("LEFT JOIN funComponenteVenda CV ON CV.idVenda = V.idVenda\n"
                                          "LEFT JOIN ") +
                               QLatin1String(exq::registries::kVwComponente) +
@@ -123,34 +124,33 @@ ComandoSql TfrmImpVendaDeComponentes::MontaRelatorio() const
 {
     // Each component line once per instalment of its sale. PRIMEIRAPARCELA marks the line's
     // first row and TOTALLINHA carries its total there alone, so that a sum counts each line
-    // once whatever the number of instalments.
+    // once whatever the number of instalments. A line and an instalment of its sale make one
+    // row already (every join is by a key), so the rows are read as they come, not grouped.
     return Filtros().comando(
         QStringLiteral("SELECT V.cdVenda AS CDVENDA, C.nmComponente AS COMPONENTE, V.dtVenda AS DTVENDA,\n"
                        "       F.dtVencimento AS DTVENCIMENTO, F.dtPago AS DTPAGO, CV.vlComponente AS VLCOMPONENTE,\n"
                        "       C.vlComponente AS VLCOMPONENTECATALOGO, CV.qtComponente AS QTCOMPONENTE,\n"
                        "       CV.vlDesconto AS VLDESCONTO,\n"
-                       "       SUM(CV.qtComponente * CV.vlComponente - CV.vlDesconto) AS TOTALCOMPONENTE,\n"
+                       "       CV.qtComponente * CV.vlComponente - CV.vlDesconto AS TOTALCOMPONENTE,\n"
                        "       COALESCE(F.vlPago, 0) AS VLPAGO, P.nmFormaPagamento,\n"
                        "       CASE WHEN ROW_NUMBER() OVER (PARTITION BY V.idVenda, CV.idComponenteVenda\n"
                        "            ORDER BY F.dtVencimento, FV.idFatura) = 1 THEN 1 ELSE 0 END AS PRIMEIRAPARCELA,\n"
                        "       CASE WHEN ROW_NUMBER() OVER (PARTITION BY V.idVenda, CV.idComponenteVenda\n"
                        "            ORDER BY F.dtVencimento, FV.idFatura) = 1\n"
-                       "            THEN SUM(CV.qtComponente * CV.vlComponente - CV.vlDesconto) ELSE 0 END AS "
+                       "            THEN CV.qtComponente * CV.vlComponente - CV.vlDesconto ELSE 0 END AS "
                        "TOTALLINHA\n") +
             origem(true),
-        QStringLiteral("GROUP BY V.idVenda, V.cdVenda, CV.idComponenteVenda, C.nmComponente, V.dtVenda, F.vlPago,\n"
-                       "         FV.idFatura, F.dtVencimento, F.dtPago, C.vlComponente, CV.vlComponente,\n"
-                       "         CV.qtComponente, CV.vlDesconto, P.nmFormaPagamento\n"
-                       "ORDER BY V.dtVenda, V.cdVenda, CV.idComponenteVenda, F.dtVencimento, FV.idFatura\n"));
+        QStringLiteral("ORDER BY V.dtVenda, V.cdVenda, CV.idComponenteVenda, F.dtVencimento, FV.idFatura\n"));
 }
 
 ComandoSql TfrmImpVendaDeComponentes::MontaResumo() const
 {
-    // Each sale once per component, under the branch of the user who sold it.
+    // Each sale once per component, under the branch of the user who sold it. The instalments
+    // are read only when a status picks the sales by them.
     return Filtros().comando(QStringLiteral("SELECT COALESCE(FU.nmFilial, 'NÃO INFORMADA!') AS nmFilial,\n"
                                             "       COALESCE(C.nmComponente, 'NÃO INFORMADO!') AS nmComponente,\n"
                                             "       COUNT(DISTINCT V.idVenda) AS qtdVenda\n") +
-                                 origem(true) +
+                                 origem(true, idStatus != 0) +
                                  QStringLiteral("LEFT JOIN segUsuario U ON U.idPessoa = V.idUsuarioVende\n"
                                                 "LEFT JOIN tbgFilial FU ON FU.idFilial = U.idFilial\n"),
                              QStringLiteral("GROUP BY FU.nmFilial, C.nmComponente\nORDER BY nmFilial, nmComponente\n"));

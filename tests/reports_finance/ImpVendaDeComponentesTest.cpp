@@ -249,6 +249,40 @@ TEST_P(ImpVendaDeComponentes, EachLineOncePerInstalmentAndTheTotalsOnce)
     EXPECT_EQ(pagamentos(), (QStringList{QStringLiteral("BOLETO 30000"), QStringLiteral("PIX 30000")}));
 }
 
+TEST_P(ImpVendaDeComponentes, EqualLinesAndInstalmentsDueTheSameDayKeepARowEach)
+{
+    // Sale 604: the same component twice with the same values, and two instalments due the same
+    // day (one paid): every line with every instalment is a row of its own, each line's total
+    // carried once, and the sale counted once for its component.
+    const int urna = db().scalar(QStringLiteral("SELECT C.idComponente FROM funComponente C JOIN estItem I ON "
+                                                "I.idItem = C.idItem WHERE I.nmItem = 'URNA'"))
+                         .toInt();
+    const int pix = db().scalar(QStringLiteral("SELECT idFormaPagamento FROM tbgFormaPagamento WHERE "
+                                               "nmFormaPagamento = 'PIX'"))
+                        .toInt();
+    const int rua = db().scalar(QStringLiteral("SELECT MIN(idLogradouro) FROM tbgLogradouro")).toInt();
+    const int v604 = venda(QStringLiteral("604"), QDateTime(QDate(2024, 3, 2), QTime(9, 0)), centro, rua, 0);
+    linha(v604, urna, 1, 50000, 0);
+    linha(v604, urna, 1, 50000, 0);
+    parcela(v604, QDate(2024, 3, 20), QDate(2024, 3, 20), 30000, pix);
+    parcela(v604, QDate(2024, 3, 20), QDate(), 0, pix);
+    // (601 of 01/03 has six rows; 604 of 02/03 09:00 comes before 602 of 02/03 15:00.)
+    EXPECT_EQ(detalhe().mid(6),
+              (QStringList{QStringLiteral("604 URNA 20/03 50000 50000"), QStringLiteral("604 URNA 20/03 50000 0"),
+                           QStringLiteral("604 URNA 20/03 50000 50000"), QStringLiteral("604 URNA 20/03 50000 0"),
+                           QStringLiteral("602 URNA  80000 80000")}));
+    EXPECT_EQ(porComponente(), (QStringList{QStringLiteral("CENTRO URNA 1"), QStringLiteral("CENTRO VELA 1"),
+                                            QStringLiteral("NÃO INFORMADA! URNA 2")}));
+    EXPECT_EQ(pagamentos(), (QStringList{QStringLiteral("BOLETO 30000"), QStringLiteral("PIX 60000")}));
+    // Only its open instalment: each line once.
+    tela->cbbStatus->setCurrentIndex(Tela::EmAberto);
+    EXPECT_EQ(detalhe().mid(2),
+              (QStringList{QStringLiteral("604 URNA 20/03 50000 50000"), QStringLiteral("604 URNA 20/03 50000 50000"),
+                           QStringLiteral("602 URNA  80000 80000")}));
+    EXPECT_EQ(porComponente(), (QStringList{QStringLiteral("CENTRO URNA 1"), QStringLiteral("CENTRO VELA 1"),
+                                            QStringLiteral("NÃO INFORMADA! URNA 2")}));
+}
+
 TEST_P(ImpVendaDeComponentes, TheThreeStatementsAgreeOnEveryFilter)
 {
     struct Caso {
