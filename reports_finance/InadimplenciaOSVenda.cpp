@@ -8,7 +8,6 @@ namespace exq::reports_finance {
 namespace {
 
 using exq::reports::ComandoSql;
-using exq::reports::Condicao;
 using exq::reports::ReportFilter;
 
 // The three populations of the order and sale delinquency: the orders with a debt agreement,
@@ -23,19 +22,6 @@ QDate primeiroDiaNaoVencido(const QDateTime& agora)
     return agora.time() == QTime(0, 0) ? agora.date() : agora.date().addDays(1);
 }
 
-// The part's order or sale has a live, unpaid instalment due before the server's instant.
-Condicao vencida(Parte parte, const QDateTime& agora)
-{
-    const QString ligacao = parte == Parte::Venda
-                                ? QStringLiteral("funFaturaVenda FV JOIN cntFatura F ON F.idFatura = FV.idFatura "
-                                                 "WHERE FV.idVenda = V.idVenda")
-                                : QStringLiteral("funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
-                                                 "WHERE FO.idOS = O.idOS");
-    return {QStringLiteral("EXISTS (SELECT 1 FROM ") + ligacao +
-                QStringLiteral(" AND F.dtVencimento < ? AND F.dtPago IS NULL AND F.flExcluida = 0)"),
-            {primeiroDiaNaoVencido(agora)}};
-}
-
 // The filter lines of one part, each on the part's own columns: the receiving branch and the
 // order's date, or the selling branch and the sale's date.
 ReportFilter filtro(Parte parte, const FiltrosOSVendaInadimplentes& f)
@@ -48,79 +34,115 @@ ReportFilter filtro(Parte parte, const FiltrosOSVendaInadimplentes& f)
         .escolha(venda ? QStringLiteral("V.idFilialVende") : QStringLiteral("O.idFilialDestino"), f.filialRecebedora)
         .escolha(QStringLiteral("FL.idFilialAdministrativa"), f.filialAdministrativa)
         .periodo(venda ? QStringLiteral("V.dtVenda") : QStringLiteral("O.dtOS"), f.de, f.ate);
-    // The orders with an agreement are those of their own view; the others have no agreement
-    // row, by the agreements' order key.
-    if (parte == Parte::OSSemAcordo)
-        r.condicao({QStringLiteral("NOT EXISTS (SELECT 1 FROM funAcordoOS A WHERE A.idOS = O.idOS)"), {}});
-    r.condicao(vencida(parte, f.agora));
     return r;
 }
 
-QString origemDasOrdens(Parte parte)
+// The part's orders or sales of the period with a live, unpaid instalment due before the
+// server's instant, each once with the figures of its live instalments (S.qtParcelas,
+// S.qtPagas, S.vlPagas and, for a sale, S.vlParcelas). The period's owners are joined to their
+// instalments and grouped once per owner, the overdue test among the group's sums: reading each
+// figure by the owner's key cost a statement per figure and owner. The orders with an agreement
+// and the others part by the agreements' order key. Bound under names of its own (the part's
+// union renames them apart).
+ComandoSql devedores(Parte parte, const FiltrosOSVendaInadimplentes& f)
 {
-    return QStringLiteral(" FROM ") +
-           QLatin1String(parte == Parte::OSComAcordo ? exq::reports_finance::kVwOSComAcordo
-                                                     : exq::reports_finance::kVwOS) +
-           QStringLiteral(" O\n");
+    const bool venda = parte == Parte::Venda;
+    const QString chave = venda ? QStringLiteral("idVenda") : QStringLiteral("idOS");
+    const QString acordo =
+        parte == Parte::OSComAcordo
+            ? QStringLiteral("\n        AND EXISTS (SELECT 1 FROM funAcordoOS A WHERE A.idOS = D.idOS)")
+        : parte == Parte::OSSemAcordo
+            ? QStringLiteral("\n        AND NOT EXISTS (SELECT 1 FROM funAcordoOS A WHERE A.idOS = "
+                             "D.idOS)")
+            : QString();
+    ComandoSql c;
+    c.sql = QStringLiteral("(SELECT L.%1, COUNT(*) AS qtParcelas, COUNT(F.dtPago) AS qtPagas,\n"
+                           "        COALESCE(SUM(CASE WHEN F.dtPago IS NOT NULL THEN F.vlPago END), 0) AS vlPagas,\n"
+                           "        COALESCE(SUM(F.vlFatura), 0) AS vlParcelas\n"
+                           "      FROM %2 D\n"
+                           "      JOIN %3 L ON L.%1 = D.%1\n"
+                           "      JOIN cntFatura F ON F.idFatura = L.idFatura AND F.flExcluida = 0\n"
+                           "      WHERE D.%4 >= :devedorDe AND D.%4 < :devedorAte%5\n"
+                           "      GROUP BY L.%1\n"
+                           "      HAVING MAX(CASE WHEN F.dtPago IS NULL AND F.dtVencimento < :devedorVencida"
+                           " THEN 1 ELSE 0 END) = 1) S\n")
+                .arg(chave, venda ? QStringLiteral("funVenda") : QStringLiteral("funOS"),
+                     venda ? QStringLiteral("funFaturaVenda") : QStringLiteral("funFaturaOS"),
+                     venda ? QStringLiteral("dtVenda") : QStringLiteral("dtOS"), acordo);
+    // The period bound as the report filter binds it: whole days.
+    c.params.add(QStringLiteral(":devedorDe"), f.de);
+    c.params.add(QStringLiteral(":devedorAte"), f.ate.addDays(1));
+    c.params.add(QStringLiteral(":devedorVencida"), primeiroDiaNaoVencido(f.agora));
+    return c;
 }
 
-QString origemDasVendas()
+// A part's statement: its owners with their figures first, then the filters.
+ComandoSql daParte(Parte parte, const FiltrosOSVendaInadimplentes& f, const QString& selecao, const QString& juncoes,
+                   const QString& fim = {})
 {
-    return QStringLiteral(" FROM ") + QLatin1String(exq::reports_finance::kVwVenda) + QStringLiteral(" V\n");
+    const ComandoSql dev = devedores(parte, f);
+    ComandoSql c = filtro(parte, f).comando(selecao + QStringLiteral(" FROM ") + dev.sql + juncoes, fim);
+    for (const auto& [nome, valor] : dev.params.items())
+        c.params.add(nome, valor);
+    return c;
 }
 
 // The detail of an order part: its deceased and requester are required, its contract and the
 // contract's holder optional.
 ComandoSql detalheDasOrdens(Parte parte, const FiltrosOSVendaInadimplentes& f)
 {
-    return filtro(parte, f).comando(
-        QStringLiteral("SELECT FL.nmFilial, CAST(O.cdOS AS BIGINT) AS cdOS, O.dtOS,\n"
-                       "       CAST(O.vlParcelas AS BIGINT) AS vlParcelas, CAST(O.vlPagas AS BIGINT) AS vlPagas,\n"
-                       "       O.qtParcelas, O.qtPagas, 'OS' AS dsTipo, PF.nmPessoa, C.cdContrato,\n"
-                       "       PC.nmPessoa AS nmTitular\n") +
-        origemDasOrdens(parte) +
-        QStringLiteral("LEFT JOIN cntContrato C ON O.idContrato = C.idContrato\n"
-                       "LEFT JOIN tbgPessoa PC ON C.idPessoa = PC.idPessoa\n"
-                       "JOIN tbgPessoa P ON O.idPessoaSolicitante = P.idPessoa\n"
-                       "JOIN tbgFilial FL ON O.idFilialDestino = FL.idFilial\n"
-                       "JOIN tbgPessoa PF ON O.idPessoaFalecida = PF.idPessoa\n"));
+    return daParte(parte, f,
+                   QStringLiteral("SELECT FL.nmFilial, CAST(O.cdOS AS BIGINT) AS cdOS, O.dtOS,\n"
+                                  "       CAST(O.vlSomaLancada AS BIGINT) AS vlParcelas,"
+                                  " CAST(S.vlPagas AS BIGINT) AS vlPagas,\n"
+                                  "       S.qtParcelas, S.qtPagas, 'OS' AS dsTipo, PF.nmPessoa, C.cdContrato,\n"
+                                  "       PC.nmPessoa AS nmTitular\n"),
+                   QStringLiteral("JOIN funOS O ON O.idOS = S.idOS\n"
+                                  "LEFT JOIN cntContrato C ON O.idContrato = C.idContrato\n"
+                                  "LEFT JOIN tbgPessoa PC ON C.idPessoa = PC.idPessoa\n"
+                                  "JOIN tbgPessoa P ON O.idPessoaSolicitante = P.idPessoa\n"
+                                  "JOIN tbgFilial FL ON O.idFilialDestino = FL.idFilial\n"
+                                  "JOIN tbgPessoa PF ON O.idPessoaFalecida = PF.idPessoa\n"));
 }
 
 // The detail of the sales: the seller and the selling branch required; the sale's order, its
 // deceased, contract and holder optional.
 ComandoSql detalheDasVendas(const FiltrosOSVendaInadimplentes& f)
 {
-    return filtro(Parte::Venda, f)
-        .comando(
-            QStringLiteral("SELECT FL.nmFilial, CAST(V.cdVenda AS BIGINT) AS cdOS, V.dtVenda AS dtOS,\n"
-                           "       CAST(V.vlParcelas AS BIGINT) AS vlParcelas, CAST(V.vlPagas AS BIGINT) AS vlPagas,\n"
-                           "       V.qtParcelas, V.qtPagas, 'VENDA' AS dsTipo, PF.nmPessoa, C.cdContrato,\n"
-                           "       PC.nmPessoa AS nmTitular\n") +
-            origemDasVendas() +
-            QStringLiteral("LEFT JOIN funOS O ON V.idOS = O.idOS\n"
-                           "LEFT JOIN tbgPessoa PF ON O.idPessoaFalecida = PF.idPessoa\n"
-                           "LEFT JOIN cntContrato C ON O.idContrato = C.idContrato\n"
-                           "LEFT JOIN tbgPessoa PC ON C.idPessoa = PC.idPessoa\n"
-                           "JOIN tbgPessoa P ON V.idUsuarioVende = P.idPessoa\n"
-                           "JOIN tbgFilial FL ON V.idFilialVende = FL.idFilial\n"));
+    return daParte(Parte::Venda, f,
+                   QStringLiteral("SELECT FL.nmFilial, CAST(V.cdVenda AS BIGINT) AS cdOS, V.dtVenda AS dtOS,\n"
+                                  "       CAST(S.vlParcelas AS BIGINT) AS vlParcelas,"
+                                  " CAST(S.vlPagas AS BIGINT) AS vlPagas,\n"
+                                  "       S.qtParcelas, S.qtPagas, 'VENDA' AS dsTipo, PF.nmPessoa, C.cdContrato,\n"
+                                  "       PC.nmPessoa AS nmTitular\n"),
+                   QStringLiteral("JOIN funVenda V ON V.idVenda = S.idVenda\n"
+                                  "LEFT JOIN funOS O ON V.idOS = O.idOS\n"
+                                  "LEFT JOIN tbgPessoa PF ON O.idPessoaFalecida = PF.idPessoa\n"
+                                  "LEFT JOIN cntContrato C ON O.idContrato = C.idContrato\n"
+                                  "LEFT JOIN tbgPessoa PC ON C.idPessoa = PC.idPessoa\n"
+                                  "JOIN tbgPessoa P ON V.idUsuarioVende = P.idPessoa\n"
+                                  "JOIN tbgFilial FL ON V.idFilialVende = FL.idFilial\n"));
 }
 
-// One part summed per branch, from the view and the branch alone.
+// One part summed per branch, from its owners' figures and the branch alone.
 ComandoSql somaPorFilial(Parte parte, const FiltrosOSVendaInadimplentes& f)
 {
     const bool venda = parte == Parte::Venda;
     const QString a = venda ? QStringLiteral("V") : QStringLiteral("O");
-    return filtro(parte, f).comando(
+    return daParte(
+        parte, f,
         QStringLiteral(
-            "SELECT FL.nmFilial, CAST(SUM(%1.vlParcelas) AS BIGINT) AS vlParcelas,\n"
-            "       CAST(SUM(%1.vlPagas) AS BIGINT) AS vlPagas, CAST(SUM(%1.qtParcelas) AS BIGINT) AS qtParcelas,\n"
-            "       CAST(SUM(%1.qtPagas) AS BIGINT) AS qtPagas,\n"
-            "       COUNT(%1.%2) AS qtOSVenda, '%3' AS dsTipo, %4 AS nnParte\n")
-                .arg(a, venda ? QStringLiteral("idVenda") : QStringLiteral("idOS"),
-                     venda ? QStringLiteral("VENDA") : QStringLiteral("OS"), QString::number(static_cast<int>(parte))) +
-            (venda ? origemDasVendas() : origemDasOrdens(parte)) +
-            QStringLiteral("JOIN tbgFilial FL ON %1.%2 = FL.idFilial\n")
-                .arg(a, venda ? QStringLiteral("idFilialVende") : QStringLiteral("idFilialDestino")),
+            "SELECT FL.nmFilial, CAST(SUM(%1) AS BIGINT) AS vlParcelas,\n"
+            "       CAST(SUM(S.vlPagas) AS BIGINT) AS vlPagas, CAST(SUM(S.qtParcelas) AS BIGINT) AS qtParcelas,\n"
+            "       CAST(SUM(S.qtPagas) AS BIGINT) AS qtPagas,\n"
+            "       COUNT(%2.%3) AS qtOSVenda, '%4' AS dsTipo, %5 AS nnParte\n")
+            .arg(venda ? QStringLiteral("S.vlParcelas") : QStringLiteral("O.vlSomaLancada"), a,
+                 venda ? QStringLiteral("idVenda") : QStringLiteral("idOS"),
+                 venda ? QStringLiteral("VENDA") : QStringLiteral("OS"), QString::number(static_cast<int>(parte))),
+        QStringLiteral("JOIN %1 %2 ON %2.%3 = S.%3\nJOIN tbgFilial FL ON %2.%4 = FL.idFilial\n")
+            .arg(venda ? QStringLiteral("funVenda") : QStringLiteral("funOS"), a,
+                 venda ? QStringLiteral("idVenda") : QStringLiteral("idOS"),
+                 venda ? QStringLiteral("idFilialVende") : QStringLiteral("idFilialDestino")),
         QStringLiteral("GROUP BY FL.nmFilial\n"));
 }
 

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <functional>
+#include <tuple>
 
 using exq::test::dialogs;
 using exq::test::FechaPrevias;
@@ -277,6 +278,46 @@ TEST_P(InadimplenciaAnaliticaESintetica, EachOrderOrSaleWithAnOverdueInstalmentO
                             "OCULTA OS 1 1 0 40000 0",
                             "SUL OS 1 1 0 20000 0",
                         }));
+}
+
+TEST_P(InadimplenciaAnaliticaESintetica, SeveralOverdueInstalmentsMakeOneRowOfTheLiveOnes)
+{
+    // Order 6401 and sale 7004 at LESTE, each with two overdue instalments, a paid one and a
+    // deleted overdue one: each is one row counting its three live instalments; sale 7005, with
+    // a paid instalment and one due tomorrow only, is not listed.
+    const int o6401 = ordem(6401, joao, falecido, "LESTE", "LESTE", rua, 0);
+    const int v7004 = venda(7004, "LESTE", 0);
+    for (const auto& [vencimento, centavos, paga, excluida] :
+         {std::tuple{QDate(2024, 2, 1), 1000, false, false}, std::tuple{QDate(2024, 3, 1), 2000, false, false},
+          std::tuple{QDate(2024, 4, 1), 4000, true, false}, std::tuple{QDate(2024, 4, 1), 8000, false, true}}) {
+        parcela(o6401, vencimento, centavos, paga, excluida);
+        parcelaDeVenda(v7004, vencimento, centavos, paga, excluida);
+    }
+    const int v7005 = venda(7005, "LESTE", 0);
+    parcelaDeVenda(v7005, QDate(2024, 4, 1), 4000, true, false);
+    parcelaDeVenda(v7005, QDate(2024, 6, 16), 4000, false, false);
+    // An order's instalments' sum is the one it keeps.
+    const qint64 lancado =
+        db().scalar(QStringLiteral("SELECT vlSomaLancada FROM funOS WHERE idOS = :o"), {{":o", o6401}}).toLongLong();
+    QStringList leste;
+    for (const QString& linha : detalhe())
+        if (linha.startsWith(QStringLiteral("LESTE ")))
+            leste << linha;
+    EXPECT_EQ(leste, (QStringList{
+                         "LESTE 6101 OS FALECIDO DA SILVA|| 1 0 10000 0",
+                         "LESTE 6102 OS FALECIDO DA SILVA|| 1 0 10000 0",
+                         QStringLiteral("LESTE 6401 OS FALECIDO DA SILVA|| 3 1 %1 4000").arg(lancado),
+                         "LESTE 7004 VENDA || 3 1 7000 4000",
+                     }));
+    QStringList somas;
+    for (const QString& linha : resumo())
+        if (linha.startsWith(QStringLiteral("LESTE ")))
+            somas << linha;
+    EXPECT_EQ(somas, (QStringList{
+                         "LESTE OS 1 1 0 10000 0",
+                         QStringLiteral("LESTE OS 2 4 1 %1 4000").arg(10000 + lancado),
+                         "LESTE VENDA 1 3 1 7000 4000",
+                     }));
 }
 
 TEST_P(InadimplenciaAnaliticaESintetica, EachFilterOnEachPartsOwnColumns)
