@@ -95,6 +95,27 @@ ComandoSql SelecaoCerimonial(const FiltroCerimonial& filtro)
     return exq::reports::uniaoTotal(partes);
 }
 
+namespace {
+
+// The sums of the four calendar quarters counted from `inicio` over the rows X, their bounds
+// added to `params` as days under names of `prefixo`.
+QString somasDosTrimestres(exq::db::SqlParams& params, const QDate& inicio, const QString& prefixo)
+{
+    QStringList trimestres;
+    const char* nomes[] = {"PrimeiroTrimestre", "SegundoTrimestre", "TerceiroTrimestre", "QuartoTrimestre"};
+    for (int q = 0; q < 4; ++q) {
+        const QString de = QStringLiteral(":%1q%2i").arg(prefixo).arg(q);
+        const QString ate = QStringLiteral(":%1q%2f").arg(prefixo).arg(q);
+        params.add(de, inicio.addMonths(3 * q));
+        params.add(ate, inicio.addMonths(3 * (q + 1)));
+        trimestres << QStringLiteral("SUM(CASE WHEN X.dt >= %1 AND X.dt < %2 THEN X.vlComponente ELSE 0 END) AS %3")
+                          .arg(de, ate, QLatin1String(nomes[q]));
+    }
+    return trimestres.join(u", ");
+}
+
+} // namespace
+
 ComandoSql TabelaVendidoCerimonialPeriodoFilial(const QDate& inicio, const QDate& fimExclusivo,
                                                 int servicoForaDasOrdens, const QString& prefixo)
 {
@@ -104,21 +125,45 @@ ComandoSql TabelaVendidoCerimonialPeriodoFilial(const QDate& inicio, const QDate
     periodo.servicoForaDasOrdens = servicoForaDasOrdens;
     periodo.prefixo = prefixo;
     const ComandoSql selecao = SelecaoCerimonial(periodo);
-    // The quarters' bounds, bound as days like the period itself.
     ComandoSql tabela;
     tabela.params = selecao.params;
-    QStringList trimestres;
-    const char* nomes[] = {"PrimeiroTrimestre", "SegundoTrimestre", "TerceiroTrimestre", "QuartoTrimestre"};
-    for (int q = 0; q < 4; ++q) {
-        const QString de = QStringLiteral(":%1q%2i").arg(prefixo).arg(q);
-        const QString ate = QStringLiteral(":%1q%2f").arg(prefixo).arg(q);
-        tabela.params.add(de, inicio.addMonths(3 * q));
-        tabela.params.add(ate, inicio.addMonths(3 * (q + 1)));
-        trimestres << QStringLiteral("SUM(CASE WHEN X.dt >= %1 AND X.dt < %2 THEN X.vlComponente ELSE 0 END) AS %3")
-                          .arg(de, ate, QLatin1String(nomes[q]));
-    }
-    tabela.sql = QStringLiteral("SELECT X.idFilial, SUM(X.vlComponente) AS vlTotal, ") + trimestres.join(u", ") +
+    const QString trimestres = somasDosTrimestres(tabela.params, inicio, prefixo);
+    tabela.sql = QStringLiteral("SELECT X.idFilial, SUM(X.vlComponente) AS vlTotal, ") + trimestres +
                  QStringLiteral(" FROM (") + selecao.sql + QStringLiteral(") X GROUP BY X.idFilial");
+    tabela.plano = selecao.plano;
+    return tabela;
+}
+
+ComandoSql TabelaVendidoCerimonialMesEAnoFilial(const FiltroCerimonial& mes)
+{
+    // The year's rows are read once: the month's are picked out of them as they are summed.
+    FiltroCerimonial ano;
+    ano.inicio = QDate(mes.inicio.year(), 1, 1);
+    ano.fimExclusivo = ano.inicio.addYears(1);
+    ano.servicoForaDasOrdens = mes.servicoForaDasOrdens;
+    ano.prefixo = mes.prefixo + QStringLiteral("a");
+    const ComandoSql selecao = SelecaoCerimonial(ano);
+    ComandoSql tabela;
+    tabela.params = selecao.params;
+    const QString trimestres = somasDosTrimestres(tabela.params, ano.inicio, ano.prefixo);
+    // The month's rows: its days and the registered-ceremonial choice (the other filters pick
+    // branches, which the caller narrows).
+    const QString cadastrado =
+        mes.cadastrado == FiltroCerimonial::Cadastrado::Sim   ? QStringLiteral(" AND X.flCerimonial = 'SIM'")
+        : mes.cadastrado == FiltroCerimonial::Cadastrado::Nao ? QStringLiteral(" AND X.flCerimonial = 'NÃO'")
+                                                              : QString();
+    QStringList noMes;
+    for (int i = 1; i <= 2; ++i) {
+        const QString de = QStringLiteral(":%1mi%2").arg(ano.prefixo).arg(i);
+        const QString ate = QStringLiteral(":%1mf%2").arg(ano.prefixo).arg(i);
+        tabela.params.add(de, mes.inicio);
+        tabela.params.add(ate, mes.fimExclusivo);
+        noMes << QStringLiteral("X.dt >= %1 AND X.dt < %2").arg(de, ate) + cadastrado;
+    }
+    tabela.sql = QStringLiteral("SELECT X.idFilial, SUM(CASE WHEN %1 THEN X.vlComponente END) AS TotalVendido, "
+                                "COUNT(CASE WHEN %2 THEN 1 END) AS qtNoMes, SUM(X.vlComponente) AS vlTotal, ")
+                     .arg(noMes[0], noMes[1]) +
+                 trimestres + QStringLiteral(" FROM (") + selecao.sql + QStringLiteral(") X GROUP BY X.idFilial");
     tabela.plano = selecao.plano;
     return tabela;
 }

@@ -38,4 +38,11 @@ exq::reports::ComandoSql TabelaVendidoCerimonialPeriodoFilial(const QDate& inici
                                                               int servicoForaDasOrdens,
                                                               const QString& prefixo = QStringLiteral("t"));
 
+// Per branch, the ceremonial sales of the year of `mes.inicio` read once, with the month's
+// (`mes.inicio` to `mes.fimExclusivo`) picked out of them: idFilial, TotalVendido and qtNoMes
+// (the sum and count of the month's rows that `mes.cadastrado` keeps), vlTotal and the year's
+// quarters as TabelaVendidoCerimonialPeriodoFilial gives them. The branch filters of `mes` are
+// not applied: the caller narrows the branches. Joined as "(" + sql + ") T".
+exq::reports::ComandoSql TabelaVendidoCerimonialMesEAnoFilial(const FiltroCerimonial& mes);
+
 } // namespace exq::reports_orders

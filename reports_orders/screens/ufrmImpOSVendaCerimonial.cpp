@@ -173,24 +173,30 @@ ComandoSql TfrmImpOSVendaCerimonial::MontaQRYResumo() const
                                   {}});
 }
 
-QString TfrmImpOSVendaCerimonial::PorFilial(const ComandoSql& mes, const ComandoSql& ano) const
+ComandoSql TfrmImpOSVendaCerimonial::PorFilial() const
 {
-    return QStringLiteral("SELECT FI.idFilial, FI.nmFilial, FI.idFilialAdministrativa, FI.vlPisoCerimonial, "
-                          "SUM(X.vlComponente) AS TotalVendido, T.vlTotal, T.PrimeiroTrimestre, "
-                          "T.SegundoTrimestre, T.TerceiroTrimestre, T.QuartoTrimestre FROM (") +
-           mes.sql + QStringLiteral(") X JOIN tbgFilial FI ON FI.idFilial = X.idFilial JOIN (") + ano.sql +
-           QStringLiteral(") T ON T.idFilial = FI.idFilial GROUP BY FI.idFilial, FI.nmFilial, "
-                          "FI.idFilialAdministrativa, FI.vlPisoCerimonial, T.vlTotal, T.PrimeiroTrimestre, "
-                          "T.SegundoTrimestre, T.TerceiroTrimestre, T.QuartoTrimestre");
+    // A branch without sales in the month has no row. The year's figures are each branch's whole
+    // year, whatever the month's filters.
+    const FiltroCerimonial filtro = Filtro();
+    const ComandoSql t = exq::reports_orders::TabelaVendidoCerimonialMesEAnoFilial(filtro);
+    exq::reports::ReportFilter filiais(QStringLiteral("e"));
+    filiais.condicao({QStringLiteral("T.qtNoMes > 0"), {}})
+        .escolha(QStringLiteral("FI.idRegional"), filtro.regional)
+        .escolha(QStringLiteral("FI.idFilialAdministrativa"), filtro.filialAdministrativa)
+        .chaves(QStringLiteral("FI.idFilial"), filtro.filiais);
+    ComandoSql c = filiais.comando(QStringLiteral("SELECT FI.idFilial, FI.nmFilial, FI.idFilialAdministrativa, "
+                                                  "FI.vlPisoCerimonial, T.TotalVendido, T.vlTotal, "
+                                                  "T.PrimeiroTrimestre, T.SegundoTrimestre, T.TerceiroTrimestre, "
+                                                  "T.QuartoTrimestre FROM (") +
+                                   t.sql + QStringLiteral(") T JOIN tbgFilial FI ON FI.idFilial = T.idFilial"));
+    junta(c.params, t.params);
+    return c;
 }
 
 ComandoSql TfrmImpOSVendaCerimonial::MontaEstatistica() const
 {
-    // A branch without sales in the month has no row; a floor of 0 or none gives no percentages.
-    const int ano = dtIni.year();
-    const ComandoSql mes = exq::reports_orders::SelecaoCerimonial(Filtro());
-    const ComandoSql t = exq::reports_orders::TabelaVendidoCerimonialPeriodoFilial(
-        QDate(ano, 1, 1), QDate(ano + 1, 1, 1), exq::reports::ServicoForaDasOrdens());
+    // A floor of 0 or none gives no percentages.
+    const ComandoSql z = PorFilial();
     ComandoSql c;
     c.sql = QStringLiteral(
                 "SELECT Z.idFilial, Z.nmFilial, CAST(:ano AS INTEGER) AS Ano, Z.vlPisoCerimonial, Z.TotalVendido, ") +
@@ -205,19 +211,15 @@ ComandoSql TfrmImpOSVendaCerimonial::MontaEstatistica() const
             percentual(QStringLiteral("Z.QuartoTrimestre"), QStringLiteral("Z.vlPisoCerimonial * 3")) +
             QStringLiteral(" AS \"4Trimestre\", ") +
             percentual(QStringLiteral("Z.vlTotal"), QStringLiteral("Z.vlPisoCerimonial * 12")) +
-            QStringLiteral(" AS Anual FROM (") + PorFilial(mes, t) + QStringLiteral(") Z ORDER BY Z.idFilial");
-    c.params = mes.params;
-    junta(c.params, t.params);
-    c.params.add(QStringLiteral(":ano"), ano);
+            QStringLiteral(" AS Anual FROM (") + z.sql + QStringLiteral(") Z ORDER BY Z.idFilial");
+    c.params = z.params;
+    c.params.add(QStringLiteral(":ano"), dtIni.year());
     return c;
 }
 
 ComandoSql TfrmImpOSVendaCerimonial::MontaEstatisticaFilialAdm() const
 {
-    const int ano = dtIni.year();
-    const ComandoSql mes = exq::reports_orders::SelecaoCerimonial(Filtro());
-    const ComandoSql t = exq::reports_orders::TabelaVendidoCerimonialPeriodoFilial(
-        QDate(ano, 1, 1), QDate(ano + 1, 1, 1), exq::reports::ServicoForaDasOrdens());
+    const ComandoSql z = PorFilial();
     const QString piso = QStringLiteral("SUM(COALESCE(Z.vlPisoCerimonial, 0))");
     ComandoSql c;
     c.sql = QStringLiteral("SELECT Z.idFilialAdministrativa, (SELECT FA.nmFilialAdministrativa FROM "
@@ -235,11 +237,10 @@ ComandoSql TfrmImpOSVendaCerimonial::MontaEstatisticaFilialAdm() const
             percentual(QStringLiteral("SUM(Z.QuartoTrimestre)"), piso + QStringLiteral(" * 3")) +
             QStringLiteral(" AS \"4Trimestre\", ") +
             percentual(QStringLiteral("SUM(Z.vlTotal)"), piso + QStringLiteral(" * 12")) +
-            QStringLiteral(" AS Anual FROM (") + PorFilial(mes, t) +
+            QStringLiteral(" AS Anual FROM (") + z.sql +
             QStringLiteral(") Z GROUP BY Z.idFilialAdministrativa ORDER BY Z.idFilialAdministrativa");
-    c.params = mes.params;
-    junta(c.params, t.params);
-    c.params.add(QStringLiteral(":ano"), ano);
+    c.params = z.params;
+    c.params.add(QStringLiteral(":ano"), dtIni.year());
     return c;
 }
 

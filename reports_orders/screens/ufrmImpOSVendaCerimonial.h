@@ -73,7 +73,7 @@ protected:
 
 private:
     exq::reports_orders::FiltroCerimonial Filtro() const;
-    // The month's rows of each branch with its year's table T, one row per branch.
-    QString PorFilial(const exq::reports::ComandoSql& mes, const exq::reports::ComandoSql& ano) const;
+    // Each branch with sales in the month, with its month and its year, one row per branch.
+    exq::reports::ComandoSql PorFilial() const;
     QList<int> idFilial;
 };

@@ -331,6 +331,47 @@ TEST_P(OSVendaCerimonial, TheMonthOrderedAndItsStatisticsAgainstTheFloor)
               QStringList{QStringLiteral("20000 39000 195.00")});
 }
 
+TEST_P(OSVendaCerimonial, TheMonthsFiltersNarrowTheMonthNotTheYear)
+{
+    // The registered-ceremonial choice and the ticked branches pick the month's rows and the
+    // branches listed; each listed branch's year stays the whole year's.
+    const auto estatistica = [&] {
+        return rodar([&] { return tela->MontaEstatistica(); },
+                     [](exq::db::Query& q) {
+                         return QStringLiteral("%1 %2 %3 %4 %5")
+                             .arg(q.text(QStringLiteral("nmFilial")))
+                             .arg(q.integer(QStringLiteral("TotalVendido")))
+                             .arg(pct(q, QStringLiteral("MediaMes")))
+                             .arg(q.integer(QStringLiteral("MediaMensalAnual")))
+                             .arg(pct(q, QStringLiteral("1Trimestre")));
+                     });
+    };
+    const auto porAdm = [&] {
+        return rodar([&] { return tela->MontaEstatisticaFilialAdm(); },
+                     [](exq::db::Query& q) {
+                         return QStringLiteral("%1 %2 %3")
+                             .arg(q.integer(QStringLiteral("vlPisoCerimonial")))
+                             .arg(q.integer(QStringLiteral("TotalVendido")))
+                             .arg(pct(q, QStringLiteral("MediaMes")));
+                     });
+    };
+    // "Não": LESTE's sale 20 alone in February.
+    tela->rgCerimonial->setItemIndex(2);
+    EXPECT_EQ(estatistica(), QStringList{QStringLiteral("LESTE 4000 - 583 -")});
+    EXPECT_EQ(porAdm(), QStringList{QStringLiteral("0 4000 -")});
+    // "Sim": each branch's registered rows.
+    tela->rgCerimonial->setItemIndex(1);
+    EXPECT_EQ(estatistica(),
+              (QStringList{QStringLiteral("CENTRO 32000 160.00 4583 86.67"), QStringLiteral("LESTE 3000 - 583 -")}));
+    // CENTRO ticked alone.
+    tela->rgCerimonial->setItemIndex(0);
+    for (int i = 0; i < tela->lstFilial->count(); ++i)
+        tela->lstFilial->item(i)->setCheckState(
+            tela->lstFilial->item(i)->text() == QStringLiteral("CENTRO") ? Qt::Checked : Qt::Unchecked);
+    EXPECT_EQ(estatistica(), QStringList{QStringLiteral("CENTRO 32000 160.00 4583 86.67")});
+    EXPECT_EQ(porAdm(), QStringList{QStringLiteral("20000 32000 160.00")});
+}
+
 TEST_P(OSVendaCerimonial, TheStatisticsPageOnlyWhenAskedAndABadCompetenceStops)
 {
     for (const bool estatistica : {false, true}) {
