@@ -14,8 +14,8 @@ using exq::reports::ReportFilter;
 
 // Which instalments a part reads: the order's own or those of its debt agreements.
 enum class Parte { Propria, Acordo };
-// Which statement the part belongs to: the report (and its ranking and notes) or the sheet.
-enum class Destino { Relatorio, Planilha };
+// Which statement the part belongs to: the report (and its notes), its ranking, or the sheet.
+enum class Destino { Relatorio, Ranking, Planilha };
 
 // An instalment still owed: not deleted, not paid.
 const QString kAberta = QStringLiteral("F.flExcluida = 0 AND F.dtPago IS NULL");
@@ -94,7 +94,9 @@ QString vencimentos(const FiltrosInadimplencia& f, Parte parte, Destino destino)
     return s;
 }
 
-QString origens(Parte parte, bool pessoaCompleta)
+// `contrato`: the order's contract and its holder (optional, by key: they never add or drop a
+// row, so the ranking leaves them out).
+QString origens(Parte parte, bool pessoaCompleta, bool contrato = true)
 {
     QString s = QStringLiteral("FROM vwOS O\n"
                                "JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino\n"
@@ -106,7 +108,7 @@ QString origens(Parte parte, bool pessoaCompleta)
     s += pessoaCompleta ? QStringLiteral("JOIN vwPessoa P ON P.idPessoa = O.idPessoaSolicitante\n")
                         : QStringLiteral("JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante\n");
     s += QStringLiteral("JOIN tbgPessoa PF ON PF.idPessoa = O.idPessoaFalecida\n");
-    if (!pessoaCompleta)
+    if (!pessoaCompleta && contrato)
         s += QStringLiteral("LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
                             "LEFT JOIN tbgPessoa PC ON PC.idPessoa = C.idPessoa\n");
     return s;
@@ -143,6 +145,15 @@ QString parteDoRelatorio(const exq::db::Dialect& d, const FiltrosInadimplencia& 
            origens(parte, false) + condicoesDaParte(f, parte, Destino::Relatorio, comuns);
 }
 
+// What the ranking reads of a part's rows: the branch, the value and the order, the same rows
+// as the report's (the same joins and conditions) without the columns it does not show.
+QString parteDoRanking(const FiltrosInadimplencia& f, Parte parte, const ReportFilter& comuns)
+{
+    return QStringLiteral("SELECT FL.nmFilial, %1 AS vlFatura, O.cdOS\n")
+               .arg(parte == Parte::Propria ? QStringLiteral("F.vlFatura") : QStringLiteral("AO.vlFaturaAcordo")) +
+           origens(parte, false, false) + condicoesDaParte(f, parte, Destino::Relatorio, comuns);
+}
+
 QString parteDaPlanilha(const FiltrosInadimplencia& f, Parte parte, const ReportFilter& comuns)
 {
     const bool propria = parte == Parte::Propria;
@@ -171,6 +182,9 @@ ComandoSql uniao(const exq::db::Dialect& d, const FiltrosInadimplencia& f, Desti
     if (destino == Destino::Relatorio)
         c.sql = parteDoRelatorio(d, f, Parte::Propria, comuns) + QStringLiteral("UNION ALL\n") +
                 parteDoRelatorio(d, f, Parte::Acordo, comuns);
+    else if (destino == Destino::Ranking)
+        c.sql = parteDoRanking(f, Parte::Propria, comuns) + QStringLiteral("UNION ALL\n") +
+                parteDoRanking(f, Parte::Acordo, comuns);
     else
         c.sql = parteDaPlanilha(f, Parte::Propria, comuns) + QStringLiteral("UNION ALL\n") +
                 parteDaPlanilha(f, Parte::Acordo, comuns);
@@ -212,7 +226,9 @@ ComandoSql ConsultaRanking(const exq::db::Dialect& d, const FiltrosInadimplencia
 {
     const QString ordem = f.rankingAlfabetico ? QStringLiteral("ORDER BY X.nmFilial")
                                               : QStringLiteral("ORDER BY vlTotalFaturas DESC, X.nmFilial");
-    return exq::reports::envolve(ConsultaDetalhe(d, f),
+    // The report's rows with only what the ranking sums: the columns it does not show cost a
+    // join or a function per row.
+    return exq::reports::envolve(uniao(d, f, Destino::Ranking, {}),
                                  {QStringLiteral("SELECT X.nmFilial, SUM(X.vlFatura) AS vlTotalFaturas,"
                                                  " COUNT(X.cdOS) AS qtdOS"),
                                   QStringLiteral("X"),

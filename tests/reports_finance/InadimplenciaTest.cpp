@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "tests/reports_finance/InadimplenciaFixture.h"
 
+#include <QMap>
 #include <functional>
 
 namespace {
@@ -48,6 +49,35 @@ protected:
                 .arg(q.text(QStringLiteral("nmTipoAtraso")))
                 .arg(q.integer(QStringLiteral("qtdDiasVencidos")));
         });
+    }
+
+    // "branch total rows" per row of the ranking, by branch name.
+    QStringList rankingEmNome(FiltrosInadimplencia f)
+    {
+        f.rankingAlfabetico = true;
+        return linhas(exq::reports_finance::ConsultaRanking(db().dialect(), f), [](exq::db::Query& q) {
+            return QStringLiteral("%1 %2 %3")
+                .arg(q.text(QStringLiteral("nmFilial")))
+                .arg(q.value(QStringLiteral("vlTotalFaturas")).toLongLong())
+                .arg(q.integer(QStringLiteral("qtdOS")));
+        });
+    }
+
+    // The same, summed here from the report's rows.
+    QStringList somasDoRelatorio(const FiltrosInadimplencia& f)
+    {
+        QMap<QString, std::pair<qint64, int>> porFilial;
+        exq::reports::ComandoSql c = exq::reports_finance::ConsultaRelatorio(db().dialect(), f);
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next()) {
+            auto& [total, quantas] = porFilial[q.text(QStringLiteral("nmFilial"))];
+            total += q.value(QStringLiteral("vlFatura")).toLongLong();
+            ++quantas;
+        }
+        QStringList saida;
+        for (auto it = porFilial.cbegin(); it != porFilial.cend(); ++it)
+            saida << QStringLiteral("%1 %2 %3").arg(it.key()).arg(it->first).arg(it->second);
+        return saida;
     }
 
     // The orders the report lists, once each.
@@ -156,6 +186,8 @@ TEST_P(Inadimplencia, EachFilterKeepsItsOrders)
         FiltrosInadimplencia f = filtros();
         caso.ajusta(f);
         EXPECT_EQ(ordens(f), caso.esperadas) << caso.nome;
+        // The ranking sums the very rows the report lists, under every filter.
+        EXPECT_EQ(rankingEmNome(f), somasDoRelatorio(f)) << caso.nome;
     }
 
     // The end day is whole, and without it the report has no upper bound.
