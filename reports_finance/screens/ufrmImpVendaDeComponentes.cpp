@@ -28,8 +28,9 @@ const QList<Condicao> kStatus = {
 };
 
 // The sale with its instalments (unless `faturas` is false), their payment method, the buyer's
-// city and the selling branch; `componentes` adds the sale's component lines.
-QString origem(bool componentes, bool faturas = true)
+// city (only when `cidade`: a city is chosen) and the selling branch; `componentes` adds the
+// sale's component lines.
+QString origem(bool componentes, bool faturas, bool cidade)
 {
     return QStringLiteral("FROM funVenda V\n") +
            (faturas ? QStringLiteral("LEFT JOIN funFaturaVenda FV ON FV.idVenda = V.idVenda\n"
@@ -41,10 +42,11 @@ QString origem(bool componentes, bool faturas = true)
                               QLatin1String(exq::registries::kVwComponente) +
                               QStringLiteral(" C ON C.idComponente = CV.idComponente\n")
                         : QString()) +
-           QStringLiteral("LEFT JOIN ") + QLatin1String(exq::registries::kVwEndereco) +
-           QStringLiteral(" E ON E.idLogradouro = V.idLogradouroReside\n"
-                          "LEFT JOIN tbgCidade CA ON CA.idCidade = E.idCidade\n"
-                          "JOIN tbgFilial FL ON FL.idFilial = V.idFilialVende\n");
+           (cidade ? QStringLiteral("LEFT JOIN ") + QLatin1String(exq::registries::kVwEndereco) +
+                         QStringLiteral(" E ON E.idLogradouro = V.idLogradouroReside\n"
+                                        "LEFT JOIN tbgCidade CA ON CA.idCidade = E.idCidade\n")
+                   : QString()) +
+           QStringLiteral("JOIN tbgFilial FL ON FL.idFilial = V.idFilialVende\n");
 }
 
 } // namespace
@@ -139,7 +141,7 @@ ComandoSql TfrmImpVendaDeComponentes::MontaRelatorio() const
                        "            ORDER BY F.dtVencimento, FV.idFatura) = 1\n"
                        "            THEN CV.qtComponente * CV.vlComponente - CV.vlDesconto ELSE 0 END AS "
                        "TOTALLINHA\n") +
-            origem(true),
+            origem(true, true, idCidade != 0),
         QStringLiteral("ORDER BY V.dtVenda, V.cdVenda, CV.idComponenteVenda, F.dtVencimento, FV.idFatura\n"));
 }
 
@@ -150,7 +152,7 @@ ComandoSql TfrmImpVendaDeComponentes::MontaResumo() const
     return Filtros().comando(QStringLiteral("SELECT COALESCE(FU.nmFilial, 'NÃO INFORMADA!') AS nmFilial,\n"
                                             "       COALESCE(C.nmComponente, 'NÃO INFORMADO!') AS nmComponente,\n"
                                             "       COUNT(DISTINCT V.idVenda) AS qtdVenda\n") +
-                                 origem(true, idStatus != 0) +
+                                 origem(true, idStatus != 0, idCidade != 0) +
                                  QStringLiteral("LEFT JOIN segUsuario U ON U.idPessoa = V.idUsuarioVende\n"
                                                 "LEFT JOIN tbgFilial FU ON FU.idFilial = U.idFilial\n"),
                              QStringLiteral("GROUP BY FU.nmFilial, C.nmComponente\nORDER BY nmFilial, nmComponente\n"));
@@ -161,7 +163,8 @@ ComandoSql TfrmImpVendaDeComponentes::MontaResumoPagamento() const
     // Each instalment's paid amount once: the sale's instalments alone, without its lines.
     ReportFilter filtro = Filtros();
     filtro.condicao({QStringLiteral("F.idFatura IS NOT NULL"), {}});
-    return filtro.comando(QStringLiteral("SELECT P.nmFormaPagamento, SUM(F.vlPago) AS vlTotal\n") + origem(false),
+    return filtro.comando(QStringLiteral("SELECT P.nmFormaPagamento, SUM(F.vlPago) AS vlTotal\n") +
+                              origem(false, true, idCidade != 0),
                           QStringLiteral("GROUP BY P.nmFormaPagamento\nORDER BY P.nmFormaPagamento\n"));
 }
 
