@@ -16,9 +16,13 @@
 //     rows of one page, read bare) and the last page in (goal: within 1.5x of the floor);
 // beside the floor: the same statement read bare on the program's connection, then the same
 // report over the same rows in memory laid out at once (Report::prepare, no preview).
+// The program's statement sorts the period's rows first and works out each row's sums as it is
+// read; it is checked row for row against the same report worked out per row before the sort
+// (every column, in order: the benchmark fails when they differ), timed beside it.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "core/services/MaskedEdit.h"
+#include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "reports_finance/screens/ufrmImpAnaliticoDasOS.h"
@@ -173,7 +177,81 @@ struct Periodo {
     const char* rotulo;
     const char* de;
     const char* ate;
+    QDate inicio;
+    QDate fimExclusivo;
 };
+
+// The revenue detail worked out per row before the sort: each order's and sale's sums in its own
+// part, then the whole ordered. The same rows as the program's statement, by another way.
+QString detalheSomadoAntes()
+{
+    const auto soma = [](const char* valor, const char* ligacao, const char* chave, const char* dono,
+                         const char* condicao) {
+        return QStringLiteral("CAST(COALESCE((SELECT SUM(FT.%1) FROM %2 L JOIN cntFatura FT ON FT.idFatura = "
+                              "L.idFatura WHERE L.%3 = %4.%3 AND FT.flExcluida = 0%5), 0) AS BIGINT)")
+            .arg(QLatin1String(valor), QLatin1String(ligacao), QLatin1String(chave), QLatin1String(dono),
+                 QLatin1String(condicao));
+    };
+    return QStringLiteral("SELECT CAST(OS.cdOS AS BIGINT) AS cdOS, 'OS' AS dsTipo, OS.dtOS, F.nmFilial,\n"
+                          "       U.nmPessoa AS nmUsuario,\n"
+                          "       COALESCE(OS.vlSomaComponentes, 0) - COALESCE(OS.vlCredito, 0)\n"
+                          "           - COALESCE(OS.vlDesconto, 0) AS vlAberto,\n       ") +
+           soma("vlPago", "funFaturaOS", "idOS", "OS", " AND FT.dtPago IS NOT NULL") +
+           QStringLiteral(" AS vlPago,\n"
+                          "       COALESCE(OS.vlSomaLancada, 0) AS vlTotal\n"
+                          "FROM funOS OS\n"
+                          "JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro\n"
+                          "LEFT JOIN tbgPessoa U ON U.idPessoa = OS.idUsuarioCadastro\n"
+                          "WHERE OS.dtOS >= :de AND OS.dtOS < :ate\n"
+                          "UNION ALL\n"
+                          "SELECT CAST(V.cdVenda AS BIGINT) AS cdOS, 'VENDA' AS dsTipo, V.dtVenda AS dtOS,\n"
+                          "       F.nmFilial, U.nmPessoa AS nmUsuario, COALESCE(V.vlTotalVenda, 0) AS vlAberto,\n"
+                          "       ") +
+           soma("vlPago", "funFaturaVenda", "idVenda", "V", " AND FT.dtPago IS NOT NULL") +
+           QStringLiteral(" AS vlPago,\n       ") + soma("vlFatura", "funFaturaVenda", "idVenda", "V", "") +
+           QStringLiteral(" AS vlTotal\n"
+                          "FROM funVenda V\n"
+                          "JOIN tbgFilial F ON F.idFilial = V.idFilialVende\n"
+                          "LEFT JOIN tbgPessoa U ON U.idPessoa = V.idUsuarioVende\n"
+                          "WHERE V.dtVenda >= :de AND V.dtVenda < :ate\n"
+                          "ORDER BY cdOS, dsTipo\n");
+}
+
+// Every row of a statement, each as its values' texts.
+QStringList linhasDe(Connection& c, const QString& sql, const SqlParams& params)
+{
+    QStringList linhas;
+    Query q(c, sql, params);
+    const int colunas = q.columnCount();
+    while (q.next()) {
+        QStringList valores;
+        for (int i = 0; i < colunas; ++i) {
+            const QVariant v = q.value(i);
+            valores << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        linhas << valores.join(QLatin1Char('|'));
+    }
+    return linhas;
+}
+
+// The program's statement against the reference, row for row: false (and the first difference
+// printed) when they differ.
+bool mesmasLinhas(const char* engine, const char* rotulo, const QStringList& nossas, const QStringList& referencia)
+{
+    if (nossas == referencia) {
+        std::printf("%-10s revenue detail, %s: %lld rows, the same as worked out per row before the sort\n", engine,
+                    rotulo, static_cast<long long>(nossas.size()));
+        return true;
+    }
+    qsizetype i = 0;
+    while (i < nossas.size() && i < referencia.size() && nossas[i] == referencia[i])
+        ++i;
+    std::printf("%-10s revenue detail, %s: THE ROWS DIFFER from those worked out per row before the sort "
+                "(%lld against %lld rows; row %lld: \"%s\" against \"%s\")\n",
+                engine, rotulo, static_cast<long long>(nossas.size()), static_cast<long long>(referencia.size()),
+                static_cast<long long>(i), qPrintable(nossas.value(i)), qPrintable(referencia.value(i)));
+    return false;
+}
 
 void run(const char* engine, const ConnectionSettings& settings)
 {
@@ -184,11 +262,24 @@ void run(const char* engine, const ConnectionSettings& settings)
     TfrmImpAnaliticoDasOS tela;
     tela.show();
     QApplication::processEvents();
-    for (const Periodo& p :
-         {Periodo{"a month", "01/06/2020", "30/06/2020"}, Periodo{"a year", "01/01/2020", "31/12/2020"}}) {
+    for (const Periodo& p : {Periodo{"a month", "01/06/2020", "30/06/2020", QDate(2020, 6, 1), QDate(2020, 7, 1)},
+                             Periodo{"a year", "01/01/2020", "31/12/2020", QDate(2020, 1, 1), QDate(2021, 1, 1)}}) {
         tela.edtOSDe->setTexto(QString::fromLatin1(p.de));
         tela.edtOSAte->setTexto(QString::fromLatin1(p.ate));
         const reports::ComandoSql comando = reports_finance::ConsultaAnaliticoDasOS(tela.Filtros());
+        {
+            const SqlParams periodo{{":de", p.inicio}, {":ate", p.fimExclusivo}};
+            const QString referencia = detalheSomadoAntes();
+            QStringList nossas;
+            QStringList deReferencia;
+            const double nosso = bench::best([&] { nossas = linhasDe(c, comando.sql, comando.params); }, 1);
+            const double antes = bench::best([&] { deReferencia = linhasDe(c, referencia, periodo); }, 1);
+            if (!mesmasLinhas(engine, p.rotulo, nossas, deReferencia))
+                bench::checkFailed() = true;
+            std::printf("%-10s   read whole through the data layer: the program's statement %.0f ms, summed per row "
+                        "before the sort %.0f ms (ratio %.3f)\n",
+                        engine, nosso, antes, nosso / antes);
+        }
         // Each run on its line, the floor measured in turns with the runs.
         for (int i = 0; i < kRepeats; ++i) {
             const Medida m = roda(tela);
@@ -202,7 +293,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                 bench::best([&] { linhas = bench::bareRows(c, comando.sql, comando.params, true); }, 1);
             // The first page's statement alone: the same, limited to the rows of one page.
             const int porPagina = m.paginas > 0 ? (linhas + m.paginas - 1) / m.paginas : linhas;
-            const QString primeiraSql = comando.sql + QStringLiteral("LIMIT %1\n").arg(std::max(porPagina, 1));
+            const QString primeiraSql = comando.sql + QStringLiteral("\nLIMIT %1\n").arg(std::max(porPagina, 1));
             const double primeira = bench::best([&] { bench::bareRows(c, primeiraSql, comando.params, true); }, 1);
             // The report the screen kept, its rows in memory, laid out at once on this thread.
             const report::Report& feito = *tela.relatorio();

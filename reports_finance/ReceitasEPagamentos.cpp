@@ -85,19 +85,26 @@ ComandoSql vendasPorFilial(const FiltrosSinteticoDasOS& f)
                      QStringLiteral("GROUP BY O.idVenda, F.nmFilial\n"));
 }
 
-// The sum of `soma` over the live instalments of the order or sale `dono` (its link table and
-// key column), read by the owner's key; whole cents on PostgreSQL, whose sums of integers are
+// The sum of `soma` over the live instalments of the order or sale whose key is `dono` (its link
+// table and key column), read by that key; whole cents on PostgreSQL, whose sums of integers are
 // decimals.
 QString somaDasParcelas(const QString& soma, const char* ligacao, const char* chave, const QString& dono,
                         const QString& condicao = {})
 {
     return QStringLiteral("CAST(COALESCE((SELECT SUM(%1) FROM %2 L JOIN cntFatura FT ON FT.idFatura = L.idFatura\n"
-                          "    WHERE L.%3 = %4.%3 AND FT.flExcluida = 0%5), 0) AS BIGINT)")
+                          "    WHERE L.%3 = %4 AND FT.flExcluida = 0%5), 0) AS BIGINT)")
         .arg(soma, QLatin1String(ligacao), QLatin1String(chave), dono, condicao);
 }
 
 const QString kSoPagas = QStringLiteral(" AND FT.dtPago IS NOT NULL");
 
+// The detail is read in two steps, so that its first rows come before the period's last are
+// worked out: the period's orders and sales with their own columns and their keys, ordered (a
+// sort of narrow rows), then, per row as read, what is looked up or summed elsewhere (the user's
+// name, the instalments paid and invoiced). Summed before the sort, every row of a year was
+// worked out before the first one came.
+// Each part gives: cdOS, dsTipo, dtOS, nmFilial, idUsuario, vlAberto, idDono (the order's or
+// sale's key), vlTotal (an order's kept sum of instalments; a sale's is summed per row).
 ComandoSql ordensUmaAUma(const FiltrosAnaliticoDasOS& f)
 {
     ReportFilter r;
@@ -106,21 +113,15 @@ ComandoSql ordensUmaAUma(const FiltrosAnaliticoDasOS& f)
         .escolha(QStringLiteral("OS.idFilialCadastro"), f.filial)
         .escolha(QStringLiteral("F.idFilialAdministrativa"), f.filialAdministrativa)
         .escolha(QStringLiteral("OS.idUsuarioCadastro"), f.usuario);
-    // The lines' kept sum less the order's credit and discount; invoiced: the kept sum of its
-    // live instalments; paid: summed on the order's own instalment links. The period's orders
-    // lead (the branch is looked up for each, "+" keeps SQLite from walking branch by branch).
-    return r.comando(
-        QStringLiteral("SELECT CAST(OS.cdOS AS BIGINT) AS cdOS, 'OS' AS dsTipo, OS.dtOS, F.nmFilial,\n"
-                       "       U.nmPessoa AS nmUsuario,\n"
-                       "       COALESCE(OS.vlSomaComponentes, 0) - COALESCE(OS.vlCredito, 0)\n"
-                       "           - COALESCE(OS.vlDesconto, 0) AS vlAberto,\n"
-                       "       ") +
-        somaDasParcelas(QStringLiteral("FT.vlPago"), "funFaturaOS", "idOS", QStringLiteral("OS"), kSoPagas) +
-        QStringLiteral(" AS vlPago,\n"
-                       "       COALESCE(OS.vlSomaLancada, 0) AS vlTotal\n"
-                       "FROM funOS OS\n"
-                       "JOIN tbgFilial F ON F.idFilial = +OS.idFilialCadastro\n"
-                       "LEFT JOIN tbgPessoa U ON U.idPessoa = OS.idUsuarioCadastro\n"));
+    // The lines' kept sum less the order's credit and discount. The period's orders lead (the
+    // branch is looked up for each, "+" keeps SQLite from walking branch by branch).
+    return r.comando(QStringLiteral("SELECT CAST(OS.cdOS AS BIGINT) AS cdOS, 'OS' AS dsTipo, OS.dtOS, F.nmFilial,\n"
+                                    "       OS.idUsuarioCadastro AS idUsuario,\n"
+                                    "       COALESCE(OS.vlSomaComponentes, 0) - COALESCE(OS.vlCredito, 0)\n"
+                                    "           - COALESCE(OS.vlDesconto, 0) AS vlAberto,\n"
+                                    "       OS.idOS AS idDono, COALESCE(OS.vlSomaLancada, 0) AS vlTotal\n"
+                                    "FROM funOS OS\n"
+                                    "JOIN tbgFilial F ON F.idFilial = +OS.idFilialCadastro\n"));
 }
 
 ComandoSql vendasUmaAUma(const FiltrosAnaliticoDasOS& f)
@@ -130,18 +131,43 @@ ComandoSql vendasUmaAUma(const FiltrosAnaliticoDasOS& f)
         .escolha(QStringLiteral("V.idFilialVende"), f.filial)
         .escolha(QStringLiteral("F.idFilialAdministrativa"), f.filialAdministrativa)
         .escolha(QStringLiteral("V.idUsuarioVende"), f.usuario);
-    // A sale's worth is its kept gross total; invoiced and paid: its live instalments.
+    // A sale's worth is its kept gross total.
     return r.comando(
         QStringLiteral("SELECT CAST(V.cdVenda AS BIGINT) AS cdOS, 'VENDA' AS dsTipo, V.dtVenda AS dtOS,\n"
-                       "       F.nmFilial, U.nmPessoa AS nmUsuario, COALESCE(V.vlTotalVenda, 0) AS vlAberto,\n"
-                       "       ") +
-        somaDasParcelas(QStringLiteral("FT.vlPago"), "funFaturaVenda", "idVenda", QStringLiteral("V"), kSoPagas) +
-        QStringLiteral(" AS vlPago,\n       ") +
-        somaDasParcelas(QStringLiteral("FT.vlFatura"), "funFaturaVenda", "idVenda", QStringLiteral("V")) +
-        QStringLiteral(" AS vlTotal\n"
+                       "       F.nmFilial, V.idUsuarioVende AS idUsuario, COALESCE(V.vlTotalVenda, 0) AS vlAberto,\n"
+                       "       V.idVenda AS idDono, CAST(0 AS BIGINT) AS vlTotal\n"
                        "FROM funVenda V\n"
-                       "JOIN tbgFilial F ON F.idFilial = +V.idFilialVende\n"
-                       "LEFT JOIN tbgPessoa U ON U.idPessoa = V.idUsuarioVende\n"));
+                       "JOIN tbgFilial F ON F.idFilial = +V.idFilialVende\n"));
+}
+
+// Per row of the ordered parts (X): paid, summed on the order's or the sale's own instalment
+// links; invoiced, an order's kept sum, a sale's summed from its live instalments.
+QString figurasPorLinha(const FiltrosAnaliticoDasOS& f)
+{
+    const QString pagoOS =
+        somaDasParcelas(QStringLiteral("FT.vlPago"), "funFaturaOS", "idOS", QStringLiteral("X.idDono"), kSoPagas);
+    const QString pagoVenda =
+        somaDasParcelas(QStringLiteral("FT.vlPago"), "funFaturaVenda", "idVenda", QStringLiteral("X.idDono"), kSoPagas);
+    const QString totalVenda =
+        somaDasParcelas(QStringLiteral("FT.vlFatura"), "funFaturaVenda", "idVenda", QStringLiteral("X.idDono"));
+    QString pago;
+    QString total;
+    if (!temVendas(f.tipo)) {
+        pago = pagoOS;
+        total = QStringLiteral("X.vlTotal");
+    } else if (!temOrdens(f.tipo)) {
+        pago = pagoVenda;
+        total = totalVenda;
+    } else {
+        pago = QStringLiteral("CASE WHEN X.dsTipo = 'OS' THEN ") + pagoOS + QStringLiteral("\n       ELSE ") +
+               pagoVenda + QStringLiteral(" END");
+        total = QStringLiteral("CASE WHEN X.dsTipo = 'OS' THEN X.vlTotal\n       ELSE ") + totalVenda +
+                QStringLiteral(" END");
+    }
+    return QStringLiteral("SELECT X.cdOS, X.dsTipo, X.dtOS, X.nmFilial,\n"
+                          "       (SELECT U.nmPessoa FROM tbgPessoa U WHERE U.idPessoa = X.idUsuario) AS nmUsuario,\n"
+                          "       X.vlAberto,\n       ") +
+           pago + QStringLiteral(" AS vlPago,\n       ") + total + QStringLiteral(" AS vlTotal");
 }
 
 // The payments recorded in the period, on the recording user's branch.
@@ -199,9 +225,11 @@ ComandoSql ConsultaAnaliticoDasOS(const FiltrosAnaliticoDasOS& f)
         partes << ordensUmaAUma(f);
     if (temVendas(f.tipo))
         partes << vendasUmaAUma(f);
-    ComandoSql c = exq::reports::uniaoTotal(partes);
-    c.sql += QStringLiteral("ORDER BY cdOS, dsTipo\n");
-    return c;
+    ComandoSql ordenadas = exq::reports::uniaoTotal(partes);
+    ordenadas.sql += QStringLiteral("ORDER BY cdOS, dsTipo\n");
+    // The outer statement keeps the parts' order: it reads them as they come, with no sort of
+    // its own (an ORDER BY here would have the per-row figures worked out for every row first).
+    return exq::reports::envolve(ordenadas, TabelaDerivada{figurasPorLinha(f), QStringLiteral("X"), {}, {}});
 }
 
 ComandoSql ConsultaCaixaAnalitico(const FiltrosPagamentos& f)

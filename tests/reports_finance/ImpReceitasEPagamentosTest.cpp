@@ -349,6 +349,23 @@ TEST_P(ReceitasEPagamentos, TheDetailWorthInvoicedAndPaid)
     EXPECT_EQ(detalhe(), (QStringList{"5001 OS 0 97000 17000", "5002 OS 0 28000 15000", "5003 OS 0 23000 0",
                                       "5004 OS 0 40000 0", "5005 OS 0 1000 0", "6001 OS 26500 0 0",
                                       "7001 VENDA 40000 17000 7000", "7002 VENDA 1000 0 0"}));
+    // Each line's date, registering (selling) branch and user, looked up per line as it is read.
+    const QString administrador =
+        db().scalar(QStringLiteral("SELECT nmPessoa FROM tbgPessoa WHERE idPessoa = :p"), {{":p", admin}}).toString();
+    ASSERT_FALSE(administrador.isEmpty());
+    const auto quemEOnde = linhas(exq::reports_finance::ConsultaAnaliticoDasOS(tela.Filtros()), [](exq::db::Query& q) {
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(q.integer(QStringLiteral("cdOS")))
+            .arg(q.dateTime(QStringLiteral("dtOS")).toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                 q.text(QStringLiteral("nmFilial")), q.text(QStringLiteral("nmUsuario")));
+    });
+    QStringList esperadas;
+    for (const char* linha :
+         {"5001 01/10/2023 08:00 CENTRO", "5002 01/10/2023 08:00 D'OESTE", "5003 01/10/2023 08:00 CENTRO",
+          "5004 01/10/2023 08:00 OCULTA", "5005 01/10/2023 08:00 CENTRO", "6001 01/10/2023 08:00 CENTRO",
+          "7001 01/10/2023 16:00 CENTRO", "7002 01/10/2023 23:59 CENTRO"})
+        esperadas << QString::fromUtf8(linha) + u' ' + administrador;
+    EXPECT_EQ(quemEOnde, esperadas);
     tela.rgTipo->setItemIndex(2);
     EXPECT_EQ(detalhe().size(), 2);
     tela.rgTipo->setItemIndex(1);
