@@ -95,7 +95,11 @@ void RowFeed::fail(std::exception_ptr error)
 QStringList RowFeed::fields() const
 {
     std::unique_lock lock(mutex_);
-    arrived_.wait(lock, [this] { return begun_; });
+    if (!begun_) {
+        ++waiting_;
+        arrived_.wait(lock, [this] { return begun_; });
+        --waiting_;
+    }
     if (fields_.isEmpty() && error_)
         std::rethrow_exception(error_);
     return fields_;
@@ -104,7 +108,12 @@ QStringList RowFeed::fields() const
 bool RowFeed::row(size_t index, QVector<QVariant>& out) const
 {
     std::unique_lock lock(mutex_);
-    arrived_.wait(lock, [&] { return index < rows_.size() || ended_ || error_; });
+    const auto here = [&] { return index < rows_.size() || ended_ || error_; };
+    if (!here()) {
+        ++waiting_;
+        arrived_.wait(lock, here);
+        --waiting_;
+    }
     if (index < rows_.size()) {
         out = rows_[index];
         return true;
@@ -130,6 +139,12 @@ bool RowFeed::stopped() const
 {
     const std::lock_guard lock(mutex_);
     return bool(error_);
+}
+
+bool RowFeed::wanted() const
+{
+    const std::lock_guard lock(mutex_);
+    return waiting_ > 0 && !ended_ && !error_;
 }
 
 size_t RowFeed::count() const
@@ -204,33 +219,13 @@ void interrupt(RowsJob& job)
     job.interrupt.send();
 }
 
-// Hands the rows over as they are read: the first batches small, so that the first page's rows
-// come at once, then larger (the other side woken less often); a batch also goes after a while
-// however few it holds, so that rows read slowly still come.
-class Batches {
+// One statement being read, a batch at a time, so that the reader may turn to another between
+// two batches.
+class StatementReading {
 public:
-    explicit Batches(RowFeed& feed) : feed_(feed) { clock_.start(); }
-    void add(QVector<QVariant> row)
-    {
-        batch_.push_back(std::move(row));
-        if (batch_.size() >= limit_ || clock_.elapsed() >= kLongestWaitMs)
-            handOver();
-    }
-    void handOver()
-    {
-        if (!batch_.empty())
-            feed_.append(batch_);
-        limit_ = std::min(limit_ * 2, kLargest);
-        clock_.restart();
-    }
-
-private:
-    static constexpr size_t kLargest = 4096;
-    static constexpr qint64 kLongestWaitMs = 50;
-    RowFeed& feed_;
-    std::vector<QVector<QVariant>> batch_;
-    size_t limit_ = 64;
-    QElapsedTimer clock_;
+    virtual ~StatementReading() = default;
+    // Reads the next batch and hands it over; true once the last row is in (the feed ended).
+    virtual bool readBatch() = 0;
 };
 
 QStringList fieldsOf(const Query& query)
@@ -242,29 +237,54 @@ QStringList fieldsOf(const Query& query)
     return fields;
 }
 
-// SQLite gives a statement's rows as it steps through it.
-void readStepping(RowsJob& job, Connection& connection, const RowsStatement& statement, RowFeed& feed,
-                  const std::function<void()>& begun)
-{
-    Query query(connection, statement.sql, statement.params);
-    const QStringList fields = fieldsOf(query);
-    const int columns = int(fields.size());
-    feed.begin(fields);
-    if (begun)
-        begun();
-    Batches batches(feed);
-    for (qsizetype read = 0; query.next(); ++read) {
-        // Rows the driver already holds are not interrupted in the database.
-        if (read % 1024 == 1023 && cancelled(job))
-            return;
-        QVector<QVariant> row(columns);
-        for (int i = 0; i < columns; ++i)
-            row[i] = query.value(i);
-        batches.add(std::move(row));
+// SQLite gives a statement's rows as it steps through it. Handed over in batches: the first
+// small, so that the first page's rows come at once, then larger (the other side woken less
+// often); a batch also goes after a while however few it holds, so that rows read slowly still
+// come.
+class SteppingReading : public StatementReading {
+public:
+    SteppingReading(Connection& connection, const RowsStatement& statement, RowFeed& feed,
+                    const std::function<void()>& begun)
+        : query_(connection, statement.sql, statement.params), feed_(feed)
+    {
+        const QStringList fields = fieldsOf(query_);
+        columns_ = int(fields.size());
+        feed_.begin(fields);
+        if (begun)
+            begun();
     }
-    batches.handOver();
-    feed.end();
-}
+    bool readBatch() override
+    {
+        std::vector<QVector<QVariant>> rows;
+        QElapsedTimer clock;
+        clock.start();
+        bool last = false;
+        while (rows.size() < limit_ && clock.elapsed() < kLongestWaitMs) {
+            if (!query_.next()) {
+                last = true;
+                break;
+            }
+            QVector<QVariant> row(columns_);
+            for (int i = 0; i < columns_; ++i)
+                row[i] = query_.value(i);
+            rows.push_back(std::move(row));
+        }
+        if (!rows.empty())
+            feed_.append(rows);
+        limit_ = std::min(limit_ * 2, kLargest);
+        if (last)
+            feed_.end();
+        return last;
+    }
+
+private:
+    static constexpr size_t kLargest = 4096;
+    static constexpr qint64 kLongestWaitMs = 50;
+    Query query_;
+    RowFeed& feed_;
+    int columns_ = 0;
+    size_t limit_ = 64;
+};
 
 // A query PostgreSQL can read through a cursor.
 bool readsThroughACursor(const QString& sql)
@@ -276,52 +296,119 @@ bool readsThroughACursor(const QString& sql)
 
 // PostgreSQL hands a statement's whole result over at once: read through a cursor instead, a
 // batch at a time, the first small (the first page's rows) and then larger. A cursor also asks the
-// planner for a plan that gives its first rows soon.
-void readByCursor(RowsJob& job, Connection& connection, const RowsStatement& statement, RowFeed& feed,
-                  const std::function<void()>& begun)
-{
-    QString sql = statement.sql.trimmed();
-    while (sql.endsWith(QLatin1Char(';')))
-        sql = sql.chopped(1).trimmed();
-    std::optional<Transaction> transaction(std::in_place, connection);
-    try {
-        Query declare(connection, QStringLiteral("DECLARE exq_linhas NO SCROLL CURSOR FOR ") + sql, statement.params);
-    } catch (const DbError&) {
-        // Refused as it was planned: the statement run as it stands gives the error its own text
-        // would (the user sees it as on the program's connection).
-        transaction.reset();
-        readStepping(job, connection, statement, feed, begun);
-        return;
+// planner for a plan that gives its first rows soon. The cursors of a run live in one transaction
+// of the reader's connection, each declared under a savepoint of its own, so that one the planner
+// refuses leaves the others open.
+class CursorReading : public StatementReading {
+public:
+    // False when the planner refused the statement (nothing declared).
+    static std::unique_ptr<CursorReading> declare(Connection& connection, const RowsStatement& statement, RowFeed& feed,
+                                                  const std::function<void()>& begun, qsizetype index)
+    {
+        QString sql = statement.sql.trimmed();
+        while (sql.endsWith(QLatin1Char(';')))
+            sql = sql.chopped(1).trimmed();
+        const QString name = QStringLiteral("exq_linhas_%1").arg(index);
+        try {
+            Transaction savepoint(connection);
+            Query declare(connection, QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(name) + sql,
+                          statement.params);
+            savepoint.commit();
+        } catch (const DbError&) {
+            return nullptr;
+        }
+        return std::unique_ptr<CursorReading>(new CursorReading(connection, name, feed, begun));
     }
-    int batch = 100;
-    for (bool first = true;; first = false) {
-        Query fetch(connection, QStringLiteral("FETCH FORWARD %1 FROM exq_linhas").arg(batch));
+    bool readBatch() override
+    {
+        Query fetch(connection_, QStringLiteral("FETCH FORWARD %1 FROM %2").arg(batch_).arg(name_));
         const int columns = fetch.columnCount();
-        if (first)
-            feed.begin(fieldsOf(fetch));
+        if (first_)
+            feed_.begin(fieldsOf(fetch));
         std::vector<QVector<QVariant>> rows;
-        rows.reserve(size_t(batch));
+        rows.reserve(size_t(batch_));
         while (fetch.next()) {
             QVector<QVariant> row(columns);
             for (int i = 0; i < columns; ++i)
                 row[i] = fetch.value(i);
             rows.push_back(std::move(row));
         }
-        const bool last = rows.size() < size_t(batch);
-        feed.append(rows);
-        if (first && begun)
-            begun();
-        if (last)
-            break;
+        const bool last = rows.size() < size_t(batch_);
+        feed_.append(rows);
+        if (first_ && begun_)
+            begun_();
+        first_ = false;
+        batch_ = std::min(batch_ * 4, 12800);
+        if (last) {
+            Query close(connection_, QStringLiteral("CLOSE %1").arg(name_));
+            feed_.end();
+        }
+        return last;
+    }
+
+private:
+    CursorReading(Connection& connection, QString name, RowFeed& feed, std::function<void()> begun)
+        : connection_(connection), name_(std::move(name)), feed_(feed), begun_(std::move(begun))
+    {
+    }
+    Connection& connection_;
+    QString name_;
+    RowFeed& feed_;
+    std::function<void()> begun_;
+    int batch_ = 100;
+    bool first_ = true;
+};
+
+// Starts reading statement `index`: through a cursor where PostgreSQL can (in `cursors`, the
+// transaction opened with the first), else stepping. A statement the planner refuses at DECLARE
+// is run as it stands, so that the user sees the error of its own text (with "LINE 1" pointing
+// into it) as on the program's connection.
+std::unique_ptr<StatementReading> startReading(RowsJob& job, Connection& connection,
+                                               std::optional<Transaction>& cursors, qsizetype index)
+{
+    const RowsStatement& statement = job.statements.at(index);
+    RowFeed& feed = *job.feeds[size_t(index)];
+    const std::function<void()> begun = index == 0 ? job.begun : std::function<void()>();
+    if (job.settings.engine == Engine::Postgres && readsThroughACursor(statement.sql)) {
+        if (!cursors)
+            cursors.emplace(connection);
+        if (auto cursor = CursorReading::declare(connection, statement, feed, begun, index))
+            return cursor;
+    }
+    return std::make_unique<SteppingReading>(connection, statement, feed, begun);
+}
+
+// Every statement's first batch, in order; then a batch at a time of the first statement someone
+// waits for, else of the first not read whole.
+void readStatements(RowsJob& job, Connection& connection)
+{
+    const size_t count = size_t(job.statements.size());
+    std::optional<Transaction> cursors;
+    std::vector<std::unique_ptr<StatementReading>> readings(count);
+    std::vector<bool> done(count, false);
+    for (size_t i = 0; i < count; ++i) {
         if (cancelled(job))
             return;
-        batch = std::min(batch * 4, 12800);
+        readings[i] = startReading(job, connection, cursors, qsizetype(i));
+        done[i] = readings[i]->readBatch();
     }
-    {
-        Query close(connection, QStringLiteral("CLOSE exq_linhas"));
+    for (;;) {
+        if (cancelled(job))
+            return;
+        size_t next = count;
+        for (size_t i = 0; i < count && next == count; ++i)
+            if (!done[i] && job.feeds[i]->wanted())
+                next = i;
+        for (size_t i = 0; i < count && next == count; ++i)
+            if (!done[i])
+                next = i;
+        if (next == count)
+            break;
+        done[next] = readings[next]->readBatch();
     }
-    transaction->commit();
-    feed.end();
+    readings.clear();
+    if (cursors)
+        cursors->commit();
 }
 
 void readAll(RowsJob& job)
@@ -334,17 +421,7 @@ void readAll(RowsJob& job)
             prepareFurtherConnection(connection);
             noteInterrupt(job, connection);
             job.opened = true;
-        }
-        for (qsizetype i = 0; i < job.statements.size(); ++i) {
-            if (cancelled(job))
-                break;
-            const RowsStatement& statement = job.statements.at(i);
-            RowFeed& feed = *job.feeds[size_t(i)];
-            const std::function<void()> begun = i == 0 ? job.begun : std::function<void()>();
-            if (job.settings.engine == Engine::Postgres && readsThroughACursor(statement.sql))
-                readByCursor(job, connection, statement, feed, begun);
-            else
-                readStepping(job, connection, statement, feed, begun);
+            readStatements(job, connection);
         }
     } catch (...) {
         job.error = std::current_exception();

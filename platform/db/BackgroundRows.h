@@ -56,6 +56,8 @@ public:
     bool ended() const;
     // The reading stopped before its last row (failed or cancelled).
     bool stopped() const;
+    // Someone waits for its columns or for a row not read yet: the reader turns to it next.
+    bool wanted() const;
     size_t count() const;
     // Stops the reading this feed belongs to (the statement is interrupted in the database): a
     // wait for a row not read yet ends at once with RowsNotRead. Nothing once every row is in.
@@ -70,6 +72,7 @@ private:
     QStringList fields_;
     bool begun_ = false;
     bool ended_ = false;
+    mutable int waiting_ = 0;
     std::exception_ptr error_;
     std::vector<QVector<QVariant>> rows_;
     std::function<void()> stopReading_; // set once by BackgroundRows
@@ -81,8 +84,8 @@ public:
     const char* what() const noexcept override { return "A leitura dos dados foi interrompida."; }
 };
 
-// Reads every row of a few statements, one after another, on a thread of its own with a
-// connection of its own opened with `settings` (see openedWith), so that the thread that asked
+// Reads every row of a few statements on a thread of its own with a connection of its own
+// opened with `settings` (see openedWith), so that the thread that asked
 // (the window's) stays free to paint and to take a "Cancelar". It ends with `read` (the rows in
 // the statements' order, in `rows()`) or `failed` (the error, rethrown on the asking thread by
 // `rethrow()`, as the statement run there would have thrown it). Cancelled or destroyed first,
@@ -92,7 +95,10 @@ public:
 // The rows come in as the database gives them (SQLite steps its statement; PostgreSQL reads it
 // through a cursor, a batch at a time, the first ones small): each statement's feed() holds what
 // came so far, and `begun` says the first statement gave its first rows (or the reading ended),
-// so that a report can be laid out from its first rows while the rest are read.
+// so that a report can be laid out from its first rows while the rest are read. Every
+// statement's first rows are read first, in order (a layout reads each one's columns before its
+// first page); then the reader turns, a batch at a time, to a statement whose rows someone waits
+// for (a band of a later statement, a summary), or else to the first one not read whole.
 class BackgroundRows : public QObject {
     Q_OBJECT
 public:

@@ -198,6 +198,7 @@ public:
     QString aguarde;                        // the busy window's text
     bool consultaInvalida = false;          // a statement the database refuses
     QString consultaLonga;                  // a statement that runs until it is interrupted
+    QString consultaDasFiliais;             // with consultaLonga: a second statement, "Filiais"
     std::shared_ptr<LinhasRetidas> retidas; // bound as "Retidas" when set
     int exibicoes = 0;                      // first shows
     bool aguardeNasVariaveis = false;       // the busy window was up while the report was set up
@@ -242,6 +243,9 @@ protected:
     QList<Consulta> MontaConsultas() override
     {
         ++montagens;
+        if (!consultaLonga.isEmpty() && !consultaDasFiliais.isEmpty())
+            return {{QStringLiteral("Ordens"), QString(), {consultaLonga, {}}},
+                    {QStringLiteral("Filiais"), QString(), {consultaDasFiliais, {}}}};
         if (!consultaLonga.isEmpty())
             return {{QStringLiteral("Ordens"), QString(), {consultaLonga, {}}}};
         if (consultaInvalida)
@@ -895,6 +899,60 @@ TEST_P(ReportScreenReadingTest, ThePreviewShowsItsFirstPageBeforeTheStatementsLa
     EXPECT_EQ(ultimaPagina, esperada);
     EXPECT_TRUE(esperada.contains(QStringLiteral("OS %1").arg(PorteiraDaLeitura::kLinhas)))
         << esperada.join(QLatin1Char('|')).toStdString();
+}
+
+// A report of two statements, the second printed after the first's rows: its preview shows while
+// the first statement's last rows are still held at the gate (the second statement's rows were read
+// meanwhile), then it holds both, laid out at once.
+TEST_P(ReportScreenReadingTest, ALaterStatementIsReadBeforeTheFirstStatementsLastRows)
+{
+    PorteiraDaLeitura porteira(db());
+    tela->consultaLonga = porteira.consulta();
+    tela->consultaDasFiliais = QStringLiteral("SELECT nmFilial FROM tbgFilial ORDER BY nmFilial");
+    tela->modelo = QStringLiteral("TesteRelatorioDuasConsultas.fr3");
+    int antes = -1;
+    QStringList ultimaPagina;
+    QTimer usuario;
+    usuario.setInterval(5);
+    QObject::connect(&usuario, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* previa = qobject_cast<exq::report::ReportPreview*>(w);
+            if (!previa || !previa->isVisible())
+                continue;
+            if (antes < 0) {
+                antes = previa->pageCount();
+                porteira.abre();
+            } else if (previa->laidOut()) {
+                const exq::report::RenderedDocument& doc = previa->document();
+                for (const exq::report::RenderedItem& item : doc.pages.back().items)
+                    ultimaPagina << doc.textOf(item);
+                previa->reject();
+            }
+        }
+    });
+    // Never seen, the held reading would not end: it is let go, and the test fails.
+    QTimer::singleShot(60000, tela.get(), [&] {
+        if (antes < 0) {
+            ADD_FAILURE() << "the preview never showed before the first statement's last rows";
+            porteira.abre();
+        }
+    });
+    usuario.start();
+    tela->Visualizar();
+    usuario.stop();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_GT(antes, 0);
+    ASSERT_NE(tela->relatorio(), nullptr);
+    const exq::report::RenderedDocument esperado = tela->relatorio()->prepare();
+    EXPECT_LT(antes, int(esperado.pages.size()));
+    QStringList esperada;
+    for (const exq::report::RenderedItem& item : esperado.pages.back().items)
+        esperada << esperado.textOf(item);
+    EXPECT_EQ(ultimaPagina, esperada);
+    for (const QString& texto : {QStringLiteral("OS %1").arg(PorteiraDaLeitura::kLinhas),
+                                 QStringLiteral("Filial CENTRO"), QStringLiteral("Filial D'ÁVILA")})
+        EXPECT_TRUE(esperada.contains(texto)) << texto.toStdString() << "\n"
+                                              << esperada.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_P(ReportScreenReadingTest, ClosingThePreviewWhileTheRowsAreStillComingInterruptsTheStatement)
