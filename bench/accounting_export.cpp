@@ -4,8 +4,10 @@
 // PostgreSQL: the three files for every order (the date switch off), for one branch's orders
 // and for one month's, beside the floor: the same bound statement read once through the bare Qt
 // driver, every column of every row, plus a buffered write of the same bytes into three files
-// made durable. Goal: at most 1.2x. Prints the plan of each statement and the process's peak memory during each export,
-// which must not grow with the orders.
+// made durable. Goal: at most 1.2x. The statement itself is also timed against hand-written
+// floors giving the same rows (the live cash instalments grouped once per order, or summed by
+// each order's key), checked row for row. Prints the plan of each statement and the process's peak memory during each
+// export, which must not grow with the orders.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/RelatorioDeBench.h"
@@ -96,6 +98,41 @@ void escritaNua(const QString& pasta, const QList<QByteArray>& arquivos)
     }
 }
 
+// The floors: every column of the export's statement, the live cash instalments' sum read two
+// ways. `onde` narrows the orders (:de / :ate, :f), empty for every order.
+const QString kColunasAMao = QStringLiteral(
+    "SELECT O.cdOS, O.dsNotaFiscal, O.dtOS, P.nmPessoa, PF.idPessoa, PF.cdCPF, PJ.cdCNPJ, L.nmLogradouro,"
+    " C.nmCidade, L.cdCEP, E.sgEstado, O.vlSomaLancada, %1\n"
+    "FROM funOS O\n"
+    "LEFT JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante\n"
+    "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = O.idPessoaSolicitante\n"
+    "LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = O.idPessoaSolicitante\n"
+    "LEFT JOIN tbgLogradouro L ON L.idLogradouro = O.idLogradouroSolicitante\n"
+    "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro\n"
+    "LEFT JOIN tbgCidade C ON C.idCidade = B.idCidade\n"
+    "LEFT JOIN tbgEstado E ON E.idEstado = C.idEstado\n");
+
+QList<bench::PisoAMao> pisos(const QString& onde, const QString& ondeNasFaturas)
+{
+    const QString filtro = onde.isEmpty() ? QString() : QStringLiteral("WHERE ") + onde + u'\n';
+    return {
+        {QStringLiteral("the live cash instalments grouped once per order"),
+         kColunasAMao.arg(QStringLiteral("COALESCE(A.vl, 0)")) +
+             QStringLiteral("LEFT JOIN (SELECT FO.idOS, SUM(F.vlFatura) AS vl FROM funFaturaOS FO\n"
+                            "  JOIN cntFatura F ON F.idFatura = FO.idFatura\n"
+                            "  JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento\n"
+                            "  %1WHERE F.flExcluida = 0 AND FP.flAvista = 1%2 GROUP BY FO.idOS) A ON A.idOS = O.idOS\n")
+                 .arg(ondeNasFaturas.isEmpty() ? QString() : QStringLiteral("JOIN funOS OF ON OF.idOS = FO.idOS\n  "),
+                      ondeNasFaturas.isEmpty() ? QString() : QStringLiteral(" AND ") + ondeNasFaturas) +
+             filtro + QStringLiteral("ORDER BY O.cdOS")},
+        {QStringLiteral("each order's live cash instalments summed by its key"),
+         kColunasAMao.arg(QStringLiteral(
+             "COALESCE((SELECT SUM(F.vlFatura) FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura"
+             " JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento"
+             " WHERE FO.idOS = O.idOS AND F.flExcluida = 0 AND FP.flAvista = 1), 0)")) +
+             filtro + QStringLiteral("ORDER BY O.cdOS")}};
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas);
@@ -112,6 +149,13 @@ void run(const char* engine, const ConnectionSettings& settings)
     FiltroMastermaq filial;
     filial.idFilialCadastro = bench::GeradorOS::kPrimeiraFilial + 7;
     const Caso casos[] = {{"every order", {}}, {"one branch", filial}, {"one month", mes}};
+    const SqlParams valoresDoPiso[] = {
+        {}, {{":f", bench::GeradorOS::kPrimeiraFilial + 7}}, {{":de", QDate(2020, 6, 1)}, {":ate", QDate(2020, 7, 1)}}};
+    const QString doMes = QStringLiteral("%1.dtOS >= :de AND %1.dtOS < :ate");
+    const QString daFilial = QStringLiteral("%1.idFilialCadastro = :f");
+    const QList<bench::PisoAMao> pisosDoCaso[] = {
+        pisos({}, {}), pisos(daFilial.arg(QLatin1Char('O')), daFilial.arg(QStringLiteral("OF"))),
+        pisos(doMes.arg(QLatin1Char('O')), doMes.arg(QStringLiteral("OF")))};
 
     QTemporaryDir nossa;
     QTemporaryDir piso;
@@ -146,6 +190,8 @@ void run(const char* engine, const ConnectionSettings& settings)
         std::printf("%-10s   %d rows read bare; %.1f MB written; peak memory during the first export %ld kB "
                     "(%ld kB before it)\n",
                     engine, lidas, (bytes[0].size() + bytes[1].size() + bytes[2].size()) / 1e6, pico, antes);
+        bench::medeContraPisos(engine, QStringLiteral("statement, %1").arg(QLatin1String(caso.rotulo)), c, inteira,
+                               pisosDoCaso[&caso - casos], valoresDoPiso[&caso - casos], kRepeats);
     }
     c.close();
 }

@@ -8,7 +8,9 @@
 //       as the report reads it, beside the same bound SQL read whole through the bare Qt driver
 //       (goal: at most 1.2x), with PostgreSQL's plans (the age band and BPC read a range of the
 //       birth date's index);
-//   (b) the preview's first page of the registrations of a month and of a year beside their
+//   (b) the death-pension list and the registrations against hand-written floors giving the same
+//       rows straight from the tables, checked row for row;
+//   (c) the preview's first page of the registrations of a month and of a year beside their
 //       statement read bare (goal: 1.5x), with the peak memory of each; the default age list
 //       written to PDF, with its time and peak memory.
 #include "bench/BaseDeBench.h"
@@ -60,6 +62,56 @@ void mede(const char* engine, Connection& c, const QString& nome, const std::fun
     }
 }
 
+// A day written dd/MM/yyyy by the engine's own date format.
+QString dia(Connection& c, const QString& coluna)
+{
+    return c.engine() == Engine::Postgres ? QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(coluna)
+                                          : QStringLiteral("strftime('%d/%m/%Y', %1)").arg(coluna);
+}
+
+SqlParams dias(const char* inicio, const char* fim)
+{
+    return {{":de", QDate::fromString(QString::fromLatin1(inicio), QStringLiteral("dd/MM/yyyy"))},
+            {":ate", QDate::fromString(QString::fromLatin1(fim), QStringLiteral("dd/MM/yyyy")).addDays(1)}};
+}
+
+// The period's orders whose deceased has a retirement type.
+QString pensaoAMao(Connection& c)
+{
+    return QStringLiteral("SELECT F.nmFilial, O.cdOS, %1, C.cdContrato, PP.nmPessoa,"
+                          " COALESCE(PP.cdTelefones, '') || '   ' || COALESCE(PP.cdFoneSMS, ''),"
+                          " TA.nmTipoAposentadoria, PS.nmPessoa,"
+                          " COALESCE(PS.cdTelefones, '') || '   ' || COALESCE(PS.cdFoneSMS, '')\n"
+                          "FROM funOS O\n"
+                          "JOIN tbgPessoaFisica P ON P.idPessoa = O.idPessoaFalecida\n"
+                          "JOIN tbgTipoAposentadoria TA ON TA.idTipoAposentadoria = P.idTipoAposentadoria\n"
+                          "JOIN tbgPessoa PP ON PP.idPessoa = P.idPessoa\n"
+                          "JOIN tbgPessoa PS ON PS.idPessoa = O.idPessoaSolicitante\n"
+                          "JOIN tbgFilial F ON F.idFilial = O.idFilialDestino\n"
+                          "LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
+                          "WHERE O.dtOS >= :de AND O.dtOS < :ate\n"
+                          "ORDER BY F.nmFilial, O.dtOS, O.cdOS")
+        .arg(dia(c, QStringLiteral("O.dtOS")));
+}
+
+// The period's registrations in the branches the user sees.
+QString registrosAMao(Connection& c)
+{
+    return QStringLiteral("SELECT A.idAssessoriaRarez, A.idUsuario, %1, A.idTipoAssessoriaRarez, A.nmPessoa, %2,"
+                          " A.cdCPF, A.cdTelefone, A.idFilial, TA.nmTipoAssessiaRarez, F.nmFilial,"
+                          " FA.nmFilialAdministrativa, R.nmRegional\n"
+                          "FROM comAssessoriaRarez A\n"
+                          "JOIN comTipoAssessoriaRarez TA ON TA.idTipoAssessoriaRarez = A.idTipoAssessoriaRarez\n"
+                          "JOIN segUsuario U ON U.idPessoa = A.idUsuario\n"
+                          "JOIN tbgFilial F ON F.idFilial = A.idFilial\n"
+                          "JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = F.idFilialAdministrativa\n"
+                          "JOIN tbgRegional R ON R.idRegional = F.idRegional\n"
+                          "WHERE A.dtRegistro >= :de AND A.dtRegistro < :ate AND EXISTS (SELECT 1 FROM"
+                          " segVisibilidadeFilial UF WHERE UF.idUsuario = :u AND UF.idFilial = A.idFilial)\n"
+                          "ORDER BY A.dtRegistro, A.idAssessoriaRarez")
+        .arg(dia(c, QStringLiteral("A.dtRegistro")), dia(c, QStringLiteral("A.dtNascimento")));
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
@@ -76,6 +128,8 @@ void run(const char* engine, const ConnectionSettings& settings)
     pensao.EdtDtIni->setTexto(QStringLiteral("01/06/2020"));
     pensao.EdtDtFim->setTexto(QStringLiteral("30/06/2020"));
     mede(engine, c, QStringLiteral("death pension, a month"), [&] { return pensao.MontaRelatorio(); });
+    bench::medeContraPiso(engine, QStringLiteral("death pension against its floor, a month"), c,
+                          pensao.MontaRelatorio(), pensaoAMao(c), dias("01/06/2020", "30/06/2020"), kRepeats);
 
     TfrmImpListaClienteAposentadoriaIdade idade;
     idade.show();
@@ -111,6 +165,11 @@ void run(const char* engine, const ConnectionSettings& settings)
         rarez.ColetaFiltros();
         mede(engine, c, QStringLiteral("registrations, a %1").arg(QLatin1String(p.rotulo)),
              [&] { return rarez.MontaRelatorio(); });
+        SqlParams valoresDoPiso = dias(p.inicio, p.fim);
+        valoresDoPiso.add(QStringLiteral(":u"), bench::GeradorAssessoria::kUsuario);
+        bench::medeContraPiso(engine,
+                              QStringLiteral("registrations against their floor, a %1").arg(QLatin1String(p.rotulo)), c,
+                              rarez.MontaRelatorio(), registrosAMao(c), valoresDoPiso, kRepeats);
         const reports::ComandoSql comando = rarez.MontaRelatorio();
         bench::zeraPico();
         double nossa = 1e300;

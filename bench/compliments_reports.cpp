@@ -6,11 +6,16 @@
 //       by the screens from their filters and read whole as the report reads them, beside the
 //       same bound SQL read whole through the bare Qt driver (goal: at most 1.2x); PostgreSQL's
 //       plans of the month's list, answers and per-user count;
-//   (b) the analytic month prepared and written to a PDF, with its time and the process's peak
+//   (b) each statement against hand-written floors giving the same rows straight from the
+//       tables (the period's orders first, counted before names are joined), checked row for
+//       row, in turns;
+//   (c) the analytic month prepared and written to a PDF, with its time and the process's peak
 //       memory, and the same for the year (flat: the pages are spooled as they are made).
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
+#include "bench/ElogiosDeBench.h"
 #include "bench/RelatorioDeBench.h"
+#include "ceremonial/Public.h"
 #include "core/Local.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
@@ -102,8 +107,16 @@ void mede(const char* engine, Connection& c, const char* nome, const char* perio
     }
 }
 
+// The hand-written floors. The period is bound as days: :de, and :ate the day after the last.
+SqlParams dias(const char* inicio, const char* fim)
+{
+    return {{":de", QDate::fromString(QString::fromLatin1(inicio), QStringLiteral("dd/MM/yyyy"))},
+            {":ate", QDate::fromString(QString::fromLatin1(fim), QStringLiteral("dd/MM/yyyy")).addDays(1)}};
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
+    using namespace bench::elogios;
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::PosServico);
     Connection& c = DM->ADOConnection1;
     completa(c);
@@ -148,6 +161,33 @@ void run(const char* engine, const ConnectionSettings& settings)
             engine, c, "per subject", p.rotulo, [&] { return elogios.MontaSintAssunto(); }, false);
         mede(
             engine, c, "after-service count", p.rotulo, [&] { return posServico.MontaRelatorio(); }, mes);
+        const QString quando = QString::fromLatin1(p.rotulo);
+        const SqlParams periodo = dias(p.inicio, p.fim);
+        const QString comNota = QStringLiteral("IE.idFilial IS NOT NULL");
+        bench::medeContraPiso(engine, QStringLiteral("list, ") + quando, c, elogios.MontaRelatorio(), listaAMao(c),
+                              periodo, kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("answers, ") + quando, c, elogios.MontaPosOS(), respostasAMao(),
+                              periodo, kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("summary, ") + quando, c, elogios.MontaResumo(),
+                              resumoAMao(ceremonial::TipoInclusaoElogio(), ceremonial::TipoInclusaoReclamacao()),
+                              periodo, kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("per kind, ") + quando, c, elogios.MontaSintER(),
+                              porNomeAMao(QStringLiteral("idTipoInclusao"), QStringLiteral("funTipoInclusao"),
+                                          QStringLiteral("nmTipoInclusao"), comNota),
+                              periodo, kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("per grade, ") + quando, c, elogios.MontaSintNota(), notaAMao(),
+                              periodo, kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("per place, ") + quando, c, elogios.MontaSintLocal(), localAMao(),
+                              periodo, kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("per user, ") + quando, c, elogios.MontaSintUsuario(),
+                              usuarioAMao(ceremonial::TipoInclusaoElogio(), ceremonial::TipoInclusaoReclamacao()),
+                              periodo, kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("per subject, ") + quando, c, elogios.MontaSintAssunto(),
+                              porNomeAMao(QStringLiteral("idTipoAssunto"), QStringLiteral("funTipoAssunto"),
+                                          QStringLiteral("nmTipoAssunto"), comNota),
+                              periodo, kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("after-service count, ") + quando, c, posServico.MontaRelatorio(),
+                              posServicoAMao(), periodo, kRepeats);
     }
 
     // The analytic report of the month and of the year, prepared and written as the preview's

@@ -12,6 +12,7 @@
 //       to a PDF, with its time and peak memory.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
+#include "bench/FalecidosDeBench.h"
 #include "bench/PlanosDosContratos.h"
 #include "bench/RelatorioDeBench.h"
 #include "core/services/MaskedEdit.h"
@@ -66,73 +67,6 @@ void mede(const char* engine, Connection& c, const QString& nome, const Periodo&
         const reports::ComandoSql aberto = comando.expandido();
         bench::printPlan(c, aberto.sql, aberto.params);
     }
-}
-
-// The synthetic list's rows by hand, straight from the tables: each of the period's orders with
-// its branch, type, contract and the contract's single plan service (the lowest key of its
-// services flagged single, read by the contract's key), its credits and the lines' sum the
-// order keeps.
-QString sinteticoAMao()
-{
-    return QStringLiteral(
-        "SELECT FC.nmFilial, T.nmTipoOS, OS.cdOS, fnFormataData(OS.dtOS, 'dd/MM/yyyy') AS dtOS, CO.cdContrato,\n"
-        "       COALESCE(S.dsServico, '') AS dsServico,\n"
-        "       COALESCE(OS.vlCredito, 0) + COALESCE(OS.vlCreditoTaxaDoExequorio, 0) AS vlTotalCredito,\n"
-        "       OS.vlSomaComponentes AS vlTotalOS,\n"
-        "       COALESCE(OS.vlSomaComponentes, 0) - (COALESCE(OS.vlCredito, 0) + COALESCE(OS.vlCreditoTaxaDoExequorio, "
-        "0))"
-        " AS vlAdicional\n"
-        "FROM funOS OS\n"
-        "JOIN tbgPessoaFisica PF ON PF.idPessoa = OS.idPessoaFalecida\n"
-        "JOIN tbgFilial FC ON FC.idFilial = OS.idFilialCadastro\n"
-        "JOIN tbgFilial FD ON FD.idFilial = OS.idFilialDestino\n"
-        "JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n"
-        "LEFT JOIN cntContrato CO ON CO.idContrato = OS.idContrato\n"
-        "LEFT JOIN cntServico S ON S.idServico = (SELECT MIN(SC.idServico) FROM cntServicoContrato SC\n"
-        "     JOIN cntServico U ON U.idServico = SC.idServico WHERE SC.idContrato = OS.idContrato AND U.flUnico = 1)\n"
-        "WHERE OS.dtOS >= :de AND OS.dtOS < :ate\n");
-}
-
-// The analytic list's rows by hand: the period's orders with their deceased, branches, type and
-// contract joined by key, the contract's first single administrative service that is no fee read
-// from the contract's services by its key.
-QString analiticoAMao()
-{
-    return QStringLiteral(
-        "SELECT OS.cdOS, T.nmTipoOS AS tipoOs, COALESCE(CO.cdContrato, '') AS cdContrato,\n"
-        "       COALESCE((SELECT S.dsServico FROM cntServicoContrato SC JOIN cntServico S ON S.idServico = "
-        "SC.idServico\n"
-        "                 WHERE SC.idContrato = OS.idContrato AND S.flUnico = 1 AND S.flAdministrativo = 1\n"
-        "                   AND S.flTaxaDoExequorio = 0 ORDER BY S.idServico LIMIT 1), '') AS cdServico,\n"
-        "       P.nmPessoa AS nmFalecido, FC.nmFilial AS nmFilialCadastro, P.idPessoa, FD.nmFilial AS "
-        "nmFilialDestino,\n"
-        "       PF.dtNascimento, PF.dtFalecimento, R.idRegional, C.idCoordenador, E.idEmpresa,\n"
-        "       'FILIAL PRESTADORA: ' || FC.nmFilial AS filialAgrupa,\n"
-        "       CASE OS.flAtendimentoPorTelefone WHEN 0 THEN 'Presencial' WHEN 1 THEN 'Por Telefone' ELSE '' END"
-        " AS dsTipoAtendimento,\n"
-        "       OS.flAtendimentoPorTelefone\n"
-        "FROM funOS OS\n"
-        "JOIN tbgPessoa P ON P.idPessoa = OS.idPessoaFalecida\n"
-        "JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa\n"
-        "JOIN tbgFilial FC ON FC.idFilial = OS.idFilialCadastro\n"
-        "JOIN tbgFilial FD ON FD.idFilial = OS.idFilialDestino\n"
-        "LEFT JOIN tbgRegional R ON R.idRegional = FC.idRegional\n"
-        "LEFT JOIN tbgCoordenador C ON C.idCoordenador = FC.idCoordenador\n"
-        "LEFT JOIN tbgEmpresa E ON E.idEmpresa = FC.idEmpresa\n"
-        "JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n"
-        "LEFT JOIN cntContrato CO ON CO.idContrato = OS.idContrato\n"
-        "WHERE OS.dtOS >= :de AND OS.dtOS < :ate\n"
-        "ORDER BY FC.nmFilial, PF.dtFalecimento, OS.cdOS");
-}
-
-// The synthetic sums by hand: the same rows grouped as the report groups them.
-QString somasAMao(const QString& chaves)
-{
-    return QStringLiteral("SELECT %1, COUNT(X.cdOS) AS QTD, CAST(SUM(X.vlTotalCredito) AS BIGINT) AS vlTotalCredito,"
-                          " CAST(SUM(X.vlTotalOS) AS BIGINT) AS vlTotalOS, CAST(SUM(X.vlAdicional) AS BIGINT) AS"
-                          " vlAdicional\nFROM (")
-               .arg(chaves) +
-           sinteticoAMao() + QStringLiteral(") X\nGROUP BY %1\nORDER BY %1").arg(chaves);
 }
 
 SqlParams dias(const Periodo& p)
@@ -195,6 +129,7 @@ void previa(const char* engine, Connection& c, const QString& nome, const Period
 
 void run(const char* engine, const ConnectionSettings& settings)
 {
+    using namespace bench::falecidos;
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
     Connection& c = DM->ADOConnection1;
     bench::PlanosDosContratos(c).Preenche();
@@ -235,6 +170,24 @@ void run(const char* engine, const ConnectionSettings& settings)
                               kRepeats);
         bench::medeContraPiso(engine, QStringLiteral("synthetic sums by plan, ") + quando, c, sintetico.MontaResumo2(),
                               somasAMao(QStringLiteral("X.dsServico")), dias(p), kRepeats);
+        const QString tipoEServico = QStringLiteral("T.nmTipoOS || ' - ' || COALESCE(S.dsServico, '')");
+        bench::medeContraPiso(engine, QStringLiteral("analytic by type and plan, ") + quando, c,
+                              analitico.MontaQryResumo(),
+                              resumoAnaliticoAMao(tipoEServico, {}, QStringLiteral("T.nmTipoOS, S.dsServico"),
+                                                  QStringLiteral("T.nmTipoOS")),
+                              dias(p), kRepeats);
+        bench::medeContraPiso(
+            engine, QStringLiteral("analytic by user's branch, ") + quando, c, analitico.MontaQryResumoFilial(),
+            resumoAnaliticoAMao(QStringLiteral("FU.nmFilial, ") + tipoEServico,
+                                QStringLiteral("JOIN segUsuario U ON U.idPessoa = OS.idUsuarioCadastro\n"
+                                               "JOIN tbgFilial FU ON FU.idFilial = U.idFilial\n"),
+                                QStringLiteral("FU.nmFilial, T.nmTipoOS, S.dsServico"),
+                                QStringLiteral("FU.nmFilial, T.nmTipoOS")),
+            dias(p), kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("analytic by plan, ") + quando, c, analitico.MontaQryResumoPlano(),
+                              resumoAnaliticoAMao(QStringLiteral("COALESCE(S.dsServico, 'Particular / Doação')"), {},
+                                                  QStringLiteral("S.dsServico"), {}),
+                              dias(p), kRepeats);
         mede(engine, c, QStringLiteral("services per day"), p, [&] { return diario.MontaRelatorio(); });
         mede(engine, c, QStringLiteral("services by month"), p, [&] { return diario.MontaRelatorioGrafico(); });
     }

@@ -4,7 +4,9 @@
 // PostgreSQL:
 //   (a) the screen's statement for a month and for a year, built from its filters and read
 //       whole, beside the same bound SQL read whole through the bare Qt driver (goal: at most
-//       1.2x); PostgreSQL's plan of the year's;
+//       1.2x); PostgreSQL's plan of the year's; and the same statement against a hand-written
+//       floor giving the same rows (the covered causes first, the types' captions made once),
+//       checked row for row;
 //   (b) the year's sheet written through the cell writers and saved, beside the bare library
 //       writing the same values into the same cells, each with the process's peak memory.
 #include "bench/BaseDeBench.h"
@@ -81,6 +83,30 @@ void planilhaNua(Connection& c, const reports::ComandoSql& comando, const QStrin
     livro.close();
 }
 
+// The floor: the period's orders of a cause the DPVAT covers, each type's caption made once, the
+// day written by the engine's own date format.
+QString listaAMao(Connection& c)
+{
+    const QString dia = c.engine() == Engine::Postgres ? QStringLiteral("to_char(O.dtOS, 'DD/MM/YYYY')")
+                                                       : QStringLiteral("strftime('%d/%m/%Y', O.dtOS)");
+    return QStringLiteral("SELECT F.nmFilial, O.cdOS, %1, T.nmTipo, COALESCE(C.cdContrato, ''), PF.nmPessoa,"
+                          " PS.nmPessoa, COALESCE(PS.cdTelefones, '') || ' | ' || COALESCE(PS.cdFoneSMS, ''),"
+                          " CM.dsCausaMorte, O.dsObsDPVAT,\n"
+                          "       CASE WHEN EXISTS (SELECT 1 FROM funComponenteOS CO WHERE CO.idOS = O.idOS)"
+                          " THEN O.vlSomaComponentes END\n"
+                          "FROM FunCausaMorte CM\n"
+                          "JOIN funOS O ON O.idCausaMorte = CM.idCausaMorte\n"
+                          "JOIN (SELECT idTipoOS, CASE WHEN flAssociado = 1 THEN 'ASSOCIADO' ELSE"
+                          " fnMaiusculas(nmTipoOS) END AS nmTipo FROM funTipoOS) T ON T.idTipoOS = O.idTipoOS\n"
+                          "JOIN tbgFilial F ON F.idFilial = O.idFilialDestino\n"
+                          "JOIN tbgPessoa PF ON PF.idPessoa = O.idPessoaFalecida\n"
+                          "JOIN tbgPessoa PS ON PS.idPessoa = O.idPessoaSolicitante\n"
+                          "LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
+                          "WHERE CM.flDPVAT = 1 AND O.dtOS >= :de AND O.dtOS < :ate\n"
+                          "ORDER BY F.nmFilial, O.dtOS, O.cdOS")
+        .arg(dia);
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
@@ -114,6 +140,12 @@ void run(const char* engine, const ConnectionSettings& settings)
         bench::report(engine, qPrintable(rotulo), ours, bare);
         if (c.engine() == Engine::Postgres && QByteArray(p.rotulo) == "year")
             bench::printPlan(c, comando.sql, comando.params);
+        bench::medeContraPiso(
+            engine, QStringLiteral("list against its floor, %1").arg(QLatin1String(p.rotulo)), c, tela.MontaConsulta(),
+            listaAMao(c),
+            {{":de", QDate::fromString(QString::fromLatin1(p.inicio), QStringLiteral("dd/MM/yyyy"))},
+             {":ate", QDate::fromString(QString::fromLatin1(p.fim), QStringLiteral("dd/MM/yyyy")).addDays(1)}},
+            kRepeats);
     }
 
     // The year's sheet.

@@ -86,6 +86,96 @@ QString deadlineAMao(Connection& c, const reports::ComandoSql& nosso)
     return sql;
 }
 
+// The period as whole days: :de the first, :ate the day after the last.
+SqlParams dias(const Periodo& p)
+{
+    return {{":de", QDate::fromString(QString::fromLatin1(p.inicio), QStringLiteral("dd/MM/yyyy"))},
+            {":ate", QDate::fromString(QString::fromLatin1(p.fim), QStringLiteral("dd/MM/yyyy")).addDays(1)}};
+}
+
+// The period's services of the own fleet, from the start's index, with their order and places.
+const QString kServicosDoPeriodo =
+    QStringLiteral("FROM funServicoPrestadoOS SPO\n"
+                   "JOIN frtVeiculo V ON V.idVeiculo = SPO.idVeiculo\n"
+                   "JOIN frtMarca M ON M.idMarca = V.idMarca\n"
+                   "JOIN funOS O ON O.idOS = SPO.idOS\n"
+                   "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPO.idServicoPrestado\n"
+                   "JOIN tbgFilial FP ON FP.idFilial = SPO.idFilialPrestadora\n"
+                   "JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino\n");
+const QString kNoPeriodo =
+    QStringLiteral("SPO.dtHrInicioVeiculo >= :de AND SPO.dtHrInicioVeiculo < :ate AND V.idTipoFrota = 1");
+
+QString veiculosAMao()
+{
+    return QStringLiteral(
+               "SELECT V.idVeiculo, M.nmMarca || ' - ' || V.dsPlaca AS Veiculo, O.cdOS, O.dtOS, FP.nmFilial,"
+               " FR.nmFilial, SP.nmServicoPrestado, CV.nmCidade, FV.nmFilial, SPO.dtHrInicioVeiculo,"
+               " SPO.dtHrFimVeiculo, SPO.qtServicoPrestado, COALESCE(FE.nmFuncionario, SPO.nmExecutante)\n") +
+           kServicosDoPeriodo +
+           QStringLiteral("JOIN tbgFilial FV ON FV.idFilial = V.idFilial\n"
+                          "JOIN tbgCidade CV ON CV.idCidade = V.idCidadePlaca\n"
+                          "LEFT JOIN dbFolha.folCarreira CE ON CE.idCarreira = SPO.idCarreiraExecutante\n"
+                          "LEFT JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario\n"
+                          "WHERE ") +
+           kNoPeriodo + QStringLiteral("\nORDER BY Veiculo, O.dtOS, SPO.idServicoPrestadoOS");
+}
+
+// The period's services counted per vehicle first, then named.
+QString contagemAMao()
+{
+    return QStringLiteral("SELECT M.nmMarca || ' - ' || V.dsPlaca AS Veiculo, SUM(X.n)\n"
+                          "FROM (SELECT SPO.idVeiculo, COUNT(*) AS n\n") +
+           kServicosDoPeriodo + QStringLiteral("WHERE ") + kNoPeriodo +
+           QStringLiteral("\nGROUP BY SPO.idVeiculo) X\n"
+                          "JOIN frtVeiculo V ON V.idVeiculo = X.idVeiculo\n"
+                          "JOIN frtMarca M ON M.idMarca = V.idMarca\n"
+                          "GROUP BY M.nmMarca, V.dsPlaca\nORDER BY Veiculo");
+}
+
+// The active own vehicles outside the set of those used in the period.
+QString naoUsadosAMao()
+{
+    return QStringLiteral("SELECT M.nmMarca || ' - ' || VE.dsPlaca AS Veiculo, CV.nmCidade, FV.nmFilial\n"
+                          "FROM frtVeiculo VE\n"
+                          "JOIN frtMarca M ON M.idMarca = VE.idMarca\n"
+                          "JOIN tbgCidade CV ON CV.idCidade = VE.idCidadePlaca\n"
+                          "JOIN tbgFilial FV ON FV.idFilial = VE.idFilial\n"
+                          "WHERE VE.flInativo = 0 AND VE.idTipoFrota = 1 AND VE.idVeiculo NOT IN (\n"
+                          "  SELECT SPO.idVeiculo FROM funServicoPrestadoOS SPO\n"
+                          "  JOIN funOS O ON O.idOS = SPO.idOS\n"
+                          "  JOIN tbgFilial FP ON FP.idFilial = SPO.idFilialPrestadora\n"
+                          "  JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino\n"
+                          "  WHERE SPO.dtHrInicioVeiculo >= :de AND SPO.dtHrInicioVeiculo < :ate"
+                          " AND SPO.idVeiculo IS NOT NULL)\n"
+                          "ORDER BY FV.nmFilial, Veiculo");
+}
+
+// The deadline's summary grouped straight from the period's transfers, no row of the list made.
+QString resumoDeadlineAMao(Connection& c)
+{
+    const QString m =
+        c.dialect().minutesBetween(QStringLiteral("SO.dtHrInicioVeiculo"), QStringLiteral("SO.dtHrFimVeiculo"));
+    return QStringLiteral("SELECT V.dsPlaca, M.nmModelo, SUM(SO.qtServicoPrestado), COUNT(*), COUNT(DISTINCT OS.cdOS),"
+                          " SUM(%1),\n"
+                          "       CAST(SUM(%1) / 60 AS VARCHAR(10)) || ' hora(s) e ' || CAST(SUM(%1) % 60 AS"
+                          " VARCHAR(10)) || ' minuto(s)'\n"
+                          "FROM funServicoPrestadoOS SO\n"
+                          "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SO.idServicoPrestado\n"
+                          "JOIN funOS OS ON OS.idOS = SO.idOS\n"
+                          "JOIN tbgPessoa PF ON PF.idPessoa = OS.idPessoaFalecida\n"
+                          "JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante\n"
+                          "JOIN tbgFilial F ON F.idFilial = SO.idFilialPrestadora\n"
+                          "JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = F.idFilialAdministrativa\n"
+                          "JOIN tbgRegional R ON R.idRegional = FA.idRegional\n"
+                          "JOIN frtVeiculo V ON V.idVeiculo = SO.idVeiculo\n"
+                          "JOIN frtModelo M ON M.idModelo = V.idModelo\n"
+                          "JOIN tbgFilial FF ON FF.idFilial = OS.idFilialCadastro\n"
+                          "WHERE SO.dtHrInicioVeiculo >= :de AND SO.dtHrInicioVeiculo < :ate"
+                          " AND SO.dtHrFimVeiculo < :ate AND SP.flTraslado = 1\n"
+                          "GROUP BY V.dsPlaca, M.nmModelo\nORDER BY V.dsPlaca, M.nmModelo")
+        .arg(m);
+}
+
 // The report of the screen's statements prepared and its preview shown, as "Visualizar" shows
 // it; gives the milliseconds and the pages.
 double previa(const QString& modelo, const QList<reports::ReportScreen::Consulta>& consultas,
@@ -179,6 +269,16 @@ void run(const char* engine, const ConnectionSettings& settings)
         const reports::ComandoSql lista = deadline.MontaRelatorio();
         bench::medeContraPiso(engine, QStringLiteral("deadline list, ") + rotulo, c, lista,
                               deadlineAMao(c, lista.expandido()), lista.expandido().params, kRepeats);
+        deadline.ColetaFiltros();
+        bench::medeContraPiso(engine, QStringLiteral("deadline summary, ") + rotulo, c, deadline.MontaResumo(),
+                              resumoDeadlineAMao(c), dias(p), kRepeats);
+        veiculos.ColetaFiltros();
+        bench::medeContraPiso(engine, QStringLiteral("vehicles list, ") + rotulo, c, veiculos.MontaRelatorio(),
+                              veiculosAMao(), dias(p), kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("vehicles count, ") + rotulo, c, veiculos.MontaResumo(),
+                              contagemAMao(), dias(p), kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("vehicles not used, ") + rotulo, c,
+                              veiculos.MontaVeiculosNaoUsados(), naoUsadosAMao(), dias(p), kRepeats);
         // The list without its two elapsed-time texts, read bare: what those texts cost.
         deadline.ColetaFiltros();
         reports::ComandoSql semTempo = deadline.MontaRelatorio();

@@ -2,14 +2,19 @@
 // month the reports' agreement test checks, tests/deployment_month/MesDeImplantacao.h) at the
 // size of a large deployment: 100,000 orders in the month at full size (EXQ_BENCH_ESCALA scales
 // it; EXQ_BENCH_ORDENS gives the count itself). Prints how long the month took to make, its
-// rate of orders a second, and then each report's time over the month beside the plain
-// statement over the base tables that gives the same figure (the books of the test): the
-// delinquency report, ranking and collector's sheet, revenue summary and detail, cash received,
-// attendant premiums simple and detailed, average ticket, compliments, components used, the
-// deceased analytic and synthetic, and the ceremonial costs. Ours reads
-// every value of every row of the report's own statement through the data layer, the floor every
-// row of the plain statement through the bare driver.
+// rate of orders a second, and then each report's time over the month: the compliments (list and
+// per kind), the deceased (analytic and synthetic) and the average ticket against hand-written floors giving the same
+// rows, checked row for row (bench/ElogiosDeBench.h, FalecidosDeBench.h, TicketDeBench.h); the delinquency
+// report, ranking and collector's sheet, revenue summary and detail, cash received, attendant
+// premiums simple and detailed, components used and the ceremonial costs beside
+// a plain statement over the base tables that gives the same figure (the books of the test), not
+// the same rows. Ours reads every value of every row of the report's own statement through the
+// data layer, the floor every row of its statement through the bare driver.
 #include "bench/BenchSupport.h"
+#include "bench/ElogiosDeBench.h"
+#include "bench/FalecidosDeBench.h"
+#include "bench/RelatorioDeBench.h"
+#include "bench/TicketDeBench.h"
 #include "commissions/CustosCerimonial.h"
 #include "commissions/PremiacaoAtendente.h"
 #include "core/services/ExecutaSql.h"
@@ -226,7 +231,7 @@ void run(const char* engine, const ConnectionSettings& dado)
                         "WHERE F.flExcluida = 0 AND F.dtPago >= :de AND F.dtPago < :ate AND NOT EXISTS "
                         "(SELECT 1 FROM funFaturaAcordoOS A WHERE A.idFatura = F.idFatura))"),
          periodo, "the plan-service lines of the orders paid in the month");
-    // The average ticket against the orders of the month's deaths with their live instalments.
+    // The average ticket against its hand-written floor.
     const QString de = mes.primeiroDia.toString(QStringLiteral("dd/MM/yyyy"));
     const QString ate = mes.ultimoDia.toString(QStringLiteral("dd/MM/yyyy"));
     {
@@ -235,29 +240,26 @@ void run(const char* engine, const ConnectionSettings& dado)
         ticket.medtDtIni->setTexto(de);
         ticket.medtDtFim->setTexto(ate);
         ticket.ColetaFiltros();
-        mede(engine, c, "average ticket", ticket.MontaRelatorio(),
-             QStringLiteral("SELECT O.cdOS, COALESCE((SELECT SUM(F.vlFatura) FROM funFaturaOS FO JOIN cntFatura F "
-                            "ON F.idFatura = FO.idFatura WHERE FO.idOS = O.idOS AND F.flExcluida = 0), 0) AS vl "
-                            "FROM funOS O JOIN tbgPessoaFisica PF ON PF.idPessoa = O.idPessoaFalecida "
-                            "WHERE O.flOSDeMembro = 0 AND PF.dtFalecimento >= :de AND PF.dtFalecimento < :ate"),
-             mesInteiro, "the orders of the month's deaths with their live instalments");
+        db::SqlParams duasVezes = mesInteiro;
+        duasVezes.add(QStringLiteral(":de2"), mes.primeiroDia).add(QStringLiteral(":ate2"), mes.ultimoDia.addDays(1));
+        bench::medeContraPiso(engine, QStringLiteral("average ticket"), c, ticket.MontaRelatorio(),
+                              bench::ticket::listaAMao(c), duasVezes, kRepeats);
     }
-    // The compliments and complaints against the notes on the month's orders.
+    // The compliments and complaints against their hand-written floors.
     {
         TfrmImpElogiosReclamacoes elogios;
         elogios.show();
         elogios.medtDtIni->setTexto(de);
         elogios.medtDtFim->setTexto(ate);
         elogios.ColetaFiltros();
-        const QString notas = QStringLiteral("SELECT TI.nmTipoInclusao, IE.vlNota, TA.nmTipoAssunto, IE.idOS "
-                                             "FROM funInformacaoExtra IE JOIN funOS O ON O.idOS = IE.idOS "
-                                             "JOIN FunTipoInclusao TI ON TI.idTipoInclusao = IE.idTipoInclusao "
-                                             "JOIN funTipoAssunto TA ON TA.idTipoAssunto = IE.idTipoAssunto "
-                                             "WHERE O.dtOS >= :de AND O.dtOS < :ate");
-        mede(engine, c, "compliments list", elogios.MontaRelatorio(), notas, mesInteiro,
-             "the notes on the month's orders");
-        mede(engine, c, "compliments per kind", elogios.MontaSintER(), notas, mesInteiro,
-             "the notes on the month's orders");
+        // Against hand-written floors of the same rows, checked row for row.
+        bench::medeContraPiso(engine, QStringLiteral("compliments list"), c, elogios.MontaRelatorio(),
+                              bench::elogios::listaAMao(c), mesInteiro, kRepeats);
+        bench::medeContraPiso(
+            engine, QStringLiteral("compliments per kind"), c, elogios.MontaSintER(),
+            bench::elogios::porNomeAMao(QStringLiteral("idTipoInclusao"), QStringLiteral("funTipoInclusao"),
+                                        QStringLiteral("nmTipoInclusao"), QStringLiteral("IE.idFilial IS NOT NULL")),
+            mesInteiro, kRepeats);
     }
     // The components used against the month's order and sale lines.
     {
@@ -275,22 +277,24 @@ void run(const char* engine, const ConnectionSettings& dado)
                             "V.idFilialVende WHERE V.dtVenda >= :de AND V.dtVenda < :ate"),
              mesInteiro, "the month's order and sale lines");
     }
-    // The deceased, analytic and synthetic, against the month's orders per providing branch.
+    // The deceased, analytic and synthetic, against their hand-written floors.
     {
-        const QString ordens = QStringLiteral("SELECT FC.nmFilial, O.idOS FROM funOS O JOIN tbgFilial FC ON "
-                                              "FC.idFilial = O.idFilialCadastro WHERE O.dtOS >= :de AND O.dtOS < :ate");
         TfrmImpRelatorioFalecidosAnalitico analitico;
         analitico.show();
         analitico.medtDtIni->setTexto(de);
         analitico.medtDtFim->setTexto(ate);
         analitico.ColetaFiltros();
-        mede(engine, c, "deceased analytic", analitico.MontaQRY(), ordens, mesInteiro, "the month's orders");
+        bench::medeContraPiso(engine, QStringLiteral("deceased analytic"), c, analitico.MontaQRY(),
+                              bench::falecidos::analiticoAMao(), mesInteiro, kRepeats);
         TfrmImpFalecidosSintetico sintetico;
         sintetico.show();
         sintetico.medtDtIni->setTexto(de);
         sintetico.medtDtFim->setTexto(ate);
         sintetico.ColetaFiltros();
-        mede(engine, c, "deceased synthetic", sintetico.MontaRelatorio(), ordens, mesInteiro, "the month's orders");
+        bench::medeContraPiso(engine, QStringLiteral("deceased synthetic"), c, sintetico.MontaRelatorio(),
+                              bench::falecidos::sinteticoAMao() +
+                                  QStringLiteral("ORDER BY FC.nmFilial, T.nmTipoOS, dsServico, OS.cdOS"),
+                              mesInteiro, kRepeats);
     }
     // The ceremonial costs, summary and detail (read into their rows by the module), against the
     // month's ceremonials of the branches a service management covers.

@@ -15,6 +15,7 @@
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/RelatorioDeBench.h"
+#include "bench/TicketDeBench.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
@@ -334,6 +335,24 @@ QString porFormaAMao()
         "ORDER BY Porcentagem DESC, FT.nmFormaPagamento");
 }
 
+// The treasury list by hand: the period's orders' live instalments (their agreements' included,
+// linked to the order as its own) per method, straight from the tables.
+QString tesourariaAMao()
+{
+    return QStringLiteral(
+        "SELECT F.nmFilial, O.cdOS, FP.nmFormaPagamento, CAST(SUM(FA.vlFatura) AS BIGINT), P.nmPessoa\n"
+        "FROM funOS O\n"
+        "JOIN funFaturaOS FO ON FO.idOS = O.idOS\n"
+        "JOIN cntFatura FA ON FA.idFatura = FO.idFatura\n"
+        "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento\n"
+        "JOIN tbgFilial F ON F.idFilial = O.idFilialCadastro\n"
+        "JOIN segUsuario U ON U.idPessoa = O.idUsuarioCadastro\n"
+        "JOIN tbgPessoa P ON P.idPessoa = U.idPessoa\n"
+        "WHERE O.dtOS >= :de AND O.dtOS < :ate AND FA.flExcluida = 0\n"
+        "GROUP BY F.nmFilial, O.cdOS, FP.nmFormaPagamento, P.nmPessoa\n"
+        "ORDER BY F.nmFilial, O.cdOS, FP.nmFormaPagamento");
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas | bench::Vendas);
@@ -363,6 +382,8 @@ void run(const char* engine, const ConnectionSettings& settings)
             tesouraria.edtDtIni->setTexto(QString::fromLatin1(p->inicio));
             tesouraria.edtDtFim->setTexto(QString::fromLatin1(p->fim));
             mede(engine, c, "treasury list", *p, [&] { return tesouraria.MontaRelatorio(); });
+            bench::medeContraPiso(engine, QStringLiteral("treasury list, ") + quando, c, tesouraria.MontaRelatorio(),
+                                  tesourariaAMao(), dias(*p), kRepeats);
         }
         ticket.medtDtIni->setTexto(QString::fromLatin1(p->inicio));
         ticket.medtDtFim->setTexto(QString::fromLatin1(p->fim));
@@ -372,6 +393,16 @@ void run(const char* engine, const ConnectionSettings& settings)
         mede(engine, c, "ticket by attendant", *p, [&] { return ticket.MontaRankingAtendente(); });
         mede(engine, c, "ticket by regional", *p, [&] { return ticket.MontaResumoRegional(); });
         mede(engine, c, "ticket by day", *p, [&] { return ticket.MontaResumoDiario(); });
+        bench::medeContraPiso(engine, QStringLiteral("ticket list, ") + quando, c, ticket.MontaRelatorio(),
+                              bench::ticket::listaAMao(c), dias(*p), kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("ticket by adm. branch, ") + quando, c,
+                              ticket.MontaRankingFilial(), bench::ticket::porFilialAMao(c), dias(*p), kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("ticket by attendant, ") + quando, c,
+                              ticket.MontaRankingAtendente(), bench::ticket::porAtendenteAMao(c), dias(*p), kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("ticket by regional, ") + quando, c, ticket.MontaResumoRegional(),
+                              bench::ticket::porRegionalAMao(c), dias(*p), kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("ticket by day, ") + quando, c, ticket.MontaResumoDiario(),
+                              bench::ticket::porDiaAMao(c), dias(*p), kRepeats);
     }
 
     // The ticket's report, "Tudo", prepared and written as the preview's export writes it: a
