@@ -174,17 +174,22 @@ ComandoSql TfrmImpRelatorioFalecidosAnalitico::MontaQRY() const
 
 QString TfrmImpRelatorioFalecidosAnalitico::OrigemDosResumos(const QString& extra) const
 {
-    return falecidos::OrigemDasOrdens(QStringLiteral("FC"), false,
-                                      QStringLiteral("JOIN ") + QLatin1String(exq::reports_orders::kVwOsServico) +
-                                          QStringLiteral(" V ON V.idos = OS.idOS\n") + extra);
+    // Each service of the order's contract (V), one row without when it has none or no
+    // contract, joined by the contract's key: reading them through vwOsServico joined the orders
+    // a second time, and PostgreSQL read them all to make that join.
+    return falecidos::OrigemDasOrdens(
+        QStringLiteral("FC"), false,
+        QStringLiteral("LEFT JOIN cntServicoContrato SC ON SC.idContrato = OS.idContrato\n"
+                       "LEFT JOIN cntServico V ON V.idServico = SC.idServico\n") +
+            extra);
 }
 
 ComandoSql TfrmImpRelatorioFalecidosAnalitico::MontaQryResumo() const
 {
-    return Filtros().comando(QStringLiteral("SELECT V.nmTipoOS || ' - ' || COALESCE(V.dsServico, '') AS nmTipoServico,"
+    return Filtros().comando(QStringLiteral("SELECT T.nmTipoOS || ' - ' || COALESCE(V.dsServico, '') AS nmTipoServico,"
                                             " COUNT(DISTINCT OS.idOS) AS QTD\n") +
                                  OrigemDosResumos({}),
-                             QStringLiteral("GROUP BY V.nmTipoOS, V.dsServico\nORDER BY V.nmTipoOS, ") +
+                             QStringLiteral("GROUP BY T.nmTipoOS, V.dsServico\nORDER BY T.nmTipoOS, ") +
                                  kSemPlanoPrimeiro);
 }
 
@@ -192,11 +197,11 @@ ComandoSql TfrmImpRelatorioFalecidosAnalitico::MontaQryResumoFilial() const
 {
     // The branch of the user who registered the order.
     return Filtros().comando(
-        QStringLiteral("SELECT FU.nmFilial, V.nmTipoOS || ' - ' || COALESCE(V.dsServico, '') AS nmTipoServico,"
+        QStringLiteral("SELECT FU.nmFilial, T.nmTipoOS || ' - ' || COALESCE(V.dsServico, '') AS nmTipoServico,"
                        " COUNT(DISTINCT OS.idOS) AS QTD\n") +
             OrigemDosResumos(QStringLiteral("JOIN segUsuario U ON OS.idUsuarioCadastro = U.idPessoa\n"
                                             "JOIN tbgFilial FU ON U.idFilial = FU.idFilial\n")),
-        QStringLiteral("GROUP BY FU.nmFilial, V.nmTipoOS, V.dsServico\nORDER BY FU.nmFilial, V.nmTipoOS, ") +
+        QStringLiteral("GROUP BY FU.nmFilial, T.nmTipoOS, V.dsServico\nORDER BY FU.nmFilial, T.nmTipoOS, ") +
             kSemPlanoPrimeiro);
 }
 

@@ -223,6 +223,33 @@ TEST_P(ImpFalecidosAnalitico, TheCountsFollowTheRegisteringBranchWhateverTheGrou
     EXPECT_EQ(contagem(tela->MontaQryResumo(), {QStringLiteral("nmTipoServico"), QStringLiteral("QTD")}), geral);
 }
 
+TEST_P(ImpFalecidosAnalitico, TheCountsKeepAContractWithoutServicesAndOneContractOfTwoOrders)
+{
+    // 1003 on a contract holding no service counts under its type with no plan; 1004, private,
+    // on 1001's contract counts under each of that contract's services for its own type, and
+    // both orders once each per plan.
+    const int semServicos = insere(QStringLiteral("INSERT INTO cntContrato (cdContrato) VALUES ('C-300')"), {},
+                                   QStringLiteral("cntContrato"), QStringLiteral("idContrato"));
+    db().exec(QStringLiteral("UPDATE funOS SET idContrato = :k WHERE cdOS = 1003"), {{":k", semServicos}});
+    db().exec(QStringLiteral("UPDATE funOS SET idContrato = (SELECT idContrato FROM cntContrato WHERE cdContrato = "
+                             "'C-100') WHERE cdOS = 1004"));
+    const QStringList porTipo = {
+        QStringLiteral("PARTICULAR -  | 1"),          QStringLiteral("PARTICULAR - PLANO OURO | 1"),
+        QStringLiteral("PARTICULAR - TAXA OURO | 1"), QStringLiteral("PLANO -  | 1"),
+        QStringLiteral("PLANO - PLANO OURO | 1"),     QStringLiteral("PLANO - TAXA OURO | 1")};
+    tela->ColetaFiltros();
+    EXPECT_EQ(contagem(tela->MontaQryResumo(), {QStringLiteral("nmTipoServico"), QStringLiteral("QTD")}), porTipo);
+    QStringList daFilial;
+    for (const QString& linha : porTipo)
+        daFilial << QStringLiteral("NORTE | ") + linha;
+    EXPECT_EQ(contagem(tela->MontaQryResumoFilial(),
+                       {QStringLiteral("nmFilial"), QStringLiteral("nmTipoServico"), QStringLiteral("QTD")}),
+              daFilial);
+    EXPECT_EQ(contagem(tela->MontaQryResumoPlano(), {QStringLiteral("nmTipoServico"), QStringLiteral("QTD")}),
+              (QStringList{QStringLiteral("Particular / Doação | 2"), QStringLiteral("PLANO OURO | 2"),
+                           QStringLiteral("TAXA OURO | 2")}));
+}
+
 TEST_P(ImpFalecidosAnalitico, BadDatesStopTheRunWithTheInformationIcon)
 {
     for (const auto& [campo, mensagem] :
