@@ -295,30 +295,30 @@ exq::reports::ComandoSql TfrmImpElogiosReclamacoes::MontaSintLocal() const
 
 exq::reports::ComandoSql TfrmImpElogiosReclamacoes::MontaSintUsuario() const
 {
-    // Each note once per after-service call of its order, for the call's user; notes of orders
-    // without a call are not counted. Users are told apart by their key.
-    const auto metade = [this](int tipoInclusao, const QString& colunas, const QString& prefixo) {
-        return Filtros({kElogiosFI, kElogiosFA, kElogiosRE},
-                       QStringLiteral("IE.idFilial IS NOT NULL AND IE.idTipoInclusao = %1").arg(tipoInclusao), prefixo)
-            .comando(QStringLiteral("SELECT U.idUsuario, U.nmUsuario, ") + colunas + QStringLiteral("\n") +
+    // Each compliment or complaint once per after-service call of its order, for the call's
+    // user; notes of orders without a call are not counted. Counted per user's key in one pass
+    // over the notes, then named: users are told apart by their key.
+    const int elogio = exq::ceremonial::TipoInclusaoElogio();
+    const int reclamacao = exq::ceremonial::TipoInclusaoReclamacao();
+    const exq::reports::ComandoSql porUsuario =
+        Filtros({kElogiosFI, kElogiosFA, kElogiosRE},
+                QStringLiteral("IE.idFilial IS NOT NULL AND IE.idTipoInclusao IN (%1, %2)").arg(elogio).arg(reclamacao))
+            .comando(QStringLiteral("SELECT POS.idUsuario, COUNT(CASE IE.idTipoInclusao WHEN %1 THEN 1 END) AS "
+                                    "qtdElogio,\n"
+                                    "       COUNT(CASE IE.idTipoInclusao WHEN %2 THEN 1 END) AS qtdReclamacao\n")
+                             .arg(elogio)
+                             .arg(reclamacao) +
                          kNotasElogios +
-                         QStringLiteral("LEFT JOIN funPosOS POS ON POS.idOS = OS.idOS\n"
-                                        "JOIN vwUsuario U ON U.idUsuario = POS.idUsuario\n"
+                         QStringLiteral("JOIN funPosOS POS ON POS.idOS = OS.idOS\n"
                                         "JOIN funTipoInclusao TI ON TI.idTipoInclusao = IE.idTipoInclusao"),
-                     QStringLiteral("\nGROUP BY U.idUsuario, U.nmUsuario"));
-    };
-    const exq::reports::ComandoSql partes = exq::reports::uniaoTotal(
-        {metade(exq::ceremonial::TipoInclusaoElogio(),
-                QStringLiteral("COUNT(IE.idInforExtra) AS qtdElogio, 0 AS qtdReclamacao"), QStringLiteral("e")),
-         metade(exq::ceremonial::TipoInclusaoReclamacao(),
-                QStringLiteral("0 AS qtdElogio, COUNT(IE.idInforExtra) AS qtdReclamacao"), QStringLiteral("r"))});
+                     QStringLiteral("\nGROUP BY POS.idUsuario"));
     return exq::reports::envolve(
-        partes, {QStringLiteral("SELECT X.nmUsuario, SUM(X.qtdElogio) AS qtdElogio, SUM(X.qtdReclamacao) AS "
-                                "qtdReclamacao,\n       SUM(X.qtdElogio) + SUM(X.qtdReclamacao) AS qtdTotal"),
-                 QStringLiteral("X"),
-                 QStringLiteral("\nGROUP BY X.idUsuario, X.nmUsuario\nORDER BY X.nmUsuario, "
-                                "X.idUsuario"),
-                 {}});
+        porUsuario, {QStringLiteral("SELECT U.nmUsuario, X.qtdElogio, X.qtdReclamacao, X.qtdElogio + X.qtdReclamacao "
+                                    "AS qtdTotal"),
+                     QStringLiteral("X"),
+                     QStringLiteral("\nJOIN vwUsuario U ON U.idUsuario = X.idUsuario\n"
+                                    "ORDER BY U.nmUsuario, U.idUsuario"),
+                     {}});
 }
 
 exq::reports::ComandoSql TfrmImpElogiosReclamacoes::MontaSintAssunto() const

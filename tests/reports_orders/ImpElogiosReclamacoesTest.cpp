@@ -308,6 +308,9 @@ TEST_P(ImpElogiosReclamacoes, CountsFollowTheDeploymentsInclusionTypes)
     };
     abre();
     EXPECT_EQ(resumo(), QStringLiteral("0 0")) << "the system's numbers name no note here";
+    // A note of any other kind counts for no user.
+    EXPECT_EQ(linhas([&] { return tela->MontaSintUsuario(); }, {"nmUsuario", "qtdElogio", "qtdReclamacao", "qtdTotal"}),
+              QStringList());
     Local->Implantacao->setValue(QStringLiteral("PosServico/TipoInclusaoElogio"), 11);
     Local->Implantacao->setValue(QStringLiteral("PosServico/TipoInclusaoReclamacao"), 12);
     EXPECT_EQ(resumo(), QStringLiteral("6 3"));
