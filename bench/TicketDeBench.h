@@ -37,24 +37,27 @@ inline QString detalheAMao(db::Connection& c, const QString& formas)
                "       COALESCE(G.QtdLancado, 0) AS QtdLancado, COALESCE(%1, '') AS UltPago,\n"
                "       CASE WHEN G.vlLancado > 0 THEN 1 ELSE 0 END AS OSVenda, %2 AS dtOS, RG.nmRegional%3\n"
                "FROM R\n"
-               "JOIN funOS O ON O.idOS = R.idOS\n"
+               "%4 funOS O ON O.idOS = R.idOS\n"
                "LEFT JOIN (SELECT FO.idOS, COUNT(*) AS QtdLancado, CAST(SUM(F.vlFatura) AS BIGINT) AS vlLancado,\n"
                "       CAST(SUM(CASE WHEN F.dtPago IS NULL THEN 0 ELSE F.vlPago END) AS BIGINT) AS vlPago,"
                " MAX(F.dtPago) AS UltPago\n"
-               "  FROM R JOIN funFaturaOS FO ON FO.idOS = R.idOS\n"
-               "  JOIN cntFatura F ON F.idFatura = FO.idFatura\n"
+               "  FROM R %4 funFaturaOS FO ON FO.idOS = R.idOS\n"
+               "  %4 cntFatura F ON F.idFatura = FO.idFatura\n"
                "  WHERE F.flExcluida = 0 GROUP BY FO.idOS) G ON G.idOS = O.idOS\n"
                "LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
-               "JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
-               "JOIN segUsuario U ON U.idPessoa = O.idUsuarioCadastro\n"
-               "JOIN tbgPessoa P ON P.idPessoa = U.idPessoa\n"
-               "JOIN tbgFilial FC ON FC.idFilial = U.idFilial\n"
-               "JOIN tbgFilialAdministrativa FAC ON FAC.idFilialAdministrativa = FC.idFilialAdministrativa\n"
-               "JOIN tbgFilial FD ON FD.idFilial = O.idFilialDestino\n"
-               "JOIN tbgFilialAdministrativa FAD ON FAD.idFilialAdministrativa = FD.idFilialAdministrativa\n"
-               "JOIN tbgRegional RG ON RG.idRegional = FD.idRegional\n")
+               "%4 funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
+               "%4 segUsuario U ON U.idPessoa = O.idUsuarioCadastro\n"
+               "%4 tbgPessoa P ON P.idPessoa = U.idPessoa\n"
+               "%4 tbgFilial FC ON FC.idFilial = U.idFilial\n"
+               "%4 tbgFilialAdministrativa FAC ON FAC.idFilialAdministrativa = FC.idFilialAdministrativa\n"
+               "%4 tbgFilial FD ON FD.idFilial = O.idFilialDestino\n"
+               "%4 tbgFilialAdministrativa FAD ON FAD.idFilialAdministrativa = FD.idFilialAdministrativa\n"
+               "%4 tbgRegional RG ON RG.idRegional = FD.idRegional\n")
         .arg(diaEscrito(c, QStringLiteral("G.UltPago")), c.dialect().dateOf(QStringLiteral("R.dtReferencia")),
-             formas.isEmpty() ? QString() : QStringLiteral(",\n       ") + formas);
+             formas.isEmpty() ? QString() : QStringLiteral(",\n       ") + formas,
+             // SQLite keeps the order of CROSS JOINs: the period's orders first, then what each
+             // joins by key (left to itself it read them again for every attendant and branch).
+             c.engine() == db::Engine::Sqlite ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN"));
 }
 
 // The list: every order with its live instalments' payment methods, each once, by name, read by
