@@ -10,6 +10,7 @@
 //   process's peak
 //       memory before and after.
 #include "bench/BenchSupport.h"
+#include "bench/RelatorioDeBench.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
@@ -169,6 +170,53 @@ long peakKb()
     return usage.ru_maxrss;
 }
 
+// The list by hand: the period's orders with the required joins first, then each order's
+// service lines and the optional names by key, straight from the tables.
+QString listaAMao()
+{
+    return QStringLiteral(
+        "SELECT OS.cdOS, P.nmPessoa AS nmFalecido, COALESCE(FC.nmFilial, FP.nmFilial) AS nmFilialPrestadora,\n"
+        "       FD.nmFilial AS nmFilialRecebedora, PF.dtNascimento, PF.dtFalecimento,\n"
+        "       COALESCE(SP.nmServicoPrestado, 'SEM SERVIÇO INFORMADO') AS nmServicoPrestado,\n"
+        "       C.cdContrato, T.nmTipoOS, R.nmReligiao, U.nmPessoa AS UsuarioCadastro,\n"
+        "       CASE WHEN LEAD(OS.cdOS, 1, 0) OVER (ORDER BY OS.cdOS, SP.nmServicoPrestado,"
+        " SPO.idServicoPrestadoOS) = OS.cdOS THEN 0 ELSE 1 END AS Qtd,\n"
+        "       CASE OS.flAtendimentoPorTelefone WHEN 0 THEN 'Presencial' WHEN 1 THEN 'Por Telefone' ELSE '' END"
+        " AS dsTipoAtendimento,\n"
+        "       OS.flAtendimentoPorTelefone\n"
+        "FROM funOS OS\n"
+        "JOIN tbgPessoa P ON P.idPessoa = OS.idPessoaFalecida\n"
+        "JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa\n"
+        "JOIN tbgFilial FD ON FD.idFilial = OS.idFilialDestino\n"
+        "JOIN tbgFilial FP ON FP.idFilial = OS.idFilialCadastro\n"
+        "JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n"
+        "LEFT JOIN funServicoPrestadoOS SPO ON SPO.idOS = OS.idOS\n"
+        "LEFT JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPO.idServicoPrestado\n"
+        "LEFT JOIN tbgFilial FC ON FC.idFilial = SPO.idFilialPrestadora\n"
+        "LEFT JOIN cntContrato C ON C.idContrato = OS.idContrato\n"
+        "LEFT JOIN tbgPessoa U ON U.idPessoa = OS.idUsuarioCadastro\n"
+        "LEFT JOIN TbgReligiao R ON R.idReligiao = PF.idReligiao\n"
+        "WHERE OS.dtOS >= :de AND OS.dtOS < :ate\n"
+        "ORDER BY OS.cdOS, SP.nmServicoPrestado, SPO.idServicoPrestadoOS");
+}
+
+// Service lines per service by hand: the period's orders' lines with a provider branch, grouped.
+QString resumoAMao()
+{
+    return QStringLiteral("SELECT SP.nmServicoPrestado, COUNT(*) AS Qtd\n"
+                          "FROM funOS OS\n"
+                          "JOIN funServicoPrestadoOS SPO ON SPO.idOS = OS.idOS\n"
+                          "JOIN tbgFilial FC ON FC.idFilial = SPO.idFilialPrestadora\n"
+                          "LEFT JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPO.idServicoPrestado\n"
+                          "JOIN tbgPessoa P ON P.idPessoa = OS.idPessoaFalecida\n"
+                          "JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa\n"
+                          "JOIN tbgFilial FD ON FD.idFilial = OS.idFilialDestino\n"
+                          "JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n"
+                          "WHERE OS.dtOS >= :de AND OS.dtOS < :ate\n"
+                          "GROUP BY SP.nmServicoPrestado\n"
+                          "ORDER BY SP.nmServicoPrestado");
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     DM->ADOConnection1.open(settings);
@@ -211,6 +259,13 @@ void run(const char* engine, const ConnectionSettings& settings)
             bench::report(engine, what.constData(), ours, bare);
             if (c.engine() == Engine::Postgres && !resumo && QByteArray(p.rotulo) == "month")
                 bench::printPlan(c, comando.expandido().sql, comando.expandido().params);
+            const QDate de = QDate::fromString(QString::fromLatin1(p.inicio), QStringLiteral("dd/MM/yyyy"));
+            const QDate ate = QDate::fromString(QString::fromLatin1(p.fim), QStringLiteral("dd/MM/yyyy")).addDays(1);
+            bench::medeContraPiso(engine,
+                                  QStringLiteral("%1 %2").arg(QString::fromLatin1(resumo ? "summary" : "list"),
+                                                              QString::fromLatin1(p.rotulo)),
+                                  c, comando, resumo ? resumoAMao() : listaAMao(), {{":de", de}, {":ate", ate}},
+                                  kRepeats);
         }
     }
 
