@@ -27,16 +27,23 @@ const QList<Condicao> kStatus = {
     {QStringLiteral("F.dtPago IS NOT NULL"), {}},
 };
 
-// The sale with its instalments (unless `faturas` is false), their payment method, the buyer's
-// city (only when `cidade`: a city is chosen) and the selling branch; `componentes` adds the
-// sale's component lines.
-QString origem(bool componentes, bool faturas, bool cidade)
+// Which instalments a statement joins to its sales: none, each sale's if it has any, or only
+// sales with instalments (each sale once per instalment).
+enum class Faturas { Nenhuma, SeHouver, Somente };
+
+// The sale with its instalments as `faturas` says, their payment method, the buyer's city (only
+// when `cidade`: a city is chosen) and the selling branch; `componentes` adds the sale's
+// component lines.
+QString origem(bool componentes, Faturas faturas, bool cidade)
 {
+    const QString juncao = faturas == Faturas::Somente ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN");
     return QStringLiteral("FROM funVenda V\n") +
-           (faturas ? QStringLiteral("LEFT JOIN funFaturaVenda FV ON FV.idVenda = V.idVenda\n"
-                                     "LEFT JOIN tbgFormaPagamento P ON P.idFormaPagamento = FV.idFormaPagamento\n"
-                                     "LEFT JOIN cntFatura F ON F.idFatura = FV.idFatura\n")
-                    : QString()) +
+           (faturas != Faturas::Nenhuma
+                ? QStringLiteral("%1 funFaturaVenda FV ON FV.idVenda = V.idVenda\n"
+                                 "LEFT JOIN tbgFormaPagamento P ON P.idFormaPagamento = FV.idFormaPagamento\n"
+                                 "%1 cntFatura F ON F.idFatura = FV.idFatura\n")
+                      .arg(juncao)
+                : QString()) +
            (componentes ? QStringLiteral("LEFT JOIN funComponenteVenda CV ON CV.idVenda = V.idVenda\n"
                                          "LEFT JOIN ") +
                               QLatin1String(exq::registries::kVwComponente) +
@@ -141,7 +148,7 @@ ComandoSql TfrmImpVendaDeComponentes::MontaRelatorio() const
                        "            ORDER BY F.dtVencimento, FV.idFatura) = 1\n"
                        "            THEN CV.qtComponente * CV.vlComponente - CV.vlDesconto ELSE 0 END AS "
                        "TOTALLINHA\n") +
-            origem(true, true, idCidade != 0),
+            origem(true, Faturas::SeHouver, idCidade != 0),
         QStringLiteral("ORDER BY V.dtVenda, V.cdVenda, CV.idComponenteVenda, F.dtVencimento, FV.idFatura\n"));
 }
 
@@ -152,7 +159,7 @@ ComandoSql TfrmImpVendaDeComponentes::MontaResumo() const
     return Filtros().comando(QStringLiteral("SELECT COALESCE(FU.nmFilial, 'NÃO INFORMADA!') AS nmFilial,\n"
                                             "       COALESCE(C.nmComponente, 'NÃO INFORMADO!') AS nmComponente,\n"
                                             "       COUNT(DISTINCT V.idVenda) AS qtdVenda\n") +
-                                 origem(true, idStatus != 0, idCidade != 0) +
+                                 origem(true, idStatus != 0 ? Faturas::SeHouver : Faturas::Nenhuma, idCidade != 0) +
                                  QStringLiteral("LEFT JOIN segUsuario U ON U.idPessoa = V.idUsuarioVende\n"
                                                 "LEFT JOIN tbgFilial FU ON FU.idFilial = U.idFilial\n"),
                              QStringLiteral("GROUP BY FU.nmFilial, C.nmComponente\nORDER BY nmFilial, nmComponente\n"));
@@ -160,12 +167,11 @@ ComandoSql TfrmImpVendaDeComponentes::MontaResumo() const
 
 ComandoSql TfrmImpVendaDeComponentes::MontaResumoPagamento() const
 {
-    // Each instalment's paid amount once: the sale's instalments alone, without its lines.
-    ReportFilter filtro = Filtros();
-    filtro.condicao({QStringLiteral("F.idFatura IS NOT NULL"), {}});
-    return filtro.comando(QStringLiteral("SELECT P.nmFormaPagamento, SUM(F.vlPago) AS vlTotal\n") +
-                              origem(false, true, idCidade != 0),
-                          QStringLiteral("GROUP BY P.nmFormaPagamento\nORDER BY P.nmFormaPagamento\n"));
+    // Each instalment's paid amount once: the sales' instalments alone (joined, not tested for
+    // presence after a LEFT JOIN, so the engine may start from either side), without their lines.
+    return Filtros().comando(QStringLiteral("SELECT P.nmFormaPagamento, SUM(F.vlPago) AS vlTotal\n") +
+                                 origem(false, Faturas::Somente, idCidade != 0),
+                             QStringLiteral("GROUP BY P.nmFormaPagamento\nORDER BY P.nmFormaPagamento\n"));
 }
 
 QList<TfrmImpVendaDeComponentes::Consulta> TfrmImpVendaDeComponentes::MontaConsultas()
