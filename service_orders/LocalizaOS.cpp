@@ -1251,12 +1251,26 @@ reports::ComandoSql ConsultaLocalizaOS::Comandos::restanteDoNomeComum() const
     if (engine == db::Engine::Sqlite) {
         caminhada = partes;
         // The persons lead, each one's rows read by the index on (person, date).
-        reunida.de =
-            QStringLiteral("FROM tbgPessoa PN CROSS JOIN %1 ON %2 = PN.idPessoa").arg(t.comAlias(), colunaDoNome);
-        reunida.condicao = nomeReunido.sql;
-        reunida.params = nomeReunido.params;
-        if (somenteComAcordo)
+        if (caminhadaLonga > 0) {
+            // Among every order or sale the persons come from the name's trigram index alone:
+            // the whole folded text (a trigram or more) as one phrase finds exactly the names that
+            // hold it, as the count that made the name walked took them, and no person's row is
+            // read to compare its name again (thousands of them for a walked name).
+            const QString indice =
+                db::FoldedSearch::sqliteIndexTable({kTabelaPessoa, QStringLiteral("idPessoa"), kNome});
+            reunida.de = QStringLiteral("FROM (SELECT rowid AS idPessoa FROM %1 WHERE %1 MATCH :nomeReunido) PN"
+                                        " CROSS JOIN %2 ON %3 = PN.idPessoa")
+                             .arg(indice, t.comAlias(), colunaDoNome);
+            QString frase = db::fold(texto);
+            reunida.params.add(QStringLiteral(":nomeReunido"),
+                               u'"' + frase.replace(u'"', QStringLiteral("\"\"")) + u'"');
+        } else {
+            reunida.de =
+                QStringLiteral("FROM tbgPessoa PN CROSS JOIN %1 ON %2 = PN.idPessoa").arg(t.comAlias(), colunaDoNome);
+            reunida.condicao = nomeReunido.sql;
+            reunida.params = nomeReunido.params;
             comAcordo(reunida, engine);
+        }
     } else {
         // Each order's agreement and person probed by their keys, behind fences the planner
         // does not turn into joins that read every agreement or person of the name first.
@@ -1315,7 +1329,9 @@ qint64 linhasSqlite(db::Connection& conexao, const QString& tabela)
 // hundred thousand orders gather from 448 rows walked, a million walk on to 1,415.
 qint64 caminhadaLongaSqlite(db::Connection& conexao, const Listadas& t)
 {
-    return static_cast<qint64>(std::ceil(std::sqrt(2.0 * static_cast<double>(linhasSqlite(conexao, t.tabela)))));
+    // At least one: 0 tells a search among the orders with an agreement.
+    return std::max<qint64>(
+        1, static_cast<qint64>(std::ceil(std::sqrt(2.0 * static_cast<double>(linhasSqlite(conexao, t.tabela))))));
 }
 
 ConsultaLocalizaOS monta(Leitura& leitura, const BuscaLocalizaOS& b, const Plano& plano)
@@ -1359,7 +1375,7 @@ ConsultaLocalizaOS monta(Leitura& leitura, const BuscaLocalizaOS& b, const Plano
         comandos->texto = b.texto;
         if (!b.comAcordo)
             comandos->caminhadaLonga = caminhadaLongaSqlite(conexao, t);
-        if (engine == db::Engine::Sqlite)
+        else if (engine == db::Engine::Sqlite)
             comandos->nomeReunido = db::FoldedSearch::contains(conexao, {.table = kTabelaPessoa,
                                                                          .column = kNome,
                                                                          .text = b.texto,
