@@ -248,19 +248,21 @@ exq::reports::ComandoSql TfrmImpFalecidos::MontaRelatorio() const
 
 exq::reports::ComandoSql TfrmImpFalecidos::MontaResumoServico() const
 {
-    // Service lines per service; only lines with a provider branch count.
+    // Service lines per service; only lines with a provider branch count (so only orders with
+    // lines: the lines are joined, not left-joined). The joins that keep or drop rows come
+    // first and the service's name last, which lets PostgreSQL order them as it finds best.
     return Filtros().comando(QStringLiteral("SELECT SP.nmServicoPrestado, COUNT(OS.idOS) AS Qtd\n"
                                             "FROM ") +
                                  QLatin1String(exq::service_orders::kFunOS) +
                                  QStringLiteral(" OS\n"
-                                                "LEFT JOIN funServicoPrestadoOS SPO ON SPO.idOS = OS.idOS\n"
-                                                "LEFT JOIN funServicoPrestado SP"
-                                                " ON SPO.idServicoPrestado = SP.idServicoPrestado\n"
+                                                "JOIN funServicoPrestadoOS SPO ON SPO.idOS = OS.idOS\n"
+                                                "JOIN tbgFilial FC ON SPO.idFilialPrestadora = FC.idFilial\n"
                                                 "JOIN tbgPessoa P ON OS.idPessoaFalecida = P.idPessoa\n"
                                                 "JOIN tbgPessoaFisica PF ON P.idPessoa = PF.idPessoa\n"
-                                                "JOIN tbgFilial FC ON SPO.idFilialPrestadora = FC.idFilial\n"
                                                 "JOIN tbgFilial FD ON OS.idFilialDestino = FD.idFilial\n"
-                                                "JOIN funTipoOS T ON OS.idTipoOS = T.idTipoOS\n"),
+                                                "JOIN funTipoOS T ON OS.idTipoOS = T.idTipoOS\n"
+                                                "LEFT JOIN funServicoPrestado SP"
+                                                " ON SPO.idServicoPrestado = SP.idServicoPrestado\n"),
                              QStringLiteral("GROUP BY SP.nmServicoPrestado\nORDER BY SP.nmServicoPrestado\n"));
 }
 

@@ -229,6 +229,18 @@ TEST_P(ImpFalecidos, EachFilterKeepsItsOrders)
     }
 }
 
+TEST_P(ImpFalecidos, ALineWithoutAProvidingBranchIsListedButNotCounted)
+{
+    const QVariant os1002 = db().scalar(QStringLiteral("SELECT idOS FROM funOS WHERE cdOS = :c"), {{":c", 1002}});
+    db().exec(QStringLiteral("INSERT INTO funServicoPrestadoOS (idOS, idServicoPrestado, idFilialPrestadora)"
+                             " VALUES (:os, :sp, NULL)"),
+              {{":os", os1002}, {":sp", servico.value(QStringLiteral("TRASLADO"))}});
+    EXPECT_EQ(linhas(), (QStringList{QStringLiteral("1001 CORTEJO 0"), QStringLiteral("1001 TANATOPRAXIA 0"),
+                                     QStringLiteral("1001 TRASLADO 1"), QStringLiteral("1002 TRASLADO 1")}));
+    EXPECT_EQ(resumo(), (QStringList{QStringLiteral("CORTEJO 1"), QStringLiteral("TANATOPRAXIA 1"),
+                                     QStringLiteral("TRASLADO 1")}));
+}
+
 TEST_P(ImpFalecidos, TheSummaryFollowsTheSameFilters)
 {
     marca(tela->lstPrestadora, {QStringLiteral("CENTRO")});
