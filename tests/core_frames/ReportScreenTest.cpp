@@ -6,11 +6,13 @@
 // line and "Cancelar".
 #include "core/frames/ReportScreen.h"
 #include "core/Local.h"
+#include "core/frames/ContagemDaLista.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/ReportWorkbook.h"
 #include "core/ufrmCarregando.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/app/IniFile.h"
+#include "platform/db/BackgroundRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"
@@ -30,7 +32,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -953,6 +957,35 @@ TEST_P(ReportScreenReadingTest, ALaterStatementIsReadBeforeTheFirstStatementsLas
                                  QStringLiteral("Filial CENTRO"), QStringLiteral("Filial D'ÁVILA")})
         EXPECT_TRUE(esperada.contains(texto)) << texto.toStdString() << "\n"
                                               << esperada.join(QLatin1Char('|')).toStdString();
+}
+
+// The reader turns to the statement whose rows are waited for: the second statement's last row,
+// waited for from the start (as a layout waits for a summary's rows), comes while the first
+// statement is still held at the gate; once the gate opens, every row of both comes.
+TEST_P(ReportScreenReadingTest, TheReaderTurnsToTheStatementWhoseRowsAreWaitedFor)
+{
+    PorteiraDaLeitura porteira(db());
+    const std::optional<exq::db::ConnectionSettings> conexao = exq::frames::ConexaoEmSegundoPlano();
+    ASSERT_TRUE(conexao.has_value());
+    const QString mil = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
+                                       " SELECT i FROM n");
+    exq::db::BackgroundRows leitura(*conexao, {{porteira.consulta(), {}}, {mil, {}}});
+    auto ultima = std::async(std::launch::async, [feed = leitura.feed(1)] {
+        QVector<QVariant> linha;
+        return feed->row(999, linha) ? linha.value(0).toInt() : -1;
+    });
+    // A failure guard only: read in turn, the row comes at once; read in order, never before the
+    // gate opens.
+    const bool veio = ultima.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(veio) << "the second statement's rows waited for the first statement's last";
+    EXPECT_FALSE(leitura.feed(0)->ended()) << "the first statement is held at the gate";
+    porteira.abre();
+    EXPECT_EQ(ultima.get(), 1000);
+    QVector<QVariant> linha;
+    ASSERT_TRUE(leitura.feed(0)->row(PorteiraDaLeitura::kLinhas - 1, linha));
+    EXPECT_EQ(linha.value(0).toInt(), PorteiraDaLeitura::kLinhas);
+    EXPECT_FALSE(leitura.feed(0)->row(PorteiraDaLeitura::kLinhas, linha));
+    EXPECT_FALSE(leitura.feed(1)->row(1000, linha));
 }
 
 TEST_P(ReportScreenReadingTest, ClosingThePreviewWhileTheRowsAreStillComingInterruptsTheStatement)
