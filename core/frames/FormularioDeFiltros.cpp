@@ -250,6 +250,13 @@ FormularioDeFiltros& FormularioDeFiltros::cabecalho(const QString& texto)
     return poeLinha(Linha::Tipo::Cabecalho, texto);
 }
 
+FormularioDeFiltros& FormularioDeFiltros::cabecalho(QLabel* cabecalho)
+{
+    poeLinha(Linha::Tipo::Cabecalho);
+    linhas_.last().rotulo = cabecalho;
+    return *this;
+}
+
 FormularioDeFiltros& FormularioDeFiltros::periodo(const QString& legenda, exq::MaskedEdit* inicio, const QString& entre,
                                                   exq::MaskedEdit* fim)
 {
@@ -387,6 +394,19 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i, bool& cresce) const
             colunas = std::max(colunas, 3);
     auto* grade = new QGridLayout;
     int linha = 0;
+    // The control at the right goes in after the last row it stands beside: the tab order of a
+    // page (made in the order of its layout when it scrolls) reaches it after those rows' fields.
+    struct {
+        QWidget* controle = nullptr;
+        int primeira = 0;
+        int linhas = 0;
+    } aDireita;
+    const auto poeADireita = [&](bool noFim) {
+        if (aDireita.controle && (noFim || linha >= aDireita.primeira + aDireita.linhas)) {
+            grade->addWidget(aDireita.controle, aDireita.primeira, colunas, aDireita.linhas, 1);
+            aDireita.controle = nullptr;
+        }
+    };
     for (; i < linhas_.size() && DoCampo(linhas_[i]); ++i) {
         const Linha& l = linhas_[i];
         switch (l.tipo) {
@@ -438,11 +458,13 @@ QLayout* FormularioDeFiltros::MontaGrade(qsizetype& i, bool& cresce) const
             break;
         }
         if (l.aDireita)
-            grade->addWidget(l.aDireita, linha, colunas, l.linhasADireita, 1);
+            aDireita = {l.aDireita, linha, l.linhasADireita};
         ++linha;
         for (QWidget* caixa : l.caixas)
             grade->addWidget(caixa, linha++, 1, 1, colunas - 1);
+        poeADireita(false);
     }
+    poeADireita(true);
     return grade;
 }
 
@@ -570,10 +592,12 @@ QLabel* FormularioDeFiltros::Legenda(const Linha& l) const
     return l.legenda.isEmpty() ? nullptr : new QLabel(l.legenda, tela_);
 }
 
-// A heading in bold, or the period framed in its group.
+// A heading (in bold, or the screen's own), or the period framed in its group.
 QWidget* FormularioDeFiltros::MontaSozinho(const Linha& l) const
 {
     if (l.tipo == Linha::Tipo::Cabecalho) {
+        if (l.rotulo)
+            return l.rotulo;
         auto* cabecalho = new QLabel(l.legenda, tela_);
         QFont fonte = cabecalho->font();
         fonte.setBold(true);

@@ -111,6 +111,8 @@ public:
     // --- sections ---
     // The form's heading in bold, above everything stated after it.
     FormularioDeFiltros& cabecalho(const QString& texto);
+    // A heading the screen keeps (its text and font its own), above everything stated after it.
+    FormularioDeFiltros& cabecalho(QLabel* cabecalho);
     // A new grid starts here.
     FormularioDeFiltros& grade();
     // A grid of `n` columns starts here, each caption over its field: the first `n` fields stand

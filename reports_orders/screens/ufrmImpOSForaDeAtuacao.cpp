@@ -3,7 +3,6 @@
 #include "core/Application.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
-#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/ListServices.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/ReportWorkbook.h"
@@ -152,8 +151,8 @@ TfrmImpOSForaDeAtuacao::TfrmImpOSForaDeAtuacao(QWidget* parent) : TfrmImpPAI(par
     edtCdOS = numero("edtCdOS");
 
     // Laid out in an order of their own: the user's branch list under the branches.
-    exq::reports::FormularioDeFiltros filtros(tbsFiltros);
-    filtros.campo(QStringLiteral("Regional"), cmbRegional)
+    Filtros()
+        .campo(QStringLiteral("Regional"), cmbRegional)
         .campo(QStringLiteral("Filial Administrativa"), cmbFilialAdministrativa)
         .campo(QStringLiteral("Filial"), clbFilial)
         .legendaNoTopo()
@@ -162,7 +161,7 @@ TfrmImpOSForaDeAtuacao::TfrmImpOSForaDeAtuacao(QWidget* parent) : TfrmImpPAI(par
         .periodo(QStringLiteral("Dt. Solicitação De"), edtDtSolicitacaoDe, QStringLiteral("Até"), edtDtSolicitacaoAte)
         .periodo(QStringLiteral("Dt. Atendimento De"), edtDtAtendimentoDe, QStringLiteral("Até"), edtDtAtendimentoAte)
         .dupla(QStringLiteral("Contrato"), edtCdContrato, QStringLiteral("Nº da OS"), edtCdOS);
-    areaFiltros->addLayout(filtros.Separado());
+    MontaFiltros();
 
     auto* titulo = new QLabel(QStringLiteral("Lista:"), tbsDados);
     QFont negrito = titulo->font();

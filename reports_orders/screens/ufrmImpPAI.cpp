@@ -37,14 +37,8 @@ TfrmImpPAI::TfrmImpPAI(QWidget* parent) : ReportScreen(parent)
     for (QPushButton* b : {btnVisualizar, btnVoltar})
         b->setAutoDefault(false);
 
-    auto* filtros = new QVBoxLayout(tbsFiltros);
-    filtros->addWidget(lblTitulo);
-    areaFiltros = new QVBoxLayout;
-    filtros->addLayout(areaFiltros, 1);
-    auto* rodapeFiltros = new QHBoxLayout;
-    rodapeFiltros->addStretch();
-    rodapeFiltros->addWidget(btnVisualizar);
-    filtros->addLayout(rodapeFiltros);
+    filtros_ = std::make_unique<exq::reports::FormularioDeFiltros>(tbsFiltros);
+    filtros_->cabecalho(lblTitulo).botao(btnVisualizar);
 
     auto* dados = new QVBoxLayout(tbsDados);
     areaDados = new QVBoxLayout;
@@ -61,6 +55,11 @@ TfrmImpPAI::TfrmImpPAI(QWidget* parent) : ReportScreen(parent)
 
     connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
     connect(btnVoltar, &QPushButton::clicked, this, [this] { btnVoltarClick(); });
+}
+
+void TfrmImpPAI::MontaFiltros()
+{
+    filtros_->MontaLivre();
 }
 
 void TfrmImpPAI::PrimeiraExibicao()

@@ -16,7 +16,6 @@
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -106,33 +105,25 @@ TfrmTipoAtendimentoSintetico::TfrmTipoAtendimentoSintetico(QWidget* parent) : Tf
     chkTodosFilial = todosTipoAtendimento("chkTodosFilial", tbsFiltros);
     chktodosTipos = todosTipoAtendimento("chktodosTipos", tbsFiltros);
 
-    auto* periodo = new QGridLayout;
-    periodo->addWidget(new QLabel(QStringLiteral("OS do dia:"), tbsFiltros), 0, 0);
-    periodo->addWidget(edtIni, 0, 1);
-    periodo->addWidget(new QLabel(QStringLiteral("Até o dia:"), tbsFiltros), 0, 2);
-    periodo->addWidget(edtFim, 0, 3);
-    periodo->addWidget(chkHora, 1, 0);
-    periodo->addWidget(new QLabel(QStringLiteral("Inicio"), tbsFiltros), 1, 1);
-    periodo->addWidget(edtHoraIni, 1, 2);
-    periodo->addWidget(new QLabel(QStringLiteral("Final"), tbsFiltros), 1, 3);
-    periodo->addWidget(edtHoraFim, 1, 4);
-    periodo->addWidget(rgTipo, 0, 5, 2, 1);
-    areaFiltros->addLayout(periodo);
-    areaFiltros->addWidget(new QLabel(QStringLiteral("Demais FILTROS"), tbsFiltros));
-    auto* listas = new QGridLayout;
-    const std::tuple<const char*, exq::CheckList*, QCheckBox*> colunas[] = {
-        {"REGIONAL", clbRegional, chkTodosRegional},
-        {"FILIAL ADM", clbFilialAdm, chkTodosFilialAdm},
-        {"Filial", clbFilial, chkTodosFilial},
-        {"TIPO DE OS", clbTipoOS, chktodosTipos}};
-    int coluna = 0;
-    for (const auto& [rotulo, lista, todos] : colunas) {
-        listas->addWidget(new QLabel(QString::fromLatin1(rotulo), tbsFiltros), 0, coluna);
-        listas->addWidget(lista, 1, coluna);
-        listas->addWidget(todos, 2, coluna);
-        ++coluna;
-    }
-    areaFiltros->addLayout(listas);
+    // Laid out in an order of their own: the options at the right of the period and the hours.
+    Filtros()
+        .periodo(QStringLiteral("OS do dia:"), edtIni, QStringLiteral("Até o dia:"), edtFim)
+        .inteiro(rgTipo)
+        .aDireita(3)
+        .inteiro(chkHora)
+        .periodo(QStringLiteral("Inicio"), edtHoraIni, QStringLiteral("Final"), edtHoraFim)
+        .grade()
+        .titulo(QStringLiteral("Demais FILTROS"))
+        .quadros()
+        .campo(QStringLiteral("REGIONAL"), clbRegional)
+        .abaixo(chkTodosRegional, clbRegional)
+        .campo(QStringLiteral("FILIAL ADM"), clbFilialAdm)
+        .abaixo(chkTodosFilialAdm, clbFilialAdm)
+        .campo(QStringLiteral("Filial"), clbFilial)
+        .abaixo(chkTodosFilial, clbFilial)
+        .campo(QStringLiteral("TIPO DE OS"), clbTipoOS)
+        .abaixo(chktodosTipos, clbTipoOS);
+    MontaFiltros();
 
     auto* titulo = new QLabel(QStringLiteral("Resultado"), tbsDados);
     QFont negrito = titulo->font();

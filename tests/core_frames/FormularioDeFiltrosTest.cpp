@@ -4,8 +4,10 @@
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
+#include "core/widgets/ScreenFit.h"
 
 #include <QCheckBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -614,6 +617,67 @@ TEST(FormularioDeCamposDaTela, PutsACaptionAtTheTopAndAFieldWithoutCaptionInOneC
     EXPECT_EQ(caixa.left(), naTela(inicio, &tela).left());
     EXPECT_EQ(caixa.width(), naTela(inicio, &tela).width()) << "in the first field column only";
     EXPECT_EQ(tela.findChildren<QLabel*>().size(), 3) << "Filial, De, Até: no empty caption";
+}
+
+// A tab page laid out by the form keeps the heading the screen made (its own font), and once the
+// page scrolls (its fields then tab in the order of its layout) the options at the grid's right
+// are reached after the rows they stand beside, as the screen made them.
+TEST(FormularioDeCamposDaTela, KeepsTheScreensHeadingAndTabsToTheRightColumnAfterItsRows)
+{
+    QWidget tela;
+    auto* abas = new QTabWidget(&tela);
+    auto* pagina = new QWidget;
+    abas->addTab(pagina, QStringLiteral("Página"));
+    auto* layout = new QVBoxLayout(&tela);
+    layout->addWidget(abas);
+    auto* titulo = new QLabel(QStringLiteral("Filtros"), pagina);
+    QFont grande = titulo->font();
+    grande.setBold(true);
+    grande.setPointSizeF(grande.pointSizeF() * 1.3);
+    titulo->setFont(grande);
+    const auto data = [pagina](const char* nome) {
+        auto* campo = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, pagina);
+        campo->setObjectName(QLatin1String(nome));
+        return campo;
+    };
+    exq::MaskedEdit* inicio = data("dtIni");
+    exq::MaskedEdit* fim = data("dtFim");
+    auto* tipo =
+        new exq::RadioGroup(QStringLiteral("Tipo"), {{QStringLiteral("A"), 0}, {QStringLiteral("B"), 1}}, pagina);
+    tipo->setObjectName(QStringLiteral("rgTipo"));
+    auto* porHora = new QCheckBox(QStringLiteral("Por hora"), pagina);
+    porHora->setObjectName(QStringLiteral("chkHora"));
+    exq::MaskedEdit* horaIni = data("hrIni");
+    exq::MaskedEdit* horaFim = data("hrFim");
+    auto* visualizar = new QPushButton(QStringLiteral("Visualizar"), pagina);
+    visualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    FormularioDeFiltros(pagina)
+        .cabecalho(titulo)
+        .periodo(QStringLiteral("De"), inicio, QStringLiteral("a"), fim)
+        .inteiro(tipo)
+        .aDireita(3)
+        .inteiro(porHora)
+        .periodo(QStringLiteral("Das"), horaIni, QStringLiteral("às"), horaFim)
+        .botao(visualizar)
+        .MontaLivre();
+    exq::screen::PaginasRolaveis(&tela);
+    ASSERT_NE(pagina->findChild<exq::screen::PaginaRolavel*>(), nullptr) << "the page scrolls";
+    tela.resize(700, 400);
+    for (QLayout* l : tela.findChildren<QLayout*>())
+        l->activate();
+
+    QStringList cadeia = cadeiaDeTab(tela);
+    cadeia = cadeia.mid(cadeia.indexOf(QStringLiteral("dtIni")));
+    EXPECT_EQ(cadeia, (QStringList{QStringLiteral("dtIni"), QStringLiteral("dtFim"), QStringLiteral("chkHora"),
+                                   QStringLiteral("hrIni"), QStringLiteral("hrFim"), QStringLiteral("rgTipo"),
+                                   QStringLiteral("btnVisualizar")}));
+    const QRect opcoes = naTela(tipo, &tela);
+    EXPECT_TRUE(ladoALado(naTela(fim, &tela), opcoes));
+    EXPECT_TRUE(ladoALado(naTela(horaFim, &tela), opcoes));
+    EXPECT_EQ(naTela(horaIni, &tela).left(), naTela(inicio, &tela).left()) << "the hours under the dates";
+    EXPECT_EQ(legenda(tela, QStringLiteral("Filtros")), titulo) << "the screen's heading, no other made";
+    EXPECT_EQ(titulo->font().pointSizeF(), grande.pointSizeF());
+    EXPECT_TRUE(acimaDe(naTela(titulo, &tela), naTela(inicio, &tela)));
 }
 
 } // namespace
