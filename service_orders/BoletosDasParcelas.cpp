@@ -12,13 +12,27 @@ namespace exq::service_orders {
 namespace {
 
 // The reason a branch gives no boleto, as the sale's instalments give it.
-QString semBanco(db::Connection& conexao, int idFilial)
+QString semBanco(const RotaDeBoletos& rota)
 {
-    const QVariant nome = conexao.scalar(QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idFilial = :f"),
-                                         {{QStringLiteral(":f"), idFilial}});
-    if (db::isNull(nome))
+    if (db::isNull(rota.nmFilial))
         return QStringLiteral("A OS não tem filial de destino para a emissão de boletos.");
-    return QStringLiteral("A filial %1 não tem banco de boletos cadastrado.").arg(nome.toString().trimmed());
+    return QStringLiteral("A filial %1 não tem banco de boletos cadastrado.").arg(rota.nmFilial.toString().trimmed());
+}
+
+// The route of the branch that `filial` gives (a one-column row `idFilial`): its approved account
+// for the order's invoices, its bank and its name, read at once.
+db::Connection::Statement leituraDaRota(const QString& filial, const db::SqlParams& params)
+{
+    db::SqlParams todos = params;
+    todos.add(QStringLiteral(":tipo"), kTipoFaturaOS);
+    return {QStringLiteral("SELECT D.idFilial, (SELECT MIN(C.idContaBancaria) FROM finContaBancaria C "
+                           "JOIN finContaBancariaTipoFatura CT ON CT.idContaBancaria = C.idContaBancaria "
+                           "AND CT.idTipoFatura = :tipo JOIN finContaBancariaFilial CF ON "
+                           "CF.idContaBancaria = C.idContaBancaria AND CF.idFilial = D.idFilial "
+                           "WHERE C.flHomologada = 1) AS idContaBancaria, Fi.idBanco, Fi.nmFilial "
+                           "FROM (%1) D LEFT JOIN tbgFilial Fi ON Fi.idFilial = D.idFilial")
+                .arg(filial),
+            todos};
 }
 
 // "002", "002 e 003", "002, 003 e 004".
@@ -32,26 +46,49 @@ QString emSequencia(const QStringList& nomes)
 
 } // namespace
 
+db::Connection::Statement LeituraDaRota(int idFilial)
+{
+    return leituraDaRota(QStringLiteral("SELECT CAST(:filial AS INTEGER) AS idFilial"),
+                         {{QStringLiteral(":filial"), idFilial}});
+}
+
+db::Connection::Statement LeituraDaRotaDaOS(int idOS)
+{
+    return leituraDaRota(QStringLiteral("SELECT idFilialDestino AS idFilial FROM funOS WHERE idOS = :os"),
+                         {{QStringLiteral(":os"), idOS}});
+}
+
+RotaDeBoletos RotaLida(db::Query q)
+{
+    RotaDeBoletos rota;
+    if (!q.next())
+        return rota;
+    rota.idFilial = static_cast<int>(q.integer(QStringLiteral("idFilial")));
+    rota.idContaBancaria = q.value(QStringLiteral("idContaBancaria"));
+    rota.idBanco = q.value(QStringLiteral("idBanco"));
+    rota.nmFilial = q.value(QStringLiteral("nmFilial"));
+    return rota;
+}
+
 QList<FalhaDeBoleto> GeraBoletosPelaFilial(db::Connection& conexao, const QList<ParcelaParaBoleto>& parcelas,
-                                           int idFilialDestino, boleto::BoletoArguments pagador)
+                                           int idFilialDestino, boleto::BoletoArguments pagador,
+                                           const std::optional<RotaDeBoletos>& rota)
 {
     QList<FalhaDeBoleto> falhas;
     if (parcelas.isEmpty())
         return falhas;
     // One route for every instalment: the branch's approved account for the order's invoices,
-    // else its bank; both read at once.
-    db::Query rota(conexao,
-                   QStringLiteral("SELECT (SELECT MIN(C.idContaBancaria) FROM finContaBancaria C "
-                                  "JOIN finContaBancariaTipoFatura CT ON CT.idContaBancaria = C.idContaBancaria "
-                                  "AND CT.idTipoFatura = :tipo JOIN finContaBancariaFilial CF ON "
-                                  "CF.idContaBancaria = C.idContaBancaria AND CF.idFilial = :filial "
-                                  "WHERE C.flHomologada = 1) AS idContaBancaria, "
-                                  "(SELECT idBanco FROM tbgFilial WHERE idFilial = :filial) AS idBanco"),
-                   {{QStringLiteral(":tipo"), kTipoFaturaOS}, {QStringLiteral(":filial"), idFilialDestino}});
-    rota.next();
-    const QVariant conta = rota.value(QStringLiteral("idContaBancaria"));
-    const QVariant banco = db::isNull(conta) ? rota.value(QStringLiteral("idBanco")) : QVariant();
-    const QString semDestino = db::isNull(conta) && db::isNull(banco) ? semBanco(conexao, idFilialDestino) : QString();
+    // else its bank; both read at once, unless the caller read them with the order.
+    RotaDeBoletos lida;
+    if (rota && rota->idFilial == idFilialDestino) {
+        lida = *rota;
+    } else {
+        const db::Connection::Statement leitura = LeituraDaRota(idFilialDestino);
+        lida = RotaLida(db::Query(conexao, leitura.sql, leitura.params));
+    }
+    const QVariant conta = lida.idContaBancaria;
+    const QVariant banco = db::isNull(conta) ? lida.idBanco : QVariant();
+    const QString semDestino = db::isNull(conta) && db::isNull(banco) ? semBanco(lida) : QString();
     pagador.idFilialEmite = idFilialDestino;
     pagador.Prefixo = QStringLiteral("BOLETO ADM");
     if (!db::isNull(conta) || db::isNull(banco)) {

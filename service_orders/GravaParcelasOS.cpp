@@ -29,53 +29,82 @@ void executa(db::StoredProc& procedimento, const QString& erro)
 
 // Takes the order for the caller's transaction and refuses it unless it is open. On PostgreSQL
 // the order's row is locked until the commit; on SQLite the transaction holds the writer lock
-// from its begin.
-void tomaOrdemAberta(db::Connection& conexao, int idOS, const QString& acao)
+// from its begin. The reads `depois` go in the same round trip, behind the lock: the server runs
+// a pipeline's statements one after another, each with its own snapshot taken when it starts,
+// so they see what another workstation committed before it let the order go, as they would
+// read alone after it. Their results, in order.
+std::vector<db::Connection::Lease> tomaOrdemAberta(db::Connection& conexao, int idOS, const QString& acao,
+                                                   const QList<db::Connection::Statement>& depois = {})
 {
     QString sql = QStringLiteral("SELECT idStatusOS FROM funOS WHERE idOS = :os");
     if (conexao.engine() == db::Engine::Postgres)
         sql += QStringLiteral(" FOR UPDATE");
-    const QVariant status = conexao.scalar(sql, {{QStringLiteral(":os"), idOS}});
+    QList<db::Connection::Statement> leituras{{sql, {{QStringLiteral(":os"), idOS}}}};
+    leituras.append(depois);
+    std::vector<db::Connection::Lease> lidas = conexao.runTogether(leituras);
+    QSqlQuery& ordem = lidas.front().query();
+    const QVariant status = ordem.next() ? ordem.value(0) : QVariant();
     if (db::isNull(status))
         throw ParcelasRecusadas(
             QStringLiteral("A OS não foi encontrada. Ela pode ter sido excluída por outro usuário."));
     if (status.toInt() != kOSAberta)
         throw ParcelasRecusadas(kStatus.arg(acao));
+    std::vector<db::Connection::Lease> resto;
+    resto.reserve(lidas.size() - 1);
+    for (std::size_t i = 1; i < lidas.size(); ++i)
+        resto.push_back(std::move(lidas[i]));
+    return resto;
+}
+
+// The order's net total as stored (see TotalDaOSGravado).
+db::Connection::Statement leituraDoTotal(int idOS)
+{
+    return {QStringLiteral("SELECT CASE WHEN O.idTipoOS = :doacao THEN 0 ELSE T.vlTotal + T.vlDescontoAcordo END "
+                           "FROM %1 T JOIN funOS O ON O.idOS = T.idOS WHERE T.idOS = :os")
+                .arg(QLatin1String(kVwTotalLiquidoOS)),
+            {{QStringLiteral(":doacao"), TipoOSDoacao()}, {QStringLiteral(":os"), idOS}}};
 }
 
 } // namespace
 
 Money TotalDaOSGravado(db::Connection& conexao, int idOS)
 {
-    return db::asMoney(conexao.scalar(QStringLiteral("SELECT CASE WHEN O.idTipoOS = :doacao THEN 0 ELSE T.vlTotal + "
-                                                     "T.vlDescontoAcordo END FROM %1 T JOIN funOS O ON O.idOS = T.idOS "
-                                                     "WHERE T.idOS = :os")
-                                          .arg(QLatin1String(kVwTotalLiquidoOS)),
-                                      {{QStringLiteral(":doacao"), TipoOSDoacao()}, {QStringLiteral(":os"), idOS}}));
+    const db::Connection::Statement total = leituraDoTotal(idOS);
+    return db::asMoney(conexao.scalar(total.sql, total.params));
 }
 
 namespace {
 
 // Another workstation changed the order's total (its lines, credits or discount) since the tab
-// showed the one the instalments were laid out against; read under the order's lock.
-void exigeTotal(db::Connection& conexao, int idOS, Money vlTotalExibido)
+// showed the one the instalments were laid out against; `total` read under the order's lock
+// (leituraDoTotal).
+void exigeTotal(db::Query total, Money vlTotalExibido)
 {
-    if (TotalDaOSGravado(conexao, idOS) != vlTotalExibido)
+    if (db::asMoney(total.next() ? total.value(0) : QVariant()) != vlTotalExibido)
         throw ParcelasRecusadas(kMsgTotalDaOSAlterado);
 }
 
-// Locks the invoices `faturas` gives (the list ":chaves" itself, or a SELECT of invoice keys over
-// it) for the caller's transaction on PostgreSQL: a settlement that writes one waits for this
-// transaction, and this one for it.
-void travaFaturas(db::Connection& conexao, const QString& faturas, const QList<int>& chaves)
+// The lock of the invoices `faturas` gives (the list ":chaves" itself, or a SELECT of invoice keys
+// over it) for the caller's transaction on PostgreSQL: a settlement that writes one waits for this
+// transaction, and this one for it. None on SQLite (its writer lock already holds them) or
+// without keys.
+std::optional<db::Connection::Statement> travaDasFaturas(const db::Connection& conexao, const QString& faturas,
+                                                         const QList<int>& chaves)
 {
     if (conexao.engine() != db::Engine::Postgres || chaves.isEmpty())
-        return;
-    db::Query trava(conexao,
-                    QStringLiteral("SELECT idFatura FROM cntFatura WHERE idFatura IN (%1) ORDER BY idFatura FOR UPDATE")
-                        .arg(faturas),
-                    {{QStringLiteral(":chaves"), QVariant::fromValue(db::SqlList::of(chaves))}});
-    while (trava.next()) {
+        return std::nullopt;
+    return db::Connection::Statement{
+        QStringLiteral("SELECT idFatura FROM cntFatura WHERE idFatura IN (%1) ORDER BY idFatura FOR UPDATE")
+            .arg(faturas),
+        {{QStringLiteral(":chaves"), QVariant::fromValue(db::SqlList::of(chaves))}}};
+}
+
+void travaFaturas(db::Connection& conexao, const QString& faturas, const QList<int>& chaves)
+{
+    if (const std::optional<db::Connection::Statement> trava = travaDasFaturas(conexao, faturas, chaves)) {
+        db::Query q(conexao, trava->sql, trava->params);
+        while (q.next()) {
+        }
     }
 }
 
@@ -89,16 +118,19 @@ struct ParcelaGuardada {
     bool comAcordo = false;
 };
 
-QList<ParcelaGuardada> parcelasGuardadas(db::Connection& conexao, int idOS)
+db::Connection::Statement leituraDasGuardadas(int idOS)
+{
+    return {QStringLiteral("SELECT F.idFatura, F.cdReferencia, F.vlFatura, F.dtPago, F.idAcordo, "
+                           "FP.nmFormaPagamento FROM funFaturaOS FO "
+                           "JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0 "
+                           "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
+                           "WHERE FO.idOS = :os ORDER BY F.dtVencimento, F.cdReferencia, FO.idFatura"),
+            {{QStringLiteral(":os"), idOS}}};
+}
+
+QList<ParcelaGuardada> parcelasGuardadas(db::Query q)
 {
     QList<ParcelaGuardada> parcelas;
-    db::Query q(conexao,
-                QStringLiteral("SELECT F.idFatura, F.cdReferencia, F.vlFatura, F.dtPago, F.idAcordo, "
-                               "FP.nmFormaPagamento FROM funFaturaOS FO "
-                               "JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0 "
-                               "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
-                               "WHERE FO.idOS = :os ORDER BY F.dtVencimento, F.cdReferencia, FO.idFatura"),
-                {{QStringLiteral(":os"), idOS}});
     while (q.next())
         parcelas.append(
             {static_cast<int>(q.integer(QStringLiteral("idFatura"))), q.text(QStringLiteral("cdReferencia")).trimmed(),
@@ -107,13 +139,17 @@ QList<ParcelaGuardada> parcelasGuardadas(db::Connection& conexao, int idOS)
     return parcelas;
 }
 
-// The order's largest document number among all its links, the removed instalments' too.
-qint64 maiorDocumento(db::Connection& conexao, int idOS)
+// The order's document numbers among all its links, the removed instalments' too.
+db::Connection::Statement leituraDosDocumentos(int idOS)
+{
+    return {QStringLiteral("SELECT nnDocumento FROM funFaturaOS WHERE idOS = :os AND nnDocumento IS NOT NULL"),
+            {{QStringLiteral(":os"), idOS}}};
+}
+
+// The largest of them.
+qint64 maiorDocumento(db::Query q)
 {
     QStringList documentos;
-    db::Query q(conexao,
-                QStringLiteral("SELECT nnDocumento FROM funFaturaOS WHERE idOS = :os AND nnDocumento IS NOT NULL"),
-                {{QStringLiteral(":os"), idOS}});
     while (q.next())
         documentos << q.text(QStringLiteral("nnDocumento"));
     return contracts::MaiorNumeroDocumento(documentos);
@@ -317,16 +353,17 @@ QList<ParcelaDaOSGravada> LancaPlanoDaOS(db::Connection& conexao, int idOS, Mone
                                          const std::optional<HistoricoDaOS>& historico)
 {
     db::Transaction tx(conexao);
-    tomaOrdemAberta(conexao, idOS, QStringLiteral("gerar"));
-    // The total and whether the order has instalments, read in one statement under the lock.
-    db::Query situacao(
-        conexao,
-        QStringLiteral("SELECT (SELECT CASE WHEN O.idTipoOS = :doacao THEN 0 ELSE T.vlTotal + T.vlDescontoAcordo END "
-                       "FROM %1 T JOIN funOS O ON O.idOS = T.idOS WHERE T.idOS = :os) AS vlTotal, "
-                       "CASE WHEN EXISTS (SELECT 1 FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
-                       "AND F.flExcluida = 0 WHERE FO.idOS = :os) THEN 1 ELSE 0 END AS flParcelas")
-            .arg(QLatin1String(kVwTotalLiquidoOS)),
-        {{QStringLiteral(":doacao"), TipoOSDoacao()}, {QStringLiteral(":os"), idOS}});
+    // The total and whether the order has instalments, read in one statement under the lock (in
+    // the lock's own round trip).
+    std::vector<db::Connection::Lease> lidas = tomaOrdemAberta(
+        conexao, idOS, QStringLiteral("gerar"),
+        {{QStringLiteral("SELECT (SELECT CASE WHEN O.idTipoOS = :doacao THEN 0 ELSE T.vlTotal + T.vlDescontoAcordo "
+                         "END FROM %1 T JOIN funOS O ON O.idOS = T.idOS WHERE T.idOS = :os) AS vlTotal, "
+                         "CASE WHEN EXISTS (SELECT 1 FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                         "AND F.flExcluida = 0 WHERE FO.idOS = :os) THEN 1 ELSE 0 END AS flParcelas")
+              .arg(QLatin1String(kVwTotalLiquidoOS)),
+          {{QStringLiteral(":doacao"), TipoOSDoacao()}, {QStringLiteral(":os"), idOS}}}});
+    db::Query situacao(std::move(lidas.front()));
     situacao.next();
     if (situacao.money(QStringLiteral("vlTotal")) != vlTotalExibido)
         throw ParcelasRecusadas(kMsgTotalDaOSAlterado);
@@ -351,12 +388,18 @@ ParcelaDaOSGravada IncluiParcelaNaOS(db::Connection& conexao, const ParcelaAIncl
                                      const QString& nmLogin)
 {
     db::Transaction tx(conexao);
-    tomaOrdemAberta(conexao, parcela.idOS, QStringLiteral("incluir"));
-    exigeTotal(conexao, parcela.idOS, parcela.vlTotal);
+    // Under the lock, in its round trip: the total, the instalments stored and, when the form
+    // numbers them, the order's document numbers.
+    QList<db::Connection::Statement> leituras{leituraDoTotal(parcela.idOS), leituraDasGuardadas(parcela.idOS)};
+    if (parcela.flGeraNumeroDocumento)
+        leituras.append(leituraDosDocumentos(parcela.idOS));
+    std::vector<db::Connection::Lease> lidas =
+        tomaOrdemAberta(conexao, parcela.idOS, QStringLiteral("incluir"), leituras);
+    exigeTotal(db::Query(std::move(lidas[0])), parcela.vlTotal);
     Money soma;
     int boletos = 0;
     QStringList referencias;
-    for (const ParcelaGuardada& p : parcelasGuardadas(conexao, parcela.idOS)) {
+    for (const ParcelaGuardada& p : parcelasGuardadas(db::Query(std::move(lidas[1])))) {
         soma += p.vlFatura;
         boletos += contracts::EhFormaDeBoleto(p.nmFormaPagamento) ? 1 : 0;
         referencias << p.cdReferencia;
@@ -381,7 +424,7 @@ ParcelaDaOSGravada IncluiParcelaNaOS(db::Connection& conexao, const ParcelaAIncl
     gravada.boleto = boleto;
     const QString documento =
         parcela.flGeraNumeroDocumento
-            ? contracts::ProximoNumeroDocumento(parcela.cdOS, maiorDocumento(conexao, parcela.idOS))
+            ? contracts::ProximoNumeroDocumento(parcela.cdOS, maiorDocumento(db::Query(std::move(lidas[2]))))
             : QString();
     gravada.idFatura =
         InsereParcelaDaOS(conexao, parcela.idOS, gravada.cdReferencia, documento, parcela.idFormaPagamento,
@@ -393,9 +436,14 @@ ParcelaDaOSGravada IncluiParcelaNaOS(db::Connection& conexao, const ParcelaAIncl
 void ExcluiParcelasDaOS(db::Connection& conexao, int idOS, const QList<int>& faturas, const QString& nmLogin)
 {
     db::Transaction tx(conexao);
-    tomaOrdemAberta(conexao, idOS, QStringLiteral("excluir"));
-    travaFaturas(conexao, QStringLiteral(":chaves"), faturas);
-    const QList<ParcelaGuardada> guardadas = parcelasGuardadas(conexao, idOS);
+    // The invoices locked and the instalments read behind the order's lock, in its round trip.
+    QList<db::Connection::Statement> leituras;
+    const std::optional<db::Connection::Statement> trava = travaDasFaturas(conexao, QStringLiteral(":chaves"), faturas);
+    if (trava)
+        leituras.append(*trava);
+    leituras.append(leituraDasGuardadas(idOS));
+    std::vector<db::Connection::Lease> lidas = tomaOrdemAberta(conexao, idOS, QStringLiteral("excluir"), leituras);
+    const QList<ParcelaGuardada> guardadas = parcelasGuardadas(db::Query(std::move(lidas.back())));
     // The run must still end the list, the last first: an instalment another user added after
     // it, or one of it already removed, leaves it no longer the one the user ticked.
     const qsizetype inicio = guardadas.size() - faturas.size();
@@ -457,13 +505,14 @@ void AlteraFormaPagamentoDasParcelasOS(db::Connection& conexao, int idOS, const 
 }
 
 QList<FalhaBoletoDaOS> GeraBoletosDasParcelasOS(db::Connection& conexao, const QList<ParcelaDaOSGravada>& parcelas,
-                                                int idFilialDestino, boleto::BoletoArguments pagador)
+                                                int idFilialDestino, boleto::BoletoArguments pagador,
+                                                const std::optional<RotaDeBoletos>& rota)
 {
     QList<ParcelaParaBoleto> comBoleto;
     for (const ParcelaDaOSGravada& p : parcelas)
         if (p.boleto)
             comBoleto.append({p.idFatura, p.cdReferencia});
-    return GeraBoletosPelaFilial(conexao, comBoleto, idFilialDestino, std::move(pagador));
+    return GeraBoletosPelaFilial(conexao, comBoleto, idFilialDestino, std::move(pagador), rota);
 }
 
 } // namespace exq::service_orders

@@ -120,8 +120,10 @@ void AlteraFormaPagamentoDasParcelasOS(db::Connection& conexao, int idOS, const 
 
 using FalhaBoletoDaOS = FalhaDeBoleto;
 
-// Generates the boletos of the written instalments whose form takes one (GeraBoletosPelaFilial).
+// Generates the boletos of the written instalments whose form takes one (GeraBoletosPelaFilial,
+// with the route read beforehand when there is one).
 QList<FalhaBoletoDaOS> GeraBoletosDasParcelasOS(db::Connection& conexao, const QList<ParcelaDaOSGravada>& parcelas,
-                                                int idFilialDestino, boleto::BoletoArguments pagador);
+                                                int idFilialDestino, boleto::BoletoArguments pagador,
+                                                const std::optional<RotaDeBoletos>& rota = std::nullopt);
 
 } // namespace exq::service_orders

@@ -7,6 +7,7 @@
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/ParcelasFixture.h"
 #include "tests/support/DuasEstacoes.h"
+#include "tests/support/EsperaAte.h"
 #include "tests/support/FaturasReabertas.h"
 #include "tests/support/RelayedDatabase.h"
 #include "tests/support/Usuarios.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/MoneyEdit.h"
@@ -867,11 +869,12 @@ TEST_P(AcoesDasParcelas, APlanWithBoletosFromADistantDeskKeepsToItsRoundTrips)
               (QStringList{QStringLiteral("001=300.00"), QStringLiteral("002=300.00"), QStringLiteral("003=300.00")}));
     for (const exq::service_orders::TParcelaOS& p : aba()->Parcelas())
         EXPECT_GT(p.idBoleto, 0) << p.cdReferencia.toStdString();
-    // The order and its count read together; the plan dialog's one read; the order taken and
-    // checked, then every invoice with its copy in one statement, every link with its history
-    // line in another; the boletos of one bank as one set: one read drawing their numbers, one
-    // statement storing them with their movements; the list and its boletos read together.
-    EXPECT_LE(idasEVoltas, 13);
+    // The order, its count and its boletos' route read together; the plan dialog's one read; the
+    // order taken and checked in one round trip, then every invoice with its copy in one
+    // statement, every link with its history line in another, the commit; the boletos of one bank
+    // as one set: one read drawing their numbers, one statement storing them with their
+    // movements, the commit; the list and its boletos read together.
+    EXPECT_LE(idasEVoltas, 11);
 
     // Again in the session, on the same order once its instalments were removed: what the
     // session learnt the first time (the columns' sizes) is not read again.
@@ -887,7 +890,7 @@ TEST_P(AcoesDasParcelas, APlanWithBoletosFromADistantDeskKeepsToItsRoundTrips)
               (QStringList{QStringLiteral("001=300.00"), QStringLiteral("002=300.00"), QStringLiteral("003=300.00")}));
     for (const exq::service_orders::TParcelaOS& p : aba()->Parcelas())
         EXPECT_GT(p.idBoleto, 0) << p.cdReferencia.toStdString();
-    EXPECT_LE(deNovo, 12);
+    EXPECT_LE(deNovo, 10);
     frm.reset();
     db().close();
 }
@@ -1050,6 +1053,90 @@ TEST_P(ParcelasEmDuasEstacoes, TwoWorkstationsGeneratingAtOnceLaunchOnePlan)
         l == (QStringList{QStringLiteral("001=100.00"), QStringLiteral("002=100.00")}) ||
         l == (QStringList{QStringLiteral("001=200.00"), QStringLiteral("002=200.00"), QStringLiteral("003=200.00")}))
         << l.join(u' ').toStdString();
+}
+
+// The other workstation holds the order, its write not committed yet, while this one launches,
+// adds or deletes: this one waits for the order and then reads its instalments, total and
+// document numbers as the other left them (each read after the order is held, also when they go
+// to the server with the lock in one round trip).
+TEST_P(ParcelasEmDuasEstacoes, AnActionThatWaitedForTheOrderSeesWhatTheOtherWorkstationWroteMeanwhile)
+{
+    total(100000);
+    // The other's write inside its transaction, then this workstation's action on a connection of
+    // its own, waiting for the order; the other commits once this one waits (PostgreSQL shows the
+    // wait; SQLite's writer lock queues it the same way). This one's refusal, empty when none.
+    const auto enquantoAOutraSegura = [&](const std::function<void(exq::db::Connection&)>& daOutra,
+                                          const std::function<void(exq::db::Connection&)>& acao) {
+        QString recusa;
+        exq::db::Connection& aOutra = outra();
+        exq::db::Transaction segura(aOutra);
+        daOutra(aOutra);
+        std::thread estaEstacao([&] {
+            try {
+                exq::db::Connection conn(QStringLiteral("esta_estacao"));
+                conn.open(testDatabase().settings());
+                estacao(conn);
+                acao(conn);
+            } catch (const exq::service_orders::ParcelasRecusadas& e) {
+                recusa = e.text();
+            } catch (const std::exception& e) {
+                recusa = QStringLiteral("(other error) ") + QString::fromUtf8(e.what());
+            }
+        });
+        if (engine() == exq::db::Engine::Postgres)
+            exq::test::EsperaAte(
+                [&] {
+                    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                                      "current_database() AND wait_event_type = 'Lock'"))
+                               .toInt() > 0;
+                },
+                QStringLiteral("this workstation waiting for the order"), std::chrono::seconds(20));
+        segura.commit();
+        estaEstacao.join();
+        return recusa;
+    };
+
+    // A plan launched there: this one's plan is refused, the other's stands whole.
+    EXPECT_EQ(enquantoAOutraSegura(
+                  [&](exq::db::Connection& o) {
+                      exq::service_orders::LancaPlanoDaOS(o, os_, Money::fromCents(100000), plano(2, 50000),
+                                                          QStringLiteral("OUTRO"));
+                  },
+                  [&](exq::db::Connection& c) {
+                      exq::service_orders::LancaPlanoDaOS(c, os_, Money::fromCents(100000), plano(3, 20000),
+                                                          QStringLiteral("ESTA"));
+                  }),
+              QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de Serviço.\r\n"
+                             "Faça o lançamento manualmente."));
+    EXPECT_EQ(guardadas(), (QStringList{QStringLiteral("001=500.00"), QStringLiteral("002=500.00")}));
+
+    // An instalment added there: this one keeps to the balance it leaves, and numbers after it.
+    exq::test::RemoveFaturas(db());
+    const auto inclui = [&](qint64 centavos) {
+        return [this, centavos](exq::db::Connection& c) {
+            exq::service_orders::IncluiParcelaNaOS(c, inclusao(centavos), c.name());
+        };
+    };
+    EXPECT_EQ(enquantoAOutraSegura(inclui(70000), inclui(40000)),
+              QStringLiteral("O valor da parcela passa do saldo a ser parcelado, que agora é de R$ 300,00: outro "
+                             "usuário lançou parcelas nesta OS. A lista foi atualizada."));
+    EXPECT_EQ(documentos(), QStringList{QStringLiteral("001/321001")});
+    EXPECT_EQ(enquantoAOutraSegura(inclui(10000), inclui(10000)), QString());
+    EXPECT_EQ(documentos(),
+              (QStringList{QStringLiteral("001/321001"), QStringLiteral("002/321002"), QStringLiteral("003/321003")}));
+
+    // The last instalment deleted here while the other adds one after it: refused, nothing deleted.
+    const int ultima =
+        db().scalar(QStringLiteral("SELECT MAX(idFatura) FROM funFaturaOS WHERE idOS = :o"), {{":o", os_}}).toInt();
+    EXPECT_EQ(enquantoAOutraSegura(inclui(10000),
+                                   [&](exq::db::Connection& c) {
+                                       exq::service_orders::ExcluiParcelasDaOS(c, os_, {ultima},
+                                                                               QStringLiteral("ESTA"));
+                                   }),
+              exq::service_orders::kParcelaAlteradaPorOutro);
+    EXPECT_EQ(documentos(), (QStringList{QStringLiteral("001/321001"), QStringLiteral("002/321002"),
+                                         QStringLiteral("003/321003"), QStringLiteral("004/321004")}));
+    EXPECT_EQ(somaGuardada(), Money::fromCents(100000));
 }
 
 TEST_P(ParcelasEmDuasEstacoes, AnInclusionConfirmedAfterTheOtherWorkstationsKeepsToTheBalanceAndNumbersAfterIt)

@@ -515,22 +515,27 @@ bool AbaParcelas::ValidaDadosCobranca()
 }
 
 QList<FalhaBoletoDaOS> AbaParcelas::GeraBoletos(const OrdemDasParcelas& ordem,
-                                                const QList<ParcelaDaOSGravada>& parcelas)
+                                                const QList<ParcelaDaOSGravada>& parcelas,
+                                                const std::optional<RotaDeBoletos>& rota)
 {
-    return GeraBoletosDasParcelasOS(DM->ADOConnection1, parcelas, ordem.pagador.idFilialEmite, ordem.pagador);
+    return GeraBoletosDasParcelasOS(DM->ADOConnection1, parcelas, ordem.pagador.idFilialEmite, ordem.pagador, rota);
 }
 
 void AbaParcelas::btnGerarParcelasClick()
 {
-    // The order and the count of its instalments, sent to the server together.
+    // The order, the count of its instalments and where its boletos go (its destination branch's
+    // account or bank), sent to the server together.
     std::optional<exq::db::ReadsAhead> antes;
     antes.emplace(DM->ADOConnection1,
-                  QList<exq::db::Connection::Statement>{LeituraDaOrdem(Host.idOS()), LeituraDasLancadas(Host.idOS())});
+                  QList<exq::db::Connection::Statement>{LeituraDaOrdem(Host.idOS()), LeituraDasLancadas(Host.idOS()),
+                                                        LeituraDaRotaDaOS(Host.idOS())});
     const OrdemDasParcelas ordem = LeOrdem();
     if (!PodeAlterar(kDireitoGerarParcelas, QStringLiteral("gerar"), ordem))
         return;
     const exq::db::Connection::Statement contagem = LeituraDasLancadas(ordem.idOS);
     const int lancadas = DM->ADOConnection1.scalar(contagem.sql, contagem.params).toInt();
+    const exq::db::Connection::Statement leituraDaRota = LeituraDaRotaDaOS(ordem.idOS);
+    const RotaDeBoletos rota = RotaLida(exq::db::Query(DM->ADOConnection1, leituraDaRota.sql, leituraDaRota.params));
     antes.reset();
     if (lancadas >= 1) {
         Local->MSG_OK(QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de Serviço.\r\n"
@@ -569,7 +574,7 @@ void AbaParcelas::btnGerarParcelasClick()
         return;
     }
     // One message for the batch, naming the instalments left without a boleto and why.
-    const QString semBoleto = MensagemBoletosNaoGerados(GeraBoletos(ordem, lancadasAgora));
+    const QString semBoleto = MensagemBoletosNaoGerados(GeraBoletos(ordem, lancadasAgora, rota));
     if (!semBoleto.isEmpty())
         Local->MSG_OK(semBoleto, true);
     // The list as it stands now (the order had no instalments before these) and their boletos,

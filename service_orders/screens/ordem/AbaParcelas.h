@@ -134,7 +134,8 @@ private:
     bool PodeAlterar(qint64 direito, const QString& acao, const OrdemDasParcelas& ordem);
     // Generates the boletos of new instalments at the destination branch's bank (or its own
     // account) after they were committed; the instalments left without one, with the reason.
-    QList<FalhaBoletoDaOS> GeraBoletos(const OrdemDasParcelas& ordem, const QList<ParcelaDaOSGravada>& parcelas);
+    QList<FalhaBoletoDaOS> GeraBoletos(const OrdemDasParcelas& ordem, const QList<ParcelaDaOSGravada>& parcelas,
+                                       const std::optional<RotaDeBoletos>& rota = std::nullopt);
     // An instalment due more than 90 whole days before the server's date.
     bool VencidaHaMaisDe90Dias(const TParcelaOS& parcela) const;
     // Shows the tab with the list focused.
