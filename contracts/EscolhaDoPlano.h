@@ -4,6 +4,7 @@
 // dialogs let the user choose, and it gets back the dated instalments to launch.
 
 #include "contracts/PlanoDePagamento.h"
+#include "platform/db/Connection.h"
 
 #include <QDate>
 #include <QList>
@@ -28,6 +29,12 @@ struct PlanoEscolhido {
 
 // Shows "Plano de Pagamento" modally and gives the user's choice.
 PlanoEscolhido EscolhePlanoDePagamento(const PedidoDePlano& pedido, QWidget* parent = nullptr);
+
+// The one read of "Plano de Pagamento" for an order of a plan member (`flAssociado`) or not, as
+// the dialog runs it when it opens (the methods the user is offered, the boleto limits, the cash
+// method): a screen sends it with its own reads ahead of the dialog (db::ReadsAhead) and keeps
+// the scope alive while the dialog opens.
+db::Connection::Statement LeituraDoPlanoDePagamento(bool flAssociado);
 
 // Shows "Forma de Pagamento" modally; the chosen method's key, nothing when cancelled.
 std::optional<int> EscolheFormaDePagamento(QWidget* parent = nullptr);

@@ -108,28 +108,8 @@ void TfrmPlanoDePagamento::FormShow()
 
 QList<exq::contracts::FormaDePagamentoDoPlano> TfrmPlanoDePagamento::LeOpcoes()
 {
-    // One statement: the methods offered, each a row, and on every row (also the one row there
-    // is when none is offered) the boleto limits and the cash method the instalments' down
-    // payment takes; the lowest key of a limit's name is the one the parameters screen edits.
-    QString metodos = QStringLiteral("F.flDesativado = 0 AND F.flExequorio = 1");
-    if (!Local->TemDireito(kDireitoFormasRestritas))
-        metodos += QStringLiteral(" AND F.idFormaPagamento NOT IN (21, 6)");
-    const QString especie = QStringLiteral("FROM tbgFormaPagamento E WHERE fnFold(E.nmFormaPagamento) = "
-                                           "fnFold(:especie) ORDER BY E.idFormaPagamento LIMIT 1");
-    const QString sql =
-        QStringLiteral("SELECT (SELECT P.vlReal FROM cntParametro P WHERE P.nmParametro = :minimo ORDER BY "
-                       "P.idParametro LIMIT 1) AS vlMinimoBoleto, (SELECT P.vlInteger FROM cntParametro P WHERE "
-                       "P.nmParametro = :maximo ORDER BY P.idParametro LIMIT 1) AS qtMaximaBoletos, "
-                       "(SELECT E.idFormaPagamento %1) AS idEspecie, (SELECT E.nmFormaPagamento %1) AS nmEspecie, "
-                       "F.idFormaPagamento, F.nmFormaPagamento, F.qtMaximaDeParcelas, F.flExigeCPF "
-                       "FROM (SELECT 1 AS um) U LEFT JOIN tbgFormaPagamento F ON %2 "
-                       "ORDER BY fnFold(F.nmFormaPagamento), F.nmFormaPagamento")
-            .arg(especie, metodos);
-    const exq::contracts::ChavesDosLimites chaves = exq::contracts::ChavesDosLimitesDeBoleto(flAssociado);
-    exq::db::Query q(DM->ADOConnection1, sql,
-                     {{QStringLiteral(":minimo"), chaves.minimo},
-                      {QStringLiteral(":maximo"), chaves.maximo},
-                      {QStringLiteral(":especie"), QStringLiteral("ESPÉCIE")}});
+    const exq::db::Connection::Statement leitura = exq::contracts::LeituraDoPlanoDePagamento(flAssociado);
+    exq::db::Query q(DM->ADOConnection1, leitura.sql, leitura.params);
     QList<exq::contracts::FormaDePagamentoDoPlano> formas;
     bool primeira = true;
     while (q.next()) {
@@ -362,6 +342,30 @@ bool TfrmEscolherFormaPagamento::FormKeyDown(QKeyEvent* event)
 // --- the order screen's interface ---
 
 namespace exq::contracts {
+
+db::Connection::Statement LeituraDoPlanoDePagamento(bool flAssociado)
+{
+    // One statement: the methods offered, each a row, and on every row (also the one row there
+    // is when none is offered) the boleto limits and the cash method the instalments' down
+    // payment takes; the lowest key of a limit's name is the one the parameters screen edits.
+    QString metodos = QStringLiteral("F.flDesativado = 0 AND F.flExequorio = 1");
+    if (!Local->TemDireito(kDireitoFormasRestritas))
+        metodos += QStringLiteral(" AND F.idFormaPagamento NOT IN (21, 6)");
+    const QString especie = QStringLiteral("FROM tbgFormaPagamento E WHERE fnFold(E.nmFormaPagamento) = "
+                                           "fnFold(:especie) ORDER BY E.idFormaPagamento LIMIT 1");
+    const ChavesDosLimites chaves = ChavesDosLimitesDeBoleto(flAssociado);
+    return {QStringLiteral("SELECT (SELECT P.vlReal FROM cntParametro P WHERE P.nmParametro = :minimo ORDER BY "
+                           "P.idParametro LIMIT 1) AS vlMinimoBoleto, (SELECT P.vlInteger FROM cntParametro P WHERE "
+                           "P.nmParametro = :maximo ORDER BY P.idParametro LIMIT 1) AS qtMaximaBoletos, "
+                           "(SELECT E.idFormaPagamento %1) AS idEspecie, (SELECT E.nmFormaPagamento %1) AS nmEspecie, "
+                           "F.idFormaPagamento, F.nmFormaPagamento, F.qtMaximaDeParcelas, F.flExigeCPF "
+                           "FROM (SELECT 1 AS um) U LEFT JOIN tbgFormaPagamento F ON %2 "
+                           "ORDER BY fnFold(F.nmFormaPagamento), F.nmFormaPagamento")
+                .arg(especie, metodos),
+            {{QStringLiteral(":minimo"), chaves.minimo},
+             {QStringLiteral(":maximo"), chaves.maximo},
+             {QStringLiteral(":especie"), QStringLiteral("ESPÉCIE")}}};
+}
 
 PlanoEscolhido EscolhePlanoDePagamento(const PedidoDePlano& pedido, QWidget* parent)
 {

@@ -869,12 +869,12 @@ TEST_P(AcoesDasParcelas, APlanWithBoletosFromADistantDeskKeepsToItsRoundTrips)
               (QStringList{QStringLiteral("001=300.00"), QStringLiteral("002=300.00"), QStringLiteral("003=300.00")}));
     for (const exq::service_orders::TParcelaOS& p : aba()->Parcelas())
         EXPECT_GT(p.idBoleto, 0) << p.cdReferencia.toStdString();
-    // The order, its count and its boletos' route read together; the plan dialog's one read; the
-    // order taken and checked in one round trip, then every invoice with its copy in one
+    // The order, its count, its boletos' route and the plan dialog's read together; the order
+    // taken and checked in one round trip, then every invoice with its copy in one
     // statement, every link with its history line in another, the commit; the boletos of one bank
     // as one set: one read drawing their numbers, one statement storing them with their
     // movements, the commit; the list and its boletos read together.
-    EXPECT_LE(idasEVoltas, 11);
+    EXPECT_LE(idasEVoltas, 10);
 
     // Again in the session, on the same order once its instalments were removed: what the
     // session learnt the first time (the columns' sizes) is not read again.
@@ -890,7 +890,7 @@ TEST_P(AcoesDasParcelas, APlanWithBoletosFromADistantDeskKeepsToItsRoundTrips)
               (QStringList{QStringLiteral("001=300.00"), QStringLiteral("002=300.00"), QStringLiteral("003=300.00")}));
     for (const exq::service_orders::TParcelaOS& p : aba()->Parcelas())
         EXPECT_GT(p.idBoleto, 0) << p.cdReferencia.toStdString();
-    EXPECT_LE(deNovo, 10);
+    EXPECT_LE(deNovo, 9);
     frm.reset();
     db().close();
 }

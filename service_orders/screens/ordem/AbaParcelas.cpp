@@ -524,11 +524,18 @@ QList<FalhaBoletoDaOS> AbaParcelas::GeraBoletos(const OrdemDasParcelas& ordem,
 void AbaParcelas::btnGerarParcelasClick()
 {
     // The order, the count of its instalments and where its boletos go (its destination branch's
-    // account or bank), sent to the server together.
+    // account or bank), sent to the server together. On PostgreSQL the plan dialog's read goes
+    // with them, for a plan member's order and for a private one (which it is comes in the same
+    // round trip), and the reads ahead stay while the dialog opens, which takes its own. SQLite
+    // has no round trip to save, and a read left unread there would hold the database's read
+    // lock while the dialog is open.
+    const bool comOPlano = DM->ADOConnection1.engine() == exq::db::Engine::Postgres;
+    QList<exq::db::Connection::Statement> leituras{LeituraDaOrdem(Host.idOS()), LeituraDasLancadas(Host.idOS()),
+                                                   LeituraDaRotaDaOS(Host.idOS())};
+    if (comOPlano)
+        leituras << exq::contracts::LeituraDoPlanoDePagamento(false) << exq::contracts::LeituraDoPlanoDePagamento(true);
     std::optional<exq::db::ReadsAhead> antes;
-    antes.emplace(DM->ADOConnection1,
-                  QList<exq::db::Connection::Statement>{LeituraDaOrdem(Host.idOS()), LeituraDasLancadas(Host.idOS()),
-                                                        LeituraDaRotaDaOS(Host.idOS())});
+    antes.emplace(DM->ADOConnection1, leituras);
     const OrdemDasParcelas ordem = LeOrdem();
     if (!PodeAlterar(kDireitoGerarParcelas, QStringLiteral("gerar"), ordem))
         return;
@@ -536,7 +543,6 @@ void AbaParcelas::btnGerarParcelasClick()
     const int lancadas = DM->ADOConnection1.scalar(contagem.sql, contagem.params).toInt();
     const exq::db::Connection::Statement leituraDaRota = LeituraDaRotaDaOS(ordem.idOS);
     const RotaDeBoletos rota = RotaLida(exq::db::Query(DM->ADOConnection1, leituraDaRota.sql, leituraDaRota.params));
-    antes.reset();
     if (lancadas >= 1) {
         Local->MSG_OK(QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de Serviço.\r\n"
                                      "Faça o lançamento manualmente."),
@@ -548,8 +554,11 @@ void AbaParcelas::btnGerarParcelasClick()
         Local->MSG_OK(QStringLiteral("Não há saldo a ser pago. O valor total é Zero!"), true);
         return;
     }
+    if (!comOPlano)
+        antes.reset();
     const exq::contracts::PlanoEscolhido plano = exq::contracts::EscolhePlanoDePagamento(
         {.idOS = ordem.idOS, .dtOS = ordem.dtOS, .vlTotalOS = vlTotal, .flAssociado = ordem.flAssociado}, Host.Tela());
+    antes.reset();
     if (!plano.confirmado || plano.Parcelas.isEmpty())
         return;
     if (plano.flExigeCPF && !ValidaDadosCobranca())
