@@ -50,7 +50,7 @@ exq::CheckList* listaTipoAtendimento(const char* nome, QWidget* pai)
 
 QCheckBox* todosTipoAtendimento(const char* nome, QWidget* pai)
 {
-    auto* caixa = new QCheckBox(QStringLiteral("Todos"), pai);
+    auto* caixa = new QCheckBox(QStringLiteral("Marcar / Desmarcar Todos"), pai);
     caixa->setObjectName(QString::fromLatin1(nome));
     return caixa;
 }
