@@ -66,19 +66,21 @@ QStringList TabelasLidas(const QString& sql)
     return tabelas;
 }
 
-std::shared_ptr<const LinhasLidas> LeDaSessao(exq::db::Connection& conexao, const QString& sql,
-                                              const exq::db::SqlParams& params)
+namespace {
+
+// The rows kept for `chave` when they are still the session's current ones.
+std::shared_ptr<const LinhasLidas> guardadaAtual(const exq::db::Connection& conexao, const QString& chave)
 {
-    const QStringList tabelas = TabelasLidas(sql);
-    const QString chave = chaveDe(sql, params);
-    if (!tabelas.isEmpty()) {
-        const QMutexLocker trava(&guarda);
-        const auto it = guardadas().constFind(chave);
-        if (it != guardadas().cend() && it->sessao == conexao.session() && it->marca == conexao.writeStamp(it->tabelas))
-            return it->linhas;
-    }
+    const QMutexLocker trava(&guarda);
+    const auto it = guardadas().constFind(chave);
+    if (it != guardadas().cend() && it->sessao == conexao.session() && it->marca == conexao.writeStamp(it->tabelas))
+        return it->linhas;
+    return nullptr;
+}
+
+std::shared_ptr<const LinhasLidas> linhasDe(exq::db::Query& q)
+{
     auto lidas = std::make_shared<LinhasLidas>();
-    exq::db::Query q(conexao, sql, params);
     const int colunas = q.columnCount();
     const QSqlRecord registro = q.record();
     for (int i = 0; i < colunas; ++i)
@@ -90,13 +92,63 @@ std::shared_ptr<const LinhasLidas> LeDaSessao(exq::db::Connection& conexao, cons
             linha << q.value(i);
         lidas->linhas << linha;
     }
-    if (tabelas.isEmpty())
-        return lidas;
+    return lidas;
+}
+
+void guardaLidas(const exq::db::Connection& conexao, const QString& chave, const QStringList& tabelas,
+                 std::shared_ptr<const LinhasLidas> lidas)
+{
     const QMutexLocker trava(&guarda);
     if (guardadas().size() >= kMaximoGuardadas)
         guardadas().clear();
-    guardadas().insert(chave, Guardada{conexao.session(), conexao.writeStamp(tabelas), tabelas, lidas});
+    guardadas().insert(chave, Guardada{conexao.session(), conexao.writeStamp(tabelas), tabelas, std::move(lidas)});
+}
+
+} // namespace
+
+std::shared_ptr<const LinhasLidas> LeDaSessao(exq::db::Connection& conexao, const QString& sql,
+                                              const exq::db::SqlParams& params)
+{
+    const QStringList tabelas = TabelasLidas(sql);
+    const QString chave = chaveDe(sql, params);
+    if (!tabelas.isEmpty()) {
+        if (auto guardada = guardadaAtual(conexao, chave))
+            return guardada;
+    }
+    exq::db::Query q(conexao, sql, params);
+    auto lidas = linhasDe(q);
+    if (!tabelas.isEmpty())
+        guardaLidas(conexao, chave, tabelas, lidas);
     return lidas;
+}
+
+void LeJuntasDaSessao(exq::db::Connection& conexao, const QList<exq::db::Connection::Statement>& leituras)
+{
+    // Only what the session keeps and does not hold yet, each once.
+    QList<exq::db::Connection::Statement> faltam;
+    QStringList chaves;
+    for (const exq::db::Connection::Statement& leitura : leituras) {
+        const QString chave = chaveDe(leitura.sql, leitura.params);
+        if (TabelasLidas(leitura.sql).isEmpty() || chaves.contains(chave) || guardadaAtual(conexao, chave))
+            continue;
+        faltam << leitura;
+        chaves << chave;
+    }
+    if (faltam.size() < 2)
+        return; // one alone costs its reader the same round trip
+    std::vector<exq::db::Connection::Lease> lidas;
+    try {
+        lidas = conexao.runTogether(faltam);
+    } catch (const exq::db::DbError&) {
+        // Within a transaction the failure ended it: the readers would meet that instead.
+        if (conexao.transactionDepth() > 0)
+            throw;
+        return;
+    }
+    for (qsizetype i = 0; i < faltam.size(); ++i) {
+        exq::db::Query q(std::move(lidas[static_cast<std::size_t>(i)]));
+        guardaLidas(conexao, chaves.at(i), TabelasLidas(faltam.at(i).sql), linhasDe(q));
+    }
 }
 
 } // namespace exq::lists

@@ -8,6 +8,7 @@
 // rollback or a script, or on another session. Other desks' changes show from the next session.
 // A statement over a view or a function is read every time: the tables behind it are not named
 // in its text.
+#include "platform/db/Connection.h"
 #include "platform/db/SqlValue.h"
 
 #include <QList>
@@ -15,10 +16,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
-
-namespace exq::db {
-class Connection;
-}
 
 namespace exq::lists {
 
@@ -33,6 +30,12 @@ struct LinhasLidas {
 // A failing statement throws exq::db::DbError and keeps nothing.
 std::shared_ptr<const LinhasLidas> LeDaSessao(exq::db::Connection& conexao, const QString& sql,
                                               const exq::db::SqlParams& params = {});
+
+// Reads those of `leituras` the session does not keep yet together (one round trip on
+// PostgreSQL), and keeps them, for the readers that follow (LeDaSessao): a screen about to fill
+// several kept lists names them first. A failure outside a transaction keeps nothing and throws
+// nothing: each reader meets its error where it reads, as before.
+void LeJuntasDaSessao(exq::db::Connection& conexao, const QList<exq::db::Connection::Statement>& leituras);
 
 // The tables a statement reads (lower case, without a catalog); empty when it reads a view or a
 // function, or names no table.

@@ -1283,6 +1283,10 @@ bool isPlainRead(const QString& sql)
 
 } // namespace
 
+namespace {
+bool sameValues(const SqlParams& a, const SqlParams& b);
+} // namespace
+
 std::vector<Connection::Lease> Connection::runTogether(const QList<Statement>& statements)
 {
     if (!isOpen())
@@ -1290,9 +1294,21 @@ std::vector<Connection::Lease> Connection::runTogether(const QList<Statement>& s
     std::vector<Lease> leases;
     leases.reserve(static_cast<std::size_t>(statements.size()));
     auto* postgres = engine_ == Engine::Postgres ? dynamic_cast<PostgresDriver*>(database().driver()) : nullptr;
-    const bool together =
-        postgres && statements.size() > 1 && !ahead_ &&
-        std::all_of(statements.cbegin(), statements.cend(), [](const Statement& s) { return isPlainRead(s.sql); });
+    // Within a ReadsAhead scope a statement it holds is its reader's to take: then one by one, as
+    // alone; other reads still go together.
+    const auto heldAhead = [this](const Statement& s) {
+        if (!ahead_ || ahead_->session_ != session_ || ahead_->writes_ != everyWrite_)
+            return false;
+        for (qsizetype i = 0; i < ahead_->statements_.size(); ++i) {
+            if (ahead_->results_[static_cast<std::size_t>(i)] && ahead_->statements_[i].sql == s.sql &&
+                sameValues(ahead_->statements_[i].params, s.params))
+                return true;
+        }
+        return false;
+    };
+    const bool together = postgres && statements.size() > 1 &&
+                          std::all_of(statements.cbegin(), statements.cend(),
+                                      [&](const Statement& s) { return isPlainRead(s.sql) && !heldAhead(s); });
     if (!together) {
         // One after another: each its own result, and the first failure thrown (the leases
         // taken so far end with it).

@@ -125,6 +125,51 @@ TEST_P(LeiturasDaSessao, AViewOrAFunctionIsReadEveryTime)
     EXPECT_TRUE(lists::TabelasLidas(QStringLiteral("SELECT X.a FROM fnLista(:p) X")).isEmpty());
 }
 
+// Lists a screen is about to fill, read together beforehand: each reader then finds its rows kept,
+// as read; what was kept already is not read again; nothing over a view is kept.
+TEST_P(LeiturasDaSessao, ListsReadTogetherAreKeptForTheirReaders)
+{
+    const QString porChave = QStringLiteral("SELECT idCor, nmCor FROM tstCorSessao WHERE idCor = :id");
+    const QString visao = QStringLiteral("SELECT idCor, nmCor FROM vwCorSessao ORDER BY idCor");
+    const auto todas = le();
+    lists::LeJuntasDaSessao(
+        db(),
+        {{cores(), {}}, {porChave, {{":id", 1}}}, {porChave, {{":id", 2}}}, {porChave, {{":id", 2}}}, {visao, {}}});
+    EXPECT_EQ(le(), todas) << "kept before: not read again";
+    const auto um = lists::LeDaSessao(db(), porChave, {{":id", 1}});
+    const auto dois = lists::LeDaSessao(db(), porChave, {{":id", 2}});
+    EXPECT_EQ(nomes(*um), QStringList{QStringLiteral("AZUL")});
+    EXPECT_EQ(nomes(*dois), QStringList{QStringLiteral("VERDE")});
+    EXPECT_EQ(lists::LeDaSessao(db(), porChave, {{":id", 1}}), um) << "kept as read together";
+    EXPECT_EQ(lists::LeDaSessao(db(), porChave, {{":id", 2}}), dois);
+    EXPECT_NE(le(visao), le(visao));
+
+    // A write to a table read: read together again, and the readers see the write.
+    db().exec(QStringLiteral("UPDATE tstCorSessao SET nmCor = 'ANIL' WHERE idCor = 1"));
+    lists::LeJuntasDaSessao(db(), {{cores(), {}}, {porChave, {{":id", 1}}}});
+    const auto depois = le();
+    EXPECT_EQ(nomes(*depois), (QStringList{QStringLiteral("ANIL"), QStringLiteral("VERDE")}));
+    EXPECT_EQ(le(), depois);
+    EXPECT_EQ(nomes(*lists::LeDaSessao(db(), porChave, {{":id", 1}})), QStringList{QStringLiteral("ANIL")});
+}
+
+// A failure among the reads: outside a transaction nothing is kept and each reader meets its own
+// error where it reads; within one it is thrown, the failure having ended the transaction.
+TEST_P(LeiturasDaSessao, AFailureAmongListsReadTogetherKeepsNothing)
+{
+    const QString falta = QStringLiteral("SELECT idCor FROM tstCorQueNaoExiste ORDER BY idCor");
+    const QString porChave = QStringLiteral("SELECT idCor, nmCor FROM tstCorSessao WHERE idCor = :id");
+    EXPECT_NO_THROW(lists::LeJuntasDaSessao(db(), {{porChave, {{":id", 1}}}, {falta, {}}, {cores(), {}}}));
+    const auto um = lists::LeDaSessao(db(), porChave, {{":id", 1}});
+    EXPECT_EQ(nomes(*um), QStringList{QStringLiteral("AZUL")});
+    EXPECT_EQ(nomes(*le()), (QStringList{QStringLiteral("AZUL"), QStringLiteral("VERDE")}));
+    EXPECT_THROW(lists::LeDaSessao(db(), falta), DbError);
+
+    db().exec(QStringLiteral("UPDATE tstCorSessao SET nmCor = 'ANIL' WHERE idCor = 2"));
+    Transaction t(db());
+    EXPECT_THROW(lists::LeJuntasDaSessao(db(), {{porChave, {{":id", 2}}}, {falta, {}}}), DbError);
+}
+
 TEST(TabelasLidas, AreTheTablesAfterFromAndJoinInLowerCaseWithoutCatalog)
 {
     EXPECT_EQ(lists::TabelasLidas(QStringLiteral("SELECT M.idPessoa, P.nmPessoa FROM FunMedico M CROSS JOIN "

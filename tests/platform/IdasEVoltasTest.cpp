@@ -236,6 +236,28 @@ TEST_P(IdasEVoltas, ReadsSentTogetherCostOneRoundTrip)
               1)
         << "read ahead, taken by their readers";
     EXPECT_EQ(idasEVoltas(leTodas), 3) << "each alone";
+    // Within a scope, reads it does not hold still go together; one it holds is its reader's.
+    const QList<Connection::Statement> outras{
+        {QStringLiteral("SELECT nome AS n FROM tstIda WHERE id = :id"), {{":id", 0}}},
+        {QStringLiteral("SELECT COUNT(*) AS qt FROM tstIda WHERE id >= :de"), {{":de", 1}}},
+    };
+    QStringList lidas;
+    const auto juntas = [&](const QList<Connection::Statement>& statements) {
+        for (Connection::Lease& lease : db().runTogether(statements)) {
+            Query q(std::move(lease));
+            while (q.next())
+                lidas << q.value(0).toString();
+        }
+    };
+    EXPECT_EQ(idasEVoltas([&] {
+                  ReadsAhead antes(db(), leituras);
+                  juntas(outras);
+                  juntas({leituras.at(0), outras.at(1)});
+              }),
+              3)
+        << "read ahead; two others together; one held with one not: one by one";
+    EXPECT_EQ(lidas,
+              (QStringList{QStringLiteral("ZÉ"), QStringLiteral("0"), QStringLiteral("ZÉ"), QStringLiteral("0")}));
     // Within a scope planned Generic: the mode set for the reads and back, with them and the next.
     EXPECT_EQ(idasEVoltas([&] {
                   Connection::GenericPlans genericas(db());

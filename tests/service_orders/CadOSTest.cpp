@@ -19,6 +19,7 @@
 #include "service_orders/screens/ordem/PendentesOS.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/CadOSFixture.h"
+#include "tests/service_orders/OrdemEmOutrosLugares.h"
 #include "tests/support/EsperaContagens.h"
 #include "tests/support/Usuarios.h"
 
@@ -500,6 +501,56 @@ TEST_P(CargaDaTela, AFullOrderFillsItsTabs)
     EXPECT_FALSE(abaVisivel(*frm, frm->tsServicosForaAtuacao));
     EXPECT_TRUE(abaVisivel(*frm, frm->tsItemAuxiliar));
     EXPECT_FALSE(frm->tbsPrincipal->isEnabled());
+}
+
+// An order whose streets lie in places the session has not shown: each cascade shows its street
+// with every level listing its rows; back on the first order its places show as before; a street
+// the program adds to such a neighbourhood is listed the next time an order there is shown.
+TEST_P(CargaDaTela, StreetsInPlacesNewToTheSessionShowEveryLevelsRows)
+{
+    const auto outra = OrdemEmOutrosLugares::insere(db(), solicitante_, Local->idFilialUsuario);
+    const auto linhas = [](const exq::QueryCombo* combo) {
+        QStringList textos;
+        for (int i = combo->temEntradaNula() ? 1 : 0; i < combo->count(); ++i)
+            textos << combo->itemText(i);
+        return textos;
+    };
+    const auto escolhas = [](const exq::service_orders::CascataEndereco* c) {
+        return QStringList{c->estado->currentText(), c->cidade->currentText(), c->bairro->currentText(),
+                           c->logradouro->currentText()};
+    };
+    abre();
+    mostra(os_);
+    mostra(outra.os);
+    const auto* casa = frm->Solicitante->endereco;
+    const auto* velorio = frm->Obito->velorio;
+    EXPECT_EQ(escolhas(casa), (QStringList{QStringLiteral("RJ"), QStringLiteral("NITERÓI"), QStringLiteral("ICARAÍ"),
+                                           QStringLiteral("RUA MORAES E VALE")}));
+    EXPECT_EQ(escolhas(velorio), (QStringList{QStringLiteral("RJ"), QStringLiteral("NITERÓI"), QStringLiteral("INGÁ"),
+                                              QStringLiteral("RUA PRESIDENTE PEDREIRA")}));
+    EXPECT_EQ(frm->Solicitante->EdtCEPSolicitante->Texto(), QStringLiteral("24220-000"));
+    EXPECT_EQ(frm->Obito->EdtCEPVelorio->Texto(), QStringLiteral("24210-470"));
+    EXPECT_EQ(linhas(casa->cidade), QStringList{QStringLiteral("NITERÓI")});
+    EXPECT_EQ(linhas(casa->bairro), (QStringList{QStringLiteral("ICARAÍ"), QStringLiteral("INGÁ")}));
+    EXPECT_EQ(linhas(casa->logradouro),
+              (QStringList{QStringLiteral("AVENIDA ROBERTO SILVEIRA"), QStringLiteral("RUA MORAES E VALE")}));
+    EXPECT_EQ(linhas(velorio->bairro), (QStringList{QStringLiteral("ICARAÍ"), QStringLiteral("INGÁ")}));
+    EXPECT_EQ(linhas(velorio->logradouro), QStringList{QStringLiteral("RUA PRESIDENTE PEDREIRA")});
+
+    mostra(os_);
+    EXPECT_EQ(escolhas(casa), (QStringList{QStringLiteral("SP"), QStringLiteral("SÃO PAULO"), QStringLiteral("CENTRO"),
+                                           QStringLiteral("RUA DIREITA")}));
+    EXPECT_EQ(linhas(casa->logradouro), QStringList{QStringLiteral("RUA DIREITA")});
+    EXPECT_EQ(velorio->logradouro->currentText(), QStringLiteral("RUA PERNAMBUCO"));
+
+    db().exec(QStringLiteral("INSERT INTO tbgLogradouro (nmLogradouro, cdCEP, idBairro) VALUES "
+                             "('RUA GAVIÃO PEIXOTO', '24230-100', :b)"),
+              {{":b", outra.casa.idBairro}});
+    mostra(outra.os);
+    EXPECT_EQ(linhas(casa->logradouro),
+              (QStringList{QStringLiteral("AVENIDA ROBERTO SILVEIRA"), QStringLiteral("RUA GAVIÃO PEIXOTO"),
+                           QStringLiteral("RUA MORAES E VALE")}));
+    EXPECT_EQ(casa->logradouro->currentText(), QStringLiteral("RUA MORAES E VALE"));
 }
 
 // Choosing an applicant reaches the instalments' tab, also when the person is refused.

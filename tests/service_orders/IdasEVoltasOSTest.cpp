@@ -2,8 +2,11 @@
 // stands for a distant desk: each one costs the network's round-trip time, so each action has a
 // budget of them.
 #include "service_orders/screens/ordem/AbaRegistroObito.h"
+#include "service_orders/screens/ordem/AbaSolicitante.h"
+#include "service_orders/screens/ordem/CascataEndereco.h"
 #include "tests/service_orders/EscolhasDoObito.h"
 #include "tests/service_orders/ExtrasFixture.h"
+#include "tests/service_orders/OrdemEmOutrosLugares.h"
 #include "tests/support/RelayedDatabase.h"
 
 #include <QLineEdit>
@@ -86,9 +89,10 @@ TEST_P(OSAoLonge, TheOrderListAndAnOrderOpenInAFewRoundTrips)
     // also reads the setting of the death's limits and the written tables' text sizes. BEGIN,
     // savepoints and the plan mode's settings go with the statement after them. An order's own
     // reads (its texts, people, streets, observations, services, lines, credits, certificate)
-    // go to the server together.
+    // go to the server together, and the lists of its streets' places new to the session
+    // together after them.
     EXPECT_LE(lista, 13);
-    EXPECT_LE(ordem, 8);
+    EXPECT_LE(ordem, 3);
     EXPECT_LE(listaDeNovo, 1);
     EXPECT_LE(ordemDeNovo, 1);
     EXPECT_LE(altera, 1);
@@ -96,6 +100,22 @@ TEST_P(OSAoLonge, TheOrderListAndAnOrderOpenInAFewRoundTrips)
     EXPECT_LE(alteraDeNovo, 1);
     EXPECT_LE(gravaDeNovo, 7);
     EXPECT_LE(fecha, 2);
+}
+
+// Another order, its streets in a city and neighbourhoods the session has not shown: its own reads
+// go together, then the lists its addresses' levels show (the state's cities, the city's
+// neighbourhoods, each neighbourhood's streets) together, once for both streets.
+TEST_P(OSAoLonge, AnOrderWithStreetsInPlacesNewToTheSessionOpensInTwoRoundTrips)
+{
+    const auto outra = OrdemEmOutrosLugares::insere(db(), solicitante_, Local->idFilialUsuario);
+    abre();
+    mostra(os_);
+    const auto ordem = idasEVoltas("open another order, its streets new to the session", [&] { mostra(outra.os); });
+    EXPECT_EQ(frm->Solicitante->endereco->logradouro->currentText(), QStringLiteral("RUA MORAES E VALE"));
+    EXPECT_EQ(frm->Obito->velorio->logradouro->currentText(), QStringLiteral("RUA PRESIDENTE PEDREIRA"));
+    EXPECT_LE(ordem, 2);
+    // The first order again: every list it shows is the session's already.
+    EXPECT_LE(idasEVoltas("open the first order again", [&] { mostra(os_); }), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OSAoLonge, ::testing::Values(exq::db::Engine::Postgres), exq::test::engineName);

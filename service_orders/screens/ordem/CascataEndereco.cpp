@@ -1,5 +1,6 @@
 #include "service_orders/screens/ordem/CascataEndereco.h"
 
+#include "core/services/LeiturasDaSessao.h"
 #include "core/uDM.h"
 #include "platform/db/Query.h"
 #include "registries/Public.h"
@@ -37,6 +38,35 @@ QPair<QList<QVariant>, QString> ruaDaLinha(const exq::db::Query& q)
 
 const QHash<int, QPair<QList<QVariant>, QString>>* ruasJuntas = nullptr;
 
+// Each level's rows for the key chosen above it (bound as :pai), kept for the session.
+const QString kEstados = QStringLiteral("SELECT idEstado, sgEstado FROM tbgEstado ORDER BY sgEstado");
+const QString kCidades =
+    QStringLiteral("SELECT idCidade, nmCidade FROM tbgCidade WHERE idEstado = :pai ORDER BY nmCidade");
+const QString kBairros =
+    QStringLiteral("SELECT idBairro, nmBairro FROM tbgBairro WHERE idCidade = :pai ORDER BY nmBairro");
+const QString kLogradouros =
+    QStringLiteral("SELECT idLogradouro, nmLogradouro FROM tbgLogradouro WHERE idBairro = :pai ORDER BY nmLogradouro");
+
+// The lists a cascade reads to show these streets (each given by its levels' keys from the top),
+// read together beforehand where the session does not keep them yet: a street whose city or
+// neighbourhood the session has not shown costs one round trip for all its levels, and the
+// streets of one order one for all, instead of one a level. The keys are bound as the cascade
+// binds its levels' (the chosen key, an int), so that its reads find them kept.
+void leNiveisJuntos(const QList<QList<QVariant>>& ruas)
+{
+    const QList<QString> abaixo{kCidades, kBairros, kLogradouros};
+    QList<exq::db::Connection::Statement> leituras;
+    for (const QList<QVariant>& chaves : ruas) {
+        for (qsizetype nivel = 0; nivel < abaixo.size() && nivel < chaves.size(); ++nivel) {
+            if (exq::db::isNull(chaves.at(nivel)))
+                break;
+            leituras << exq::db::Connection::Statement{abaixo.at(nivel),
+                                                       {{QStringLiteral(":pai"), QVariant(chaves.at(nivel).toInt())}}};
+        }
+    }
+    exq::lists::LeJuntasDaSessao(DM->ADOConnection1, leituras);
+}
+
 // The keys that name a street, each once.
 QList<int> ruasValidas(const QList<int>& chaves)
 {
@@ -70,6 +100,10 @@ CascataEndereco::LogradourosLidosJuntos::LogradourosLidosJuntos(const QList<int>
         for (const int chave : validas)
             if (!lidos_.contains(chave))
                 lidos_.insert(chave, {});
+        QList<QList<QVariant>> niveis;
+        for (const auto& rua : std::as_const(lidos_))
+            niveis << rua.first;
+        leNiveisJuntos(niveis);
     }
     ruasJuntas = &lidos_;
 }
@@ -82,23 +116,15 @@ CascataEndereco::LogradourosLidosJuntos::~LogradourosLidosJuntos()
 CascataEndereco::CascataEndereco(QWidget* pai, const Nomes& nomes, const Prompts& prompts) : QObject(pai)
 {
     estado = combo(pai, nomes.estado, prompts.estado);
-    cascata_.adiciona(estado, QStringLiteral("SELECT idEstado, sgEstado FROM tbgEstado ORDER BY sgEstado"),
-                      QStringLiteral("idEstado"), QStringLiteral("sgEstado"));
+    cascata_.adiciona(estado, kEstados, QStringLiteral("idEstado"), QStringLiteral("sgEstado"));
     cidade = combo(pai, nomes.cidade, prompts.cidade);
-    cascata_.adiciona(
-        cidade, QStringLiteral("SELECT idCidade, nmCidade FROM tbgCidade WHERE idEstado = :pai ORDER BY nmCidade"),
-        QStringLiteral("idCidade"), QStringLiteral("nmCidade"));
+    cascata_.adiciona(cidade, kCidades, QStringLiteral("idCidade"), QStringLiteral("nmCidade"));
     if (nomes.bairro == nullptr || nomes.logradouro == nullptr)
         return;
     bairro = combo(pai, nomes.bairro, prompts.bairro);
-    cascata_.adiciona(
-        bairro, QStringLiteral("SELECT idBairro, nmBairro FROM tbgBairro WHERE idCidade = :pai ORDER BY nmBairro"),
-        QStringLiteral("idBairro"), QStringLiteral("nmBairro"));
+    cascata_.adiciona(bairro, kBairros, QStringLiteral("idBairro"), QStringLiteral("nmBairro"));
     logradouro = combo(pai, nomes.logradouro, prompts.logradouro);
-    cascata_.adiciona(logradouro,
-                      QStringLiteral("SELECT idLogradouro, nmLogradouro FROM tbgLogradouro WHERE idBairro = :pai "
-                                     "ORDER BY nmLogradouro"),
-                      QStringLiteral("idLogradouro"), QStringLiteral("nmLogradouro"));
+    cascata_.adiciona(logradouro, kLogradouros, QStringLiteral("idLogradouro"), QStringLiteral("nmLogradouro"));
 }
 
 CascataEndereco::CascataEndereco(QWidget* pai, const Nomes& nomes) : CascataEndereco(pai, nomes, Prompts()) {}
@@ -122,6 +148,9 @@ QString CascataEndereco::PosicionaLogradouro(int idLogradouro)
                 std::tie(chaves, cep) = ruaDaLinha(q);
         }
     }
+    // A cascade with its street levels reads them all; one of state and city only its cities.
+    if (!chaves.isEmpty())
+        leNiveisJuntos({logradouro ? chaves : chaves.mid(0, 1)});
     // Without a street every level stays on its prompt.
     cascata_.posiciona(chaves.isEmpty() ? QList<QVariant>{QVariant()} : chaves);
     return cep;
