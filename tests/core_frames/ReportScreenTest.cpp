@@ -629,6 +629,61 @@ protected:
     }
 };
 
+// The user of a report whose statement's last rows a gate holds: the first time the preview shows,
+// its page count and whether it was laid out whole are kept and the gate opened; once it is laid
+// out whole, its page count and last page's texts are kept and it is closed. Never seen within a
+// minute, the gate is opened so that the run ends, and the test fails with `falha`.
+class UsuarioDaPrevia {
+public:
+    UsuarioDaPrevia(PorteiraDaLeitura& porteira, const char* falha)
+    {
+        usuario_.setInterval(5);
+        QObject::connect(&usuario_, &QTimer::timeout, [this, &porteira] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* previa = qobject_cast<exq::report::ReportPreview*>(w);
+                if (!previa || !previa->isVisible())
+                    continue;
+                if (antes < 0) {
+                    antes = previa->pageCount();
+                    lidoAntes = previa->laidOut();
+                    porteira.abre();
+                } else if (previa->laidOut()) {
+                    depois = previa->pageCount();
+                    const exq::report::RenderedDocument& doc = previa->document();
+                    for (const exq::report::RenderedItem& item : doc.pages.back().items)
+                        ultimaPagina << doc.textOf(item);
+                    previa->reject();
+                }
+            }
+        });
+        guarda_.setSingleShot(true);
+        guarda_.setInterval(60000);
+        QObject::connect(&guarda_, &QTimer::timeout, [this, &porteira, falha] {
+            if (antes < 0) {
+                ADD_FAILURE() << falha;
+                porteira.abre();
+            }
+        });
+        usuario_.start();
+        guarda_.start();
+    }
+
+    // The report's run is over: nothing more is watched.
+    void para()
+    {
+        usuario_.stop();
+        guarda_.stop();
+    }
+
+    int antes = -1, depois = -1;
+    bool lidoAntes = true;
+    QStringList ultimaPagina;
+
+private:
+    QTimer usuario_;
+    QTimer guarda_;
+};
+
 TEST_P(ReportScreenReadingTest, CancelarInterruptsALongStatementAndLeavesTheScreenAsItWas)
 {
     tela->aguarde = QStringLiteral("Gerando relatório...\nAguarde...");
@@ -857,39 +912,12 @@ TEST_P(ReportScreenReadingTest, ThePreviewShowsItsFirstPageBeforeTheStatementsLa
 {
     PorteiraDaLeitura porteira(db());
     tela->consultaLonga = porteira.consulta();
-    int antes = -1, depois = -1;
-    bool lidoAntes = true;
-    QStringList ultimaPagina;
-    QTimer usuario;
-    usuario.setInterval(5);
-    QObject::connect(&usuario, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* previa = qobject_cast<exq::report::ReportPreview*>(w);
-            if (!previa || !previa->isVisible())
-                continue;
-            if (antes < 0) {
-                antes = previa->pageCount();
-                lidoAntes = previa->laidOut();
-                porteira.abre();
-            } else if (previa->laidOut()) {
-                depois = previa->pageCount();
-                const exq::report::RenderedDocument& doc = previa->document();
-                for (const exq::report::RenderedItem& item : doc.pages.back().items)
-                    ultimaPagina << doc.textOf(item);
-                previa->reject();
-            }
-        }
-    });
-    // Never seen, the held reading would not end: it is let go, and the test fails.
-    QTimer::singleShot(60000, tela.get(), [&] {
-        if (antes < 0) {
-            ADD_FAILURE() << "the preview never showed before the statement's last rows";
-            porteira.abre();
-        }
-    });
-    usuario.start();
+    UsuarioDaPrevia usuario(porteira, "the preview never showed before the statement's last rows");
     tela->Visualizar();
-    usuario.stop();
+    usuario.para();
+    const int antes = usuario.antes, depois = usuario.depois;
+    const bool lidoAntes = usuario.lidoAntes;
+    const QStringList ultimaPagina = usuario.ultimaPagina;
     EXPECT_EQ(dialogs().messages(), QStringList());
     EXPECT_GT(antes, 0);
     EXPECT_FALSE(lidoAntes) << "the rows after the gate were not read yet";
@@ -914,36 +942,11 @@ TEST_P(ReportScreenReadingTest, ALaterStatementIsReadBeforeTheFirstStatementsLas
     tela->consultaLonga = porteira.consulta();
     tela->consultaDasFiliais = QStringLiteral("SELECT nmFilial FROM tbgFilial ORDER BY nmFilial");
     tela->modelo = QStringLiteral("TesteRelatorioDuasConsultas.fr3");
-    int antes = -1;
-    QStringList ultimaPagina;
-    QTimer usuario;
-    usuario.setInterval(5);
-    QObject::connect(&usuario, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* previa = qobject_cast<exq::report::ReportPreview*>(w);
-            if (!previa || !previa->isVisible())
-                continue;
-            if (antes < 0) {
-                antes = previa->pageCount();
-                porteira.abre();
-            } else if (previa->laidOut()) {
-                const exq::report::RenderedDocument& doc = previa->document();
-                for (const exq::report::RenderedItem& item : doc.pages.back().items)
-                    ultimaPagina << doc.textOf(item);
-                previa->reject();
-            }
-        }
-    });
-    // Never seen, the held reading would not end: it is let go, and the test fails.
-    QTimer::singleShot(60000, tela.get(), [&] {
-        if (antes < 0) {
-            ADD_FAILURE() << "the preview never showed before the first statement's last rows";
-            porteira.abre();
-        }
-    });
-    usuario.start();
+    UsuarioDaPrevia usuario(porteira, "the preview never showed before the first statement's last rows");
     tela->Visualizar();
-    usuario.stop();
+    usuario.para();
+    const int antes = usuario.antes;
+    const QStringList ultimaPagina = usuario.ultimaPagina;
     EXPECT_EQ(dialogs().messages(), QStringList());
     EXPECT_GT(antes, 0);
     ASSERT_NE(tela->relatorio(), nullptr);
