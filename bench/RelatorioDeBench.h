@@ -120,15 +120,22 @@ struct PisoAMao {
 // best, each way is a floor and the fastest counts), read bare (goal: at most 1.5x); the same
 // bound statement read bare is printed beside them, to tell the data layer's share from the
 // statement's. Each floor is first checked row for row against ours. All in turns, in one run.
+// A statement that leaves its order to whoever shows its rows (`semOrdem`) is compared on its
+// rows sorted.
 inline void medeContraPisos(const char* engine, const QString& rotulo, db::Connection& c,
                             const reports::ComandoSql& nosso, const QList<PisoAMao>& pisos,
-                            const db::SqlParams& valoresDoPiso, int repeats)
+                            const db::SqlParams& valoresDoPiso, int repeats, bool semOrdem = false)
 {
     const reports::ComandoSql aberto = nosso.expandido();
-    const QStringList nossas = linhasEmTexto(c, nosso.sql, nosso.params);
+    const auto emOrdem = [semOrdem](QStringList linhas) {
+        if (semOrdem)
+            linhas.sort();
+        return linhas;
+    };
+    const QStringList nossas = emOrdem(linhasEmTexto(c, nosso.sql, nosso.params));
     for (const PisoAMao& piso : pisos)
         if (!mesmasLinhas(engine, rotulo + QStringLiteral(" (") + piso.como + u')', nossas,
-                          linhasEmTexto(c, piso.sql, valoresDoPiso)))
+                          emOrdem(linhasEmTexto(c, piso.sql, valoresDoPiso))))
             return;
     int linhas = 0;
     double nossa = 1e300, mesmaNua = 1e300;

@@ -6,7 +6,8 @@
 //   (a) the attendance count for a year, the out-of-area list for a year with its two summaries
 //       and the partner register, each statement built from the screen's filters and read
 //       whole, beside the same bound SQL read whole through the bare Qt driver (goal: at most
-//       1.2x); PostgreSQL's plans;
+//       1.2x); PostgreSQL's plans; and each beside a hand-written floor of the same rows straight
+//       from the tables, checked row for row first (goal: at most 1.5x);
 //   (b) the out-of-area list for a year shown on the screen beside its bare query (goal: 1.5x);
 //   (c) the partner report written whole to PDF (its pages spooled as the preview's export does),
 //       for one region and for all, beside its bare query, with the peak memory of each (flat as
@@ -132,6 +133,122 @@ void ladoALado(const char* engine, const char* rotulo, Connection& c, const std:
         bench::printPlan(c, comando.sql, comando.params);
 }
 
+// The attendance count by hand: the period's orders of the branches the user sees counted per
+// branch, the branch's name joined to the counts.
+QString atendimentoAMao()
+{
+    return QStringLiteral(
+        "SELECT F.idFilial, F.nmFilial, G.qtTelefone, G.qtPessoal\n"
+        "FROM (SELECT O.idFilialCadastro,\n"
+        "             SUM(CASE WHEN O.flAtendimentoPorTelefone = 1 THEN 1 ELSE 0 END) AS qtTelefone,\n"
+        "             SUM(CASE WHEN O.flAtendimentoPorTelefone = 0 THEN 1 ELSE 0 END) AS qtPessoal\n"
+        "      FROM funOS O\n"
+        "      WHERE O.dtOS >= :de AND O.dtOS < :ate\n"
+        "        AND O.idFilialCadastro IN (SELECT S.idFilial FROM segVisibilidadeFilial S\n"
+        "                                   WHERE S.idUsuario = :usuario)\n"
+        "      GROUP BY O.idFilialCadastro) G\n"
+        "JOIN tbgFilial F ON F.idFilial = G.idFilialCadastro\n"
+        "ORDER BY F.nmFilial, F.idFilial");
+}
+
+// The period's out-of-area requests by hand, read first (`primeiro`: kept apart from the joins),
+// then their order and names by key.
+QString solicitacoesAMao(bool primeiro)
+{
+    return QStringLiteral(
+               "WITH S AS %1 (SELECT * FROM funAnaliseOS WHERE dtSolicitacao >= :de AND dtSolicitacao < :ate)\n"
+               "SELECT S.idAnalise, S.idStatus, S.dtSolicitacao, S.dtAtendida, S.TipoSolicitado, S.flPrioridade,\n"
+               "       COALESCE(C.cdContrato, 'Particular') AS cdContrato, O.cdOS, O.dtOS,\n"
+               "       COALESCE(O.idCidadeCorpo, 0) AS idCidadeCorpo, COALESCE(O.idEstadoCorpo, 0) AS idEstadoCorpo,\n"
+               "       CC.nmCidade AS nmCidadeCorpo, EC.sgEstado AS sgEstadoCorpo, C.idContrato, P.nmPessoa,\n"
+               "       UP.nmPessoa AS nmUsuario, PF.dtFalecimento, TS.nmTipoOS, SA.nmStatusAnalise, F.nmFilial,\n"
+               "       FA.nmFilialAdministrativa, R.nmRegional, FU.nmFilial AS nmFilialUsuario, "
+               "SF.nmStatusFinanceiro,\n"
+               "       TRIM(O.dsLocalFalecimento || COALESCE(' , ' || CC.nmCidade || ' - ' || EC.sgEstado, '')) AS "
+               "dsLocalCorpo\n"
+               "FROM S\n"
+               "JOIN funOS O ON O.idOS = S.idOS\n"
+               "JOIN funStatusAnalise SA ON SA.idStatusAnalise = S.idStatus\n"
+               "JOIN tbgPessoa P ON P.idPessoa = O.idPessoaFalecida\n"
+               "JOIN tbgPessoaFisica PF ON PF.idPessoa = O.idPessoaFalecida\n"
+               "JOIN funTipoOS TS ON TS.idTipoOS = O.idTipoOS\n"
+               "JOIN tbgFilial F ON F.idFilial = O.idFilialCadastro\n"
+               "JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = F.idFilialAdministrativa\n"
+               "JOIN tbgRegional R ON R.idRegional = F.idRegional\n"
+               "LEFT JOIN tbgCidade CC ON CC.idCidade = O.idCidadeCorpo\n"
+               "LEFT JOIN tbgEstado EC ON EC.idEstado = O.idEstadoCorpo\n"
+               "LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
+               "LEFT JOIN segUsuario SU ON SU.idPessoa = S.idUsuarioSolicita\n"
+               "LEFT JOIN tbgPessoa UP ON UP.idPessoa = SU.idPessoa\n"
+               "LEFT JOIN tbgFilial FU ON FU.idFilial = SU.idFilial\n"
+               "LEFT JOIN funStatusFinanceiro SF ON SF.idStatusFinanceiroOS = S.idStatusFinanceiro\n"
+               "ORDER BY S.flPrioridade DESC, S.dtSolicitacao, S.idAnalise")
+        .arg(primeiro ? QStringLiteral("MATERIALIZED") : QString());
+}
+
+// The period's requests that the list shows, with `colunas` of their order and branch: only the
+// joins that may leave a request out.
+QString contagemAMao(const QString& colunas, const QString& fim)
+{
+    return QStringLiteral("SELECT %1\n"
+                          "FROM funAnaliseOS S\n"
+                          "JOIN funOS O ON O.idOS = S.idOS\n"
+                          "JOIN funStatusAnalise SA ON SA.idStatusAnalise = S.idStatus\n"
+                          "JOIN tbgPessoaFisica PF ON PF.idPessoa = O.idPessoaFalecida\n"
+                          "JOIN tbgPessoa P ON P.idPessoa = O.idPessoaFalecida\n"
+                          "JOIN funTipoOS TS ON TS.idTipoOS = O.idTipoOS\n"
+                          "JOIN tbgFilial F ON F.idFilial = O.idFilialCadastro\n"
+                          "JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = F.idFilialAdministrativa\n"
+                          "JOIN tbgRegional R ON R.idRegional = F.idRegional\n"
+                          "WHERE S.dtSolicitacao >= :de AND S.dtSolicitacao < :ate\n"
+                          "%2")
+        .arg(colunas, fim);
+}
+
+// The monthly count by hand: the month written in the engine's own format, grouped by the
+// branch's key before its names.
+QString mensalAMao(bool pg)
+{
+    const QString mes = pg ? QStringLiteral("to_char(O.dtOS, 'YYYYMM')") : QStringLiteral("strftime('%Y%m', O.dtOS)");
+    return QStringLiteral("SELECT R.nmRegional, F.nmFilial, G.AnoMes, G.qtOS\n"
+                          "FROM (%1) G\n"
+                          "JOIN tbgFilial F ON F.idFilial = G.idFilialCadastro\n"
+                          "JOIN tbgRegional R ON R.idRegional = F.idRegional")
+        .arg(contagemAMao(QStringLiteral("O.idFilialCadastro, %1 AS AnoMes, COUNT(*) AS qtOS").arg(mes),
+                          QStringLiteral("GROUP BY O.idFilialCadastro, %1").arg(mes)));
+}
+
+// The state shares by hand: counted per state's key, the state's initials joined to the counts.
+QString estadosAMao()
+{
+    return QStringLiteral("SELECT E.sgEstado AS sgEstadoCorpo, SUM(G.qtOS) AS qtOS\n"
+                          "FROM (%1) G\n"
+                          "LEFT JOIN tbgEstado E ON E.idEstado = G.idEstadoCorpo\n"
+                          "GROUP BY E.sgEstado")
+        .arg(contagemAMao(QStringLiteral("O.idEstadoCorpo, COUNT(*) AS qtOS"),
+                          QStringLiteral("GROUP BY O.idEstadoCorpo")));
+}
+
+// The partner register by hand: the address straight from the street, its neighbourhood, city,
+// state and region (no district: the register shows none).
+QString parceirasAMao()
+{
+    return QStringLiteral("SELECT P.idParceira, P.idLogradouro, C.idCidade, P.nmEmpresaParceira, P.cdTelefones,"
+                          " P.cdEmail,\n"
+                          "       P.dsComplemento, P.nnEndereco, L.nmLogradouro, B.nmBairro, L.cdCEP,\n"
+                          "       TRIM(C.nmCidade) || ' - ' || TRIM(E.sgEstado) AS nmCidadeUF,\n"
+                          "       formatarCNPJ(P.cdCNPJ) AS cdCNPJ, BC.nmBanco, P.cdAgencia, P.cdConta, P.cdDigito,"
+                          " P.cdOP\n"
+                          "FROM funEmpresaParceira P\n"
+                          "JOIN tbgLogradouro L ON L.idLogradouro = P.idLogradouro\n"
+                          "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro\n"
+                          "LEFT JOIN tbgCidade C ON C.idCidade = B.idCidade\n"
+                          "LEFT JOIN tbgEstado E ON E.idEstado = C.idEstado\n"
+                          "LEFT JOIN tbgRegiao R ON R.idRegiao = E.idRegiao\n"
+                          "LEFT JOIN funBanco BC ON BC.idBanco = P.idBanco\n"
+                          "ORDER BY R.nmRegiao, E.nmEstado, C.nmCidade, P.nmEmpresaParceira, P.idParceira");
+}
+
 // The floor of the workbook: the same cells of the list by the bare library, constant memory,
 // no style, no summary.
 void planilhaNua(const QTreeWidget& lista, const QString& arquivo)
@@ -186,6 +303,19 @@ void run(const char* engine, const ConnectionSettings& settings)
         engine, "monthly count, a year", c, [&] { return foraDeAtuacao.MontaResumoMensal(); }, true);
     ladoALado(
         engine, "state shares, a year", c, [&] { return foraDeAtuacao.MontaResumoEstado(); }, false);
+    const SqlParams doAno{{":de", QDate(2020, 1, 1)}, {":ate", QDate(2021, 1, 1)}, {":usuario", kUsuario}};
+    bench::medeContraPiso(engine, QStringLiteral("attendance, a year"), c, atendimento.MontaLista(), atendimentoAMao(),
+                          doAno, kRepeats);
+    bench::medeContraPisos(engine, QStringLiteral("out-of-area list, a year"), c, lista(),
+                           {{QStringLiteral("the period's requests kept apart"), solicitacoesAMao(true)},
+                            {QStringLiteral("left to the planner"), solicitacoesAMao(false)}},
+                           doAno, kRepeats);
+    // Both summaries leave their order to the report.
+    bench::medeContraPisos(engine, QStringLiteral("monthly count, a year"), c, foraDeAtuacao.MontaResumoMensal(),
+                           {{QStringLiteral("written by hand"), mensalAMao(c.engine() == Engine::Postgres)}}, doAno,
+                           kRepeats, true);
+    bench::medeContraPisos(engine, QStringLiteral("state shares, a year"), c, foraDeAtuacao.MontaResumoEstado(),
+                           {{QStringLiteral("written by hand"), estadosAMao()}}, doAno, kRepeats, true);
 
     // (b) The list shown.
     const reports::ComandoSql comandoDaLista = lista();
@@ -226,6 +356,8 @@ void run(const char* engine, const ConnectionSettings& settings)
     parceiras.show();
     ladoALado(
         engine, "partner register", c, [&] { return parceiras.MontaRelatorio(true); }, true);
+    bench::medeContraPiso(engine, QStringLiteral("partner register"), c, parceiras.MontaRelatorio(true),
+                          parceirasAMao(), {}, kRepeats);
     for (const bool todas : {false, true}) {
         if (!todas)
             parceiras.cmbRegiao->setCurrentIndex(1);
