@@ -4,9 +4,11 @@
 // server, as scripts/bench.sh sets it) on PostgreSQL, for one month and one year:
 //   (a) the executor and assistant reports' statement, built by its screen and read whole as the
 //       report reads it, beside the same bound SQL read whole through the bare driver (goal: at
-//       most 1.2x), with PostgreSQL's plan showing the payroll joins;
-//   (b) the preview's first page beside a hand-written query of the same rows read bare (goal:
-//       1.5x), with the process's peak memory, which must not grow from the month to the year.
+//       most 1.2x), with PostgreSQL's plan showing the payroll joins, and beside hand-written
+//       floors of the same rows straight from the tables, each checked row for row first (goal:
+//       at most 1.5x the fastest);
+//   (b) the preview's first page beside the floor read bare (goal: 1.5x), with the process's
+//       peak memory, which must not grow from the month to the year.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
@@ -113,28 +115,47 @@ void carrega(report::Report& r, const QString& modelo)
         }
 }
 
-// The hand-written query of the rows a report lists: the same joins and period, literal values.
-QString aMao(bool auxiliar, const Periodo& p)
+// The rows a report lists written by hand, straight from the tables: the period's services of
+// the report's kinds first, then the order, the career, the employee and the branch by key, and
+// the job levels' names grouped once. `materializados` keeps both groups apart from the joins
+// (the way that suits SQLite); without it the planner may fold them in.
+QString aMao(bool auxiliar, bool materializados)
 {
-    const QString pessoa =
-        auxiliar ? QStringLiteral("SPO.idCarreiraAjudante") : QStringLiteral("SPO.idCarreiraExecutante");
-    const QString valor =
-        auxiliar ? QStringLiteral("SPO.vlComissaoAjudante") : QStringLiteral("SPO.vlComissaoExecutante");
+    const QString pessoa = auxiliar ? QStringLiteral("idCarreiraAjudante") : QStringLiteral("idCarreiraExecutante");
     const QString tipos = auxiliar ? QStringLiteral("SP.flAjudaDeCustoAuxiliar = 1 AND SP.flDiaria = 0")
                                    : QStringLiteral("SP.flTanato = 0 AND SP.flDiaria = 0");
-    return QStringLiteral("WITH SPO AS MATERIALIZED (SELECT * FROM funServicoPrestadoOS WHERE dtCadastro >= '%4' "
-                          "AND dtCadastro < '%5') "
-                          "SELECT OS.cdOS, SPO.dtCadastro, SPO.idServicoPrestadoOS, SP.nmServicoPrestado, %1 AS valor, "
-                          "CE.idCarreira, FE.nmFuncionario AS nome, CN.Cargo, FF.nmFilial "
-                          "FROM SPO JOIN funOS OS ON OS.idOS = SPO.idOS "
-                          "JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro "
-                          "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPO.idServicoPrestado AND %2 "
-                          "JOIN dbFolha.folCarreira CE ON CE.idCarreira = %3 "
-                          "JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario "
-                          "JOIN dbFolha.vwCargoNivel CN ON CN.idCargoNivel = CE.idCargoNivel "
-                          "JOIN tbgFilial FF ON FF.idFilial = CE.idFilial "
-                          "ORDER BY nome, SPO.dtCadastro")
-        .arg(valor, tipos, pessoa, QLatin1String(p.de), QLatin1String(p.ate));
+    const QString colunas =
+        auxiliar ? QStringLiteral("SPO.nmServicoPrestado,\n"
+                                  "       CASE WHEN OS.flAnexoCertidao IS NULL OR OS.flAnexoCertidao = 1 "
+                                  "THEN SPO.vlComissaoAjudante ELSE 0 END AS vlComissaoAjudante,\n"
+                                  "       CE.idCarreira AS idAuxilia, FE.nmFuncionario AS Auxilia")
+                 : QStringLiteral("SPO.nmServicoPrestado, SPO.flDesconsideraRedutor,\n"
+                                  "       CASE WHEN OS.flAnexoCertidao IS NULL OR OS.flAnexoCertidao = 1 THEN "
+                                  "CASE WHEN SPO.flComissaoZerada = 1 THEN 0 ELSE SPO.vlComissaoExecutante END "
+                                  "ELSE 0 END AS vlComissaoExecutante,\n"
+                                  "       CE.idCarreira AS idExecutante, FE.nmFuncionario AS Executante");
+    const QString como = materializados ? QStringLiteral("AS MATERIALIZED") : QStringLiteral("AS");
+    return QStringLiteral("WITH SPO %1 (\n"
+                          "    SELECT S.idServicoPrestadoOS, S.idOS, S.dtCadastro, S.%2 AS idCarreira,\n"
+                          "           S.vlComissaoExecutante, S.vlComissaoAjudante, S.flComissaoZerada,\n"
+                          "           SP.nmServicoPrestado, SP.flDesconsideraRedutor\n"
+                          "    FROM funServicoPrestadoOS S\n"
+                          "    JOIN funServicoPrestado SP ON SP.idServicoPrestado = S.idServicoPrestado AND %3\n"
+                          "    WHERE S.dtCadastro >= :de AND S.dtCadastro < :ate),\n"
+                          "CN %1 (\n"
+                          "    SELECT C.idCargoNivel, MIN(CG.nmCargo) AS Cargo\n"
+                          "    FROM dbFolha.folCarreira C JOIN dbFolha.folCargo CG ON CG.idCargo = C.idCargo\n"
+                          "    WHERE C.idCargoNivel IS NOT NULL GROUP BY C.idCargoNivel)\n"
+                          "SELECT OS.cdOS, SPO.dtCadastro, SPO.idServicoPrestadoOS, %4, CN.Cargo, FF.nmFilial\n"
+                          "FROM SPO\n"
+                          "JOIN funOS OS ON OS.idOS = SPO.idOS\n"
+                          "JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro\n"
+                          "JOIN dbFolha.folCarreira CE ON CE.idCarreira = SPO.idCarreira\n"
+                          "JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario\n"
+                          "JOIN CN ON CN.idCargoNivel = CE.idCargoNivel\n"
+                          "JOIN tbgFilial FF ON FF.idFilial = CE.idFilial\n"
+                          "ORDER BY FE.nmFuncionario, SPO.dtCadastro, SPO.idServicoPrestadoOS")
+        .arg(como, pessoa, tipos, colunas);
 }
 
 void run(const char* engine, const ConnectionSettings& settings)
@@ -172,6 +193,13 @@ void run(const char* engine, const ConnectionSettings& settings)
                 ours, bare);
             if (mes && c.engine() == Engine::Postgres)
                 bench::printPlan(c, comando.sql, comando.params);
+            const SqlParams doPiso{{":de", QDate::fromString(QString::fromLatin1(p.de), Qt::ISODate)},
+                                   {":ate", QDate::fromString(QString::fromLatin1(p.ate), Qt::ISODate)}};
+            bench::medeContraPisos(engine, QStringLiteral("%1 report, %2").arg(nome, QLatin1String(p.rotulo)), c,
+                                   comando,
+                                   {{QStringLiteral("both groups kept apart"), aMao(ehAuxiliar, true)},
+                                    {QStringLiteral("left to the planner"), aMao(ehAuxiliar, false)}},
+                                   doPiso, kRepeats);
 
             // The preview's first page, beside the hand-written query of the same rows.
             bench::zeraPico();
@@ -193,8 +221,8 @@ void run(const char* engine, const ConnectionSettings& settings)
                 nossa = std::min(nossa, timer.nsecsElapsed() / 1e6);
             }
             const long pico = bench::picoKb();
-            const QString mao = aMao(ehAuxiliar, p);
-            const double piso = bench::best([&] { bench::bareRows(c, mao, {}, true); }, kRepeats);
+            const QString mao = aMao(ehAuxiliar, c.engine() == Engine::Sqlite);
+            const double piso = bench::best([&] { bench::bareRows(c, mao, doPiso, true); }, kRepeats);
             bench::report(
                 engine,
                 qPrintable(QStringLiteral("%1 preview, %2 (%3 pages)").arg(nome, QLatin1String(p.rotulo)).arg(paginas)),
