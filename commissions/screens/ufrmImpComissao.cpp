@@ -54,7 +54,7 @@ const MembroAjudaDeCusto& MembroExecutante()
         QStringLiteral("SPO.idCarreiraExecutante"),
         QStringLiteral("idExecutante"),
         QStringLiteral("Executante"),
-        QStringLiteral(", SP.flDesconsideraRedutor"),
+        QStringLiteral(", SPO.flDesconsideraRedutor"),
         false,
         true,
         GrupoComissao::Executantes,
@@ -266,41 +266,50 @@ QString TfrmImpComissao::LeRedutor() const
 
 ComandoSql TfrmImpComissao::MontaRelatorio() const
 {
-    // The services of the period are read first, by their registration date: left to itself,
+    // The services of the period are read first, by their registration date, each with its
+    // kind's name, and the job levels' names grouped once apart from the joins: left to itself,
     // SQLite's planner walks the employees by name (the report's order) through every service
-    // each one performed.
+    // each one performed, and with the kinds or the levels joined outside it walks every level
+    // and kind, reading the period's services again for each.
     ReportFilter periodo(QStringLiteral("p"));
-    periodo.periodo(QStringLiteral("dtCadastro"), DataInicial(), DataFinal());
+    periodo.periodo(QStringLiteral("S.dtCadastro"), DataInicial(), DataFinal());
     ReportFilter filtro;
     filtro.escolha(QStringLiteral("F.idRegional"), regional_)
         .escolha(QStringLiteral("F.idFilialAdministrativa"), filialAdm_)
         .escolha(QStringLiteral("OS.idFilialCadastro"), filial_)
-        .escolha(QStringLiteral("SP.idServicoPrestado"), servico_)
+        .escolha(QStringLiteral("SPO.idServicoPrestado"), servico_)
         .escolha(QStringLiteral("CE.idFuncionario"), pessoa_);
     // A performed service without its person's career, or whose career lacks a job level or a
     // branch, is not listed.
-    QString sql =
-        QStringLiteral("WITH SPO AS MATERIALIZED (\n"
-                       "    SELECT * FROM funServicoPrestadoOS\n"
-                       "    WHERE 1 = 1\n") +
-        periodo.texto() +
-        QStringLiteral(")\n"
-                       "SELECT OS.cdOS, SPO.dtCadastro, SPO.idServicoPrestadoOS, SP.nmServicoPrestado%1,\n"
-                       "       %2,\n"
-                       "       CE.idCarreira AS %3, FE.nmFuncionario AS %4, CN.Cargo, FF.nmFilial\n"
-                       "FROM SPO\n"
-                       "JOIN funOS OS ON OS.idOS = SPO.idOS\n"
-                       "JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro\n"
-                       "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPO.idServicoPrestado\n"
-                       "     AND %5\n")
-            .arg(membro_.colunasExtras, membro_.valor, membro_.idPessoa, membro_.nomePessoa, membro_.servicosRelatorio);
+    QString sql = QStringLiteral("WITH SPO AS MATERIALIZED (\n"
+                                 "    SELECT S.*, SP.nmServicoPrestado, SP.flDesconsideraRedutor\n"
+                                 "    FROM funServicoPrestadoOS S\n"
+                                 "    JOIN funServicoPrestado SP ON SP.idServicoPrestado = S.idServicoPrestado\n"
+                                 "         AND %1\n"
+                                 "    WHERE 1 = 1\n")
+                      .arg(membro_.servicosRelatorio) +
+                  periodo.texto() +
+                  QStringLiteral("),\n"
+                                 "CN AS MATERIALIZED (\n"
+                                 "    SELECT C.idCargoNivel, MIN(CG.nmCargo) AS Cargo\n"
+                                 "    FROM dbFolha.folCarreira C\n"
+                                 "    JOIN dbFolha.folCargo CG ON CG.idCargo = C.idCargo\n"
+                                 "    WHERE C.idCargoNivel IS NOT NULL\n"
+                                 "    GROUP BY C.idCargoNivel)\n"
+                                 "SELECT OS.cdOS, SPO.dtCadastro, SPO.idServicoPrestadoOS, SPO.nmServicoPrestado%1,\n"
+                                 "       %2,\n"
+                                 "       CE.idCarreira AS %3, FE.nmFuncionario AS %4, CN.Cargo, FF.nmFilial\n"
+                                 "FROM SPO\n"
+                                 "JOIN funOS OS ON OS.idOS = SPO.idOS\n"
+                                 "JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro\n")
+                      .arg(membro_.colunasExtras, membro_.valor, membro_.idPessoa, membro_.nomePessoa);
     if (membro_.tipoOS)
         sql += QStringLiteral("JOIN funTipoOS TOS ON TOS.idTipoOS = OS.idTipoOS\n");
     sql += QStringLiteral("JOIN dbFolha.folCarreira CE ON CE.idCarreira = %1\n").arg(membro_.carreira);
     if (membro_.escala)
         sql += QStringLiteral("LEFT JOIN dbFolha.folEscalaPonto E ON E.idEscala = CE.idEscala\n");
     sql += QStringLiteral("JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario\n"
-                          "JOIN dbFolha.vwCargoNivel CN ON CN.idCargoNivel = CE.idCargoNivel\n"
+                          "JOIN CN ON CN.idCargoNivel = CE.idCargoNivel\n"
                           "JOIN tbgFilial FF ON FF.idFilial = CE.idFilial\n");
     ComandoSql comando = filtro.comando(
         sql, QStringLiteral("ORDER BY %1, SPO.dtCadastro, SPO.idServicoPrestadoOS\n").arg(membro_.nomePessoa));

@@ -254,6 +254,42 @@ TEST_P(RelatoriosAjudaDeCusto, EachMemberListsItsKindsWithItsAmountRule)
     }
 }
 
+TEST_P(RelatoriosAjudaDeCusto, EachJobLevelIsNamedByTheFirstPositionHeldAtIt)
+{
+    // Level 1 is held as MOTORISTA (JOÃO) and, by a second career of RITA's, as AGENTE: it is
+    // named AGENTE. LUÍS's level 7 is held by no career with a position: his services are not
+    // listed, as executor or as assistant.
+    const int agente = id(QStringLiteral("INSERT INTO dbFolha.folCargo (nmCargo) VALUES ('AGENTE') RETURNING idCargo"));
+    db().exec(QStringLiteral("INSERT INTO dbFolha.folCarreira (idFuncionario, idCargo, idCargoNivel, idFilial)"
+                             " SELECT idFuncionario, :c, 1, idFilial FROM dbFolha.folCarreira WHERE idCarreira = :r"),
+              {{":c", agente}, {":r", rita}});
+    const int funcionario = id(QStringLiteral("INSERT INTO dbFolha.folFuncionario (nmFuncionario) VALUES ('LUÍS')"
+                                              " RETURNING idFuncionario"));
+    const int luis = id(QStringLiteral("INSERT INTO dbFolha.folCarreira (idFuncionario, idCargoNivel, idFilial)"
+                                       " VALUES (:f, 7, :fi) RETURNING idCarreira"),
+                        {{":f", funcionario}, {":fi", centro}});
+    prestado(os1001, traslado, joao, luis, em(5), 5000, 2500);
+    prestado(os1002, traslado, luis, pedro, em(6), 5000, 2500);
+
+    const std::pair<const char*, QStringList> casos[] = {
+        {"TfrmImpComissaoExecutante", {QStringLiteral("1001|JOÃO D'ÁVILA|AGENTE")}},
+        {"TfrmImpComissaoAuxiliar", {QStringLiteral("1002|PEDRO|AUXILIAR")}},
+    };
+    for (const auto& [classe, esperadas] : casos) {
+        SCOPED_TRACE(classe);
+        abre(QString::fromLatin1(classe));
+        tela->ColetaFiltros();
+        const exq::reports::ComandoSql c = tela->MontaRelatorio();
+        QStringList obtidas;
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next())
+            obtidas << QStringList{q.text(QStringLiteral("cdOS")), q.text(tela->membro().nomePessoa),
+                                   q.text(QStringLiteral("Cargo"))}
+                           .join(u'|');
+        EXPECT_EQ(obtidas, esperadas);
+    }
+}
+
 TEST_P(RelatoriosAjudaDeCusto, TheAssistantReportListsAndFiltersAssistants)
 {
     prestado(os1001, traslado, joao, pedro, em(5), 5000, 2500);
