@@ -260,17 +260,20 @@ void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
                 Local->SalvaTextoSQL(dump.sql, consulta.arquivo, QString(), dump.params);
             }
         }
-        if (!VinculaConsultas(*relatorio, lista))
+        // The template is loaded while the statements' first rows are read.
+        const auto preparaModelo = [&] {
+            // A template missing from the installation leaves the report empty (the preview shows
+            // no page), unless the screen cannot go on without it.
+            relatorio->load(Modelo(), ModeloExigido() ? exq::report::MissingTemplate::Error
+                                                      : exq::report::MissingTemplate::Empty);
+            DefineVariaveisComuns(*relatorio);
+            DefineVariaveis(*relatorio);
+            OcultaPaginas(*relatorio);
+            relatorio->setExportFormats(FormatosDeExportacao());
+            relatorio->exportSettings() = ConfiguracaoDeExportacao();
+        };
+        if (!VinculaConsultas(*relatorio, lista, preparaModelo))
             return; // cancelled: nothing shown, the filters as they were
-        // A template missing from the installation leaves the report empty (the preview shows
-        // no page), unless the screen cannot go on without it.
-        relatorio->load(Modelo(),
-                        ModeloExigido() ? exq::report::MissingTemplate::Error : exq::report::MissingTemplate::Empty);
-        DefineVariaveisComuns(*relatorio);
-        DefineVariaveis(*relatorio);
-        OcultaPaginas(*relatorio);
-        relatorio->setExportFormats(FormatosDeExportacao());
-        relatorio->exportSettings() = ConfiguracaoDeExportacao();
         // A report laid out on this thread (its detail blocks read the program's connection per
         // master row) waits for every row first, as it did before the rows came as read.
         if (leitura_ && !leitura_->finished() && !relatorio->laysOutInBackground()) {
@@ -293,7 +296,8 @@ void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
     }
 }
 
-bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<Consulta>& consultas)
+bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<Consulta>& consultas,
+                                    const std::function<void()>& enquantoLe)
 {
     const auto vincula = [&](const Consulta& consulta, std::shared_ptr<exq::report::Dataset> linhas) {
         if (consulta.calcula)
@@ -308,12 +312,15 @@ bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<
     };
     const std::optional<exq::db::ConnectionSettings> conexao =
         consultas.isEmpty() ? std::nullopt : exq::frames::ConexaoEmSegundoPlano();
-    if (!conexao)
+    if (!conexao) {
+        enquantoLe();
         return naConexao();
+    }
     QList<exq::db::RowsStatement> lista;
     for (const Consulta& consulta : consultas)
         lista.append({consulta.comando.sql, consulta.comando.params});
     auto leitura = std::make_unique<exq::db::BackgroundRows>(*conexao, lista);
+    enquantoLe(); // a template's error ends the run: the reading is dropped with `leitura`
     // The report is laid out from the first rows while the rest are read.
     if (!AguardaLeitura(*leitura, this, Ate::Inicio))
         return false;

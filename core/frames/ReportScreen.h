@@ -140,8 +140,10 @@ private:
     // Binds each statement to its dataset, its rows read off the window's thread where another
     // connection reaches the database (else read by the report as it is laid out): it returns
     // once the first rows came, the rest coming while the report is laid out from them. False
-    // when the user cancelled the reading.
-    bool VinculaConsultas(exq::report::Report& relatorio, const QList<Consulta>& consultas);
+    // when the user cancelled the reading. `enquantoLe` runs once the reading has started (the
+    // template loaded meanwhile), before its first rows are waited for.
+    bool VinculaConsultas(exq::report::Report& relatorio, const QList<Consulta>& consultas,
+                          const std::function<void()>& enquantoLe);
 
     exq::MaskedEdit* dtInicio_ = nullptr;
     exq::MaskedEdit* dtFim_ = nullptr;

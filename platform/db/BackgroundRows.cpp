@@ -1,16 +1,20 @@
 #include "platform/db/BackgroundRows.h"
 
+#include "platform/db/BackgroundScalar.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/StatementGate.h"
 #include "platform/db/StatementInterrupt.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <optional>
@@ -34,9 +38,14 @@ struct RowsJob : StatementGate {
     std::vector<std::shared_ptr<RowFeed>> feeds;
     // Tells the asking thread that the first statement's first rows came.
     std::function<void()> begun;
-    // Written by the reader, read by the asking thread once the reader has ended.
+    // Tells the asking thread that the reading ended (its results are then whole).
+    std::function<void()> done;
+    // Written by the reader, read by the asking thread once the reading has ended.
     std::exception_ptr error;
     bool opened = false;
+    // Under `mutex`: the reading ended; `endedNow` wakes who waits for it.
+    bool ended = false;
+    QWaitCondition endedNow;
 };
 
 bool RowsJob::mayStart()
@@ -411,14 +420,23 @@ void readStatements(RowsJob& job, Connection& connection)
         cursors->commit();
 }
 
-void readAll(RowsJob& job)
+// Reads the job on `connection`, opening it first when it is not open yet (a connection kept
+// from a reading before is used as it is). True when the connection may serve the next reading:
+// every row read, nothing cancelled (a cancel request may still reach its session late) and no
+// error (it may be the connection's own).
+std::atomic<int> openConnections{0};
+std::atomic<int> openedConnections{0};
+
+bool readOn(RowsJob& job, Connection& connection)
 {
-    static std::atomic<quint64> serial{0};
-    Connection connection(QStringLiteral("exq_background_rows_%1").arg(++serial));
     try {
         if (!cancelled(job)) {
-            connection.open(job.settings);
-            prepareFurtherConnection(connection);
+            if (!connection.isOpen()) {
+                connection.open(job.settings);
+                ++openConnections;
+                ++openedConnections;
+                prepareFurtherConnection(connection);
+            }
             noteInterrupt(job, connection);
             job.opened = true;
             readStatements(job, connection);
@@ -427,14 +445,168 @@ void readAll(RowsJob& job)
         job.error = std::current_exception();
     }
     forgetInterrupt(job, connection);
-    connection.close();
     // What was not read whole stops there: a wait for its rows ends.
     const std::exception_ptr stop = job.error ? job.error : std::make_exception_ptr(RowsNotRead());
     for (const std::shared_ptr<RowFeed>& feed : job.feeds)
         feed->fail(stop);
+    return !job.error && !cancelled(job) && connection.isOpen();
+}
+
+// Tells the asking side that the job has ended.
+void endJob(RowsJob& job)
+{
+    if (job.done)
+        job.done();
+    const QMutexLocker lock(&job.mutex);
+    job.ended = true;
+    job.endedNow.wakeAll();
+}
+
+// How long a reading thread keeps its connection for the next reading: opening one (and, on
+// SQLite, making its views; on PostgreSQL, its session settings) costs more than the first page
+// of many reports.
+constexpr unsigned long kKeptFor = 5 * 60 * 1000;
+
+// A thread that reads jobs one after another on the one connection it keeps between them,
+// waiting kept for the next job asked with its settings after one that ended well; a job that
+// failed or was cancelled ends it, as does a wait of kKeptFor with nothing to do.
+struct ReadingThread {
+    ConnectionSettings settings;
+    std::unique_ptr<QThread> thread;
+    // Under keptMutex(): the job running, and the job handed over while it waits kept.
+    std::shared_ptr<RowsJob> current;
+    std::shared_ptr<RowsJob> next;
+    bool kept = false;
+    bool retire = false;
+    bool over = false; // its loop has ended: the thread is joined and dropped at the next look
+    QWaitCondition wake;
+};
+
+QMutex& keptMutex()
+{
+    // Never destroyed, nor the list: a kept thread may still wait on them as the program ends.
+    static auto* mutex = new QMutex;
+    return *mutex;
+}
+
+// Every reading thread, busy or kept, under keptMutex().
+QList<std::shared_ptr<ReadingThread>>& readingThreads()
+{
+    static auto* all = new QList<std::shared_ptr<ReadingThread>>;
+    return *all;
+}
+
+thread_local bool onReadingThread = false;
+
+void readingLoop(ReadingThread& reading, std::shared_ptr<RowsJob> job)
+{
+    onReadingThread = true;
+    static std::atomic<quint64> serial{0};
+    Connection connection(QStringLiteral("exq_background_rows_%1").arg(++serial));
+    while (job) {
+        const bool keep = readOn(*job, connection);
+        endJob(*job);
+        job.reset();
+        QMutexLocker lock(&keptMutex());
+        reading.current.reset();
+        if (!keep)
+            break;
+        reading.kept = true;
+        while (!reading.next && !reading.retire)
+            if (!reading.wake.wait(&keptMutex(), kKeptFor))
+                break;
+        reading.kept = false;
+        job = std::exchange(reading.next, nullptr);
+        reading.current = job;
+    }
+    if (connection.isOpen()) {
+        connection.close();
+        --openConnections;
+    }
+    const QMutexLocker lock(&keptMutex());
+    reading.over = true;
+}
+
+// Joins and drops the threads whose loop has ended. Under keptMutex(); their loops no longer
+// take it once `over` is set.
+void dropEndedLocked()
+{
+    QList<std::shared_ptr<ReadingThread>>& all = readingThreads();
+    for (qsizetype i = all.size() - 1; i >= 0; --i)
+        if (all.at(i)->over) {
+            all.at(i)->thread->wait();
+            all.removeAt(i);
+        }
+}
+
+// Hands `job` to a thread kept idle for its session, or to a new thread.
+void startJob(const std::shared_ptr<RowsJob>& job)
+{
+    const QMutexLocker lock(&keptMutex());
+    dropEndedLocked();
+    for (const std::shared_ptr<ReadingThread>& reading : std::as_const(readingThreads())) {
+        if (!reading->kept || reading->next || reading->retire || !sameSession(reading->settings, job->settings))
+            continue;
+        reading->next = job;
+        reading->wake.wakeOne();
+        return;
+    }
+    auto reading = std::make_shared<ReadingThread>();
+    reading->settings = job->settings;
+    reading->current = job;
+    ReadingThread* raw = reading.get();
+    reading->thread.reset(QThread::create([raw, job] { readingLoop(*raw, job); }));
+    reading->thread->setObjectName(QStringLiteral("exq_background_rows"));
+    readingThreads().append(reading);
+    reading->thread->start();
+}
+
+// Ends the idle kept threads reaching the database of `settings` (every one when none is given)
+// and waits for them; a busy one ends once its job has (its connection is kept only while idle).
+void retireKept(const ConnectionSettings* settings)
+{
+    QList<std::shared_ptr<ReadingThread>> retiring;
+    {
+        const QMutexLocker lock(&keptMutex());
+        for (const std::shared_ptr<ReadingThread>& reading : std::as_const(readingThreads())) {
+            if (settings && !sameAccount(reading->settings, *settings))
+                continue;
+            reading->retire = true;
+            reading->wake.wakeOne();
+            // As the program ends (or every count is ended) every thread ends, its reading
+            // cancelled, and is waited for.
+            if (!settings) {
+                for (const std::shared_ptr<RowsJob>& job : {reading->current, reading->next})
+                    if (job)
+                        cancel(*job);
+                retiring.append(reading);
+            } else if (reading->kept && !reading->next) {
+                retiring.append(reading);
+            }
+        }
+    }
+    for (const std::shared_ptr<ReadingThread>& reading : std::as_const(retiring))
+        reading->thread->wait();
+    const QMutexLocker lock(&keptMutex());
+    dropEndedLocked();
+}
+
+void waitAtExit()
+{
+    retireKept(nullptr);
 }
 
 } // namespace background_rows
+
+// Called as the program's connection closes (retireKeptConnectionsOf) and as every count is
+// ended (BackgroundScalar::cancelAndWaitAll): the kept reading connections to its database close
+// with it (a test's database is dropped right after).
+void retireKeptReadingsOf(const ConnectionSettings* settings)
+{
+    if (background_rows::onReadingThread)
+        return;
+    background_rows::retireKept(settings);
+}
 
 BackgroundRows::BackgroundRows(ConnectionSettings settings, QList<RowsStatement> statements, QObject* parent)
     : QObject(parent), job_(std::make_shared<RowsJob>())
@@ -456,30 +628,50 @@ BackgroundRows::BackgroundRows(ConnectionSettings settings, QList<RowsStatement>
         QMetaObject::invokeMethod(
             this, [this] { announceBegun(); }, Qt::QueuedConnection);
     };
-    std::shared_ptr<RowsJob> job = job_;
-    thread_.reset(QThread::create([job] { background_rows::readAll(*job); }));
-    thread_->setObjectName(QStringLiteral("exq_background_rows"));
-    // Answered on this object's thread once the reader has ended (its results are then whole).
-    connect(thread_.get(), &QThread::finished, this, [this] {
-        if (finished_ || background_rows::cancelled(*job_))
-            return;
-        finished_ = true;
-        announceBegun();
-        if (job_->error)
-            Q_EMIT failed();
-        else
-            Q_EMIT read();
-    });
-    thread_->start();
+    // Answered on this object's thread once the reading has ended (its results are then whole).
+    job_->done = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (finished_ || background_rows::cancelled(*job_))
+                    return;
+                finished_ = true;
+                announceBegun();
+                if (job_->error)
+                    Q_EMIT failed();
+                else
+                    Q_EMIT read();
+            },
+            Qt::QueuedConnection);
+    };
+    static const bool exitHook = [] {
+        qAddPostRoutine(background_rows::waitAtExit);
+        return true;
+    }();
+    Q_UNUSED(exitHook);
+    background_rows::startJob(job_);
 }
 
 BackgroundRows::~BackgroundRows()
 {
     cancel();
     // A cancel that came between the reader's look at the flag and its statement's start found
-    // nothing to interrupt: it is sent again until the reader has ended.
-    while (!thread_->wait(QDeadlineTimer(100)))
-        background_rows::interrupt(*job_);
+    // nothing to interrupt: it is sent again until the reading has ended.
+    QMutexLocker lock(&job_->mutex);
+    while (!job_->ended) {
+        if (!job_->endedNow.wait(&job_->mutex, QDeadlineTimer(100)) && !job_->ended)
+            job_->interrupt.send();
+    }
+}
+
+int BackgroundRows::connectionsOpen()
+{
+    return background_rows::openConnections;
+}
+
+int BackgroundRows::connectionsOpened()
+{
+    return background_rows::openedConnections;
 }
 
 void BackgroundRows::cancel()

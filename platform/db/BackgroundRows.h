@@ -90,8 +90,13 @@ public:
 // the statements' order, in `rows()`) or `failed` (the error, rethrown on the asking thread by
 // `rethrow()`, as the statement run there would have thrown it). Cancelled or destroyed first,
 // it says nothing: the statement running is interrupted (SQLite: sqlite3_interrupt; PostgreSQL:
-// libpq's cancel request) and what it read is dropped. The destructor waits for the thread,
-// which an interrupted statement ends at once.
+// libpq's cancel request) and what it read is dropped. The destructor waits for the reading's
+// end, which an interrupted statement brings at once.
+// The thread keeps its connection a few minutes after a reading that ended well and reads the
+// next one asked with the same settings on it, as the counts do (BackgroundScalar): opening and
+// preparing a connection costs more than the first page of most reports. A reading that failed
+// or was cancelled closes it; the program's connection closing closes the kept ones to its
+// database.
 // The rows come in as the database gives them (SQLite steps its statement; PostgreSQL reads it
 // through a cursor, a batch at a time, the first ones small): each statement's feed() holds what
 // came so far, and `begun` says the first statement gave its first rows (or the reading ended),
@@ -124,6 +129,10 @@ public:
     // After `failed`: throws the statement's error.
     [[noreturn]] void rethrow() const;
 
+    // The readings' connections open now (busy or kept), and every one opened so far.
+    static int connectionsOpen();
+    static int connectionsOpened();
+
 Q_SIGNALS:
     void read();
     void failed();
@@ -133,7 +142,6 @@ Q_SIGNALS:
 private:
     void announceBegun();
     std::shared_ptr<RowsJob> job_;
-    std::unique_ptr<QThread> thread_;
     bool finished_ = false;
     bool begunSent_ = false;
 };

@@ -38,6 +38,8 @@ OpenedSettings& openedSettings()
 void retireKeptConnectionsOf(const ConnectionSettings& settings);
 // Closes the screens' readers' idle connections to that database (BackgroundReader).
 void closeReadersOf(const ConnectionSettings& settings);
+// Ends the reports' idle reading connections to that database, or every one (BackgroundRows).
+void retireKeptReadingsOf(const ConnectionSettings* settings);
 
 // Called by Connection as it opens (with its settings) and closes (with none).
 void noteConnectionSettings(const Connection* connection, const ConnectionSettings* settings)
@@ -379,6 +381,7 @@ void retireKeptConnectionsOf(const ConnectionSettings& settings)
         return;
     retireKept(&settings);
     closeReadersOf(settings);
+    retireKeptReadingsOf(&settings);
 }
 
 BackgroundScalar::BackgroundScalar(ConnectionSettings settings, QString sql, SqlParams params, QObject* parent)
@@ -436,6 +439,7 @@ void BackgroundScalar::cancelAndWaitAll()
         delete counting->thread;
     }
     all.unanswered = 0;
+    retireKeptReadingsOf(nullptr);
 }
 
 void BackgroundScalar::afterCounts(QObject* context, std::chrono::milliseconds limit, std::function<void()> then)

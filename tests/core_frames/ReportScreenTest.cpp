@@ -21,6 +21,7 @@
 #include "tests/core_frames/TestOrders.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/EsperaAte.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -78,49 +79,54 @@ private:
     bool solta_ = false;
 };
 
-// A statement of many rows whose reading stops at a gate: the rows before kAntes come at once, the
+// A statement of many rows whose reading stops at a gate: the rows before `antes` come at once, the
 // rest only once the test opens it (or the reading is interrupted). PostgreSQL waits at an
 // advisory lock the test's connection holds; SQLite at a function of the tests, given to every
-// connection opened while the gate stands, that waits until the gate opens.
+// connection opened while a gate stands, that waits until the gate opens. Two gates may stand at
+// once (`qual` 0 or 1), each with its own statement.
 class PorteiraDaLeitura {
 public:
     static constexpr int kLinhas = 2000;
     static constexpr int kAntes = 1500;
 
-    explicit PorteiraDaLeitura(exq::db::Connection& conexao) : conexao_(conexao)
+    explicit PorteiraDaLeitura(exq::db::Connection& conexao, int qual = 0) : conexao_(conexao), qual_(qual)
     {
         if (conexao_.engine() == exq::db::Engine::Postgres) {
-            conexao_.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kChave));
+            conexao_.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kChave + qual_));
         } else {
             const std::lock_guard lock(estado().mutex);
-            estado().aberta = false;
+            estado().aberta[qual_] = false;
             sqlite3_auto_extension(reinterpret_cast<void (*)()>(&registra));
         }
     }
     ~PorteiraDaLeitura()
     {
         abre();
-        if (conexao_.engine() == exq::db::Engine::Sqlite)
-            sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&registra));
+        if (conexao_.engine() == exq::db::Engine::Sqlite) {
+            const std::lock_guard lock(estado().mutex);
+            if (estado().aberta[0] && estado().aberta[1])
+                sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&registra));
+        }
     }
     PorteiraDaLeitura(const PorteiraDaLeitura&) = delete;
     PorteiraDaLeitura& operator=(const PorteiraDaLeitura&) = delete;
 
-    // Orders numbered 1..kLinhas, the reading held before kAntes.
-    QString consulta() const
+    // Orders numbered 1..linhas, the reading held before `antes`.
+    QString consulta(int linhas = kLinhas, int antes = kAntes) const
     {
         if (conexao_.engine() == exq::db::Engine::Postgres)
             return QStringLiteral(
                        "SELECT CASE WHEN n.i < %1 THEN n.i"
                        " ELSE n.i + 0 * (SELECT count(*) FROM (SELECT pg_advisory_lock_shared(%2)) AS l) END AS cdOS,"
                        " 'CENTRO' AS nmFilial FROM generate_series(1, %3) AS n(i)")
-                .arg(kAntes)
-                .arg(kChave)
-                .arg(kLinhas);
+                .arg(antes)
+                .arg(kChave + qual_)
+                .arg(linhas);
         return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-                              " SELECT tst_porteira(i, %2) AS cdOS, 'CENTRO' AS nmFilial FROM n")
-            .arg(kLinhas)
-            .arg(kAntes);
+                              " SELECT tst_porteira(i, %2, %3) AS cdOS, 'CENTRO' AS nmFilial FROM n")
+            .arg(linhas)
+            .arg(antes)
+            .arg(qual_);
     }
 
     void abre()
@@ -129,11 +135,11 @@ public:
             return;
         aberta_ = true;
         if (conexao_.engine() == exq::db::Engine::Postgres) {
-            conexao_.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kChave));
+            conexao_.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kChave + qual_));
             return;
         }
         const std::lock_guard lock(estado().mutex);
-        estado().aberta = true;
+        estado().aberta[qual_] = true;
         estado().vai.notify_all();
     }
 
@@ -142,29 +148,31 @@ private:
     struct Estado {
         std::mutex mutex;
         std::condition_variable vai;
-        bool aberta = true;
+        bool aberta[2] = {true, true};
     };
     static Estado& estado()
     {
         static Estado e;
         return e;
     }
-    // tst_porteira(i, antes): i, after waiting for the gate from row `antes` on.
+    // tst_porteira(i, antes, qual): i, after waiting for gate `qual` from row `antes` on.
     static void porteira(sqlite3_context* contexto, int, sqlite3_value** valores)
     {
         const sqlite3_int64 i = sqlite3_value_int64(valores[0]);
+        const int qual = sqlite3_value_int(valores[2]) == 1 ? 1 : 0;
         if (i >= sqlite3_value_int64(valores[1])) {
             std::unique_lock lock(estado().mutex);
-            estado().vai.wait(lock, [] { return estado().aberta; });
+            estado().vai.wait(lock, [qual] { return estado().aberta[qual]; });
         }
         sqlite3_result_int64(contexto, i);
     }
     static int registra(sqlite3* banco, const char**, const void*)
     {
-        return sqlite3_create_function(banco, "tst_porteira", 2, SQLITE_UTF8, nullptr, &porteira, nullptr, nullptr);
+        return sqlite3_create_function(banco, "tst_porteira", 3, SQLITE_UTF8, nullptr, &porteira, nullptr, nullptr);
     }
 
     exq::db::Connection& conexao_;
+    const int qual_;
     bool aberta_ = false;
 };
 
@@ -964,19 +972,25 @@ TEST_P(ReportScreenReadingTest, ALaterStatementIsReadBeforeTheFirstStatementsLas
 
 // The reader turns to the statement whose rows are waited for: the second statement's last row,
 // waited for from the start (as a layout waits for a summary's rows), comes while the first
-// statement is still held at the gate; once the gate opens, every row of both comes.
+// statement is still held at the gate; once the gate opens, every row of both comes. The second
+// statement's first rows are held at a gate of their own until the wait for its last row stands,
+// so that the reader meets that wait however soon its connection is ready.
 TEST_P(ReportScreenReadingTest, TheReaderTurnsToTheStatementWhoseRowsAreWaitedFor)
 {
     PorteiraDaLeitura porteira(db());
+    PorteiraDaLeitura daSegunda(db(), 1);
     const std::optional<exq::db::ConnectionSettings> conexao = exq::frames::ConexaoEmSegundoPlano();
     ASSERT_TRUE(conexao.has_value());
-    const QString mil = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
-                                       " SELECT i FROM n");
+    const QString mil = daSegunda.consulta(1000, 10);
     exq::db::BackgroundRows leitura(*conexao, {{porteira.consulta(), {}}, {mil, {}}});
     auto ultima = std::async(std::launch::async, [feed = leitura.feed(1)] {
         QVector<QVariant> linha;
         return feed->row(999, linha) ? linha.value(0).toInt() : -1;
     });
+    ASSERT_TRUE(exq::test::EsperaAte([&] { return leitura.feed(1)->wanted(); },
+                                     QStringLiteral("the wait for the second statement's last row"),
+                                     std::chrono::seconds(30)));
+    daSegunda.abre();
     // A failure guard only: read in turn, the row comes at once; read in order, never before the
     // gate opens.
     const bool veio = ultima.wait_for(std::chrono::seconds(60)) == std::future_status::ready;

@@ -1491,6 +1491,79 @@ TEST_P(DataLayerOnDisk, FurtherConnectionsReadTheClockAsPinnedNow)
     BackgroundScalar::cancelAndWaitAll();
 }
 
+// A report's reading keeps its connection for the next reading asked alike (opening one costs
+// more than the first page of most reports); a reading cancelled during a statement that would
+// run until interrupted closes it and the next one opens anew; the program's connection closing
+// closes the kept one.
+TEST_P(DataLayerOnDisk, AReportReadingKeepsItsConnectionUntilTheProgramsCloses)
+{
+    const bool postgres = engine() == Engine::Postgres;
+    // The reading's rows, or nothing when it failed.
+    const auto le = [&](const QString& sql) {
+        BackgroundRows leitura(*openedWith(db()), {RowsStatement{sql, {}}});
+        QSignalSpy leu(&leitura, &BackgroundRows::read);
+        EXPECT_TRUE(leu.wait(30000)) << sql.toStdString();
+        std::vector<StatementRows> linhas = leitura.takeRows();
+        return linhas.size() == 1 ? linhas[0].rows : std::vector<QVector<QVariant>>();
+    };
+    const QString sessao = postgres ? QStringLiteral("SELECT pg_backend_pid()") : QStringLiteral("SELECT 1");
+    const int abertasAntes = BackgroundRows::connectionsOpen();
+    const int aberturasAntes = BackgroundRows::connectionsOpened();
+    const auto primeira = le(sessao);
+    const auto segunda = le(sessao);
+    ASSERT_EQ(primeira.size(), 1U);
+    ASSERT_EQ(segunda.size(), 1U);
+    EXPECT_EQ(primeira[0][0], segunda[0][0]) << "the same session read both";
+    EXPECT_EQ(BackgroundRows::connectionsOpened(), aberturasAntes + 1) << "the second reading opened none";
+    EXPECT_EQ(BackgroundRows::connectionsOpen(), abertasAntes + 1) << "kept open after the reading";
+    // Rows written meanwhile by the program's connection are read by the kept one.
+    db().exec(QStringLiteral("INSERT INTO tstPessoa (nmPessoa) VALUES ('nova')"));
+    const auto contadas = le(QStringLiteral("SELECT COUNT(*) FROM tstPessoa WHERE nmPessoa = 'nova'"));
+    ASSERT_EQ(contadas.size(), 1U);
+    EXPECT_EQ(contadas[0][0].toInt(), 1);
+
+    // A statement that runs until interrupted, cancelled as it runs.
+    const QString semFim = postgres ? QStringLiteral("SELECT pg_sleep(600)")
+                                    : QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
+                                                     "WHERE n < 4000000000) SELECT MAX(n) FROM c");
+    {
+        BackgroundRows longa(*openedWith(db()), {RowsStatement{semFim, {}}});
+        if (postgres) {
+            ASSERT_TRUE(exq::test::EsperaAte(
+                [&] {
+                    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = "
+                                                      "'PgSleep' AND datname = current_database()"))
+                               .toInt() == 1;
+                },
+                QStringLiteral("the sleep in the database"), std::chrono::seconds(30)));
+        }
+        longa.cancel();
+    }
+    EXPECT_TRUE(exq::test::EsperaAte([&] { return BackgroundRows::connectionsOpen() == abertasAntes; },
+                                     QStringLiteral("the cancelled reading's connection closed"),
+                                     std::chrono::seconds(30)));
+    const auto depois = le(sessao);
+    ASSERT_EQ(depois.size(), 1U);
+    if (postgres) {
+        EXPECT_NE(depois[0][0], primeira[0][0]) << "a session a cancel was sent to is not used again";
+    }
+    EXPECT_EQ(BackgroundRows::connectionsOpened(), aberturasAntes + 2);
+    EXPECT_EQ(BackgroundRows::connectionsOpen(), abertasAntes + 1);
+
+    // The program's connection closing ends the kept one (a database is dropped after).
+    db().close();
+    EXPECT_EQ(BackgroundRows::connectionsOpen(), abertasAntes);
+    if (postgres) {
+        Connection outra(QStringLiteral("exq_outra_sessao"));
+        outra.open(testDatabase().settings());
+        EXPECT_EQ(
+            outra.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p"), {{":p", depois[0][0]}})
+                .toInt(),
+            0);
+    }
+    db().open(testDatabase().settings());
+}
+
 // A screen's reader keeps its connection from one read to the next; a read dropped during a
 // statement that would run until interrupted says nothing, leaves no statement running and the
 // next read goes through on a connection opened anew; a refused statement reaches the asking
