@@ -60,17 +60,43 @@ QVariant fnCalculaIdade(const QVariantList& args)
     return exq::ageInYears(birth, on);
 }
 
+// `value` in `width` digits, zeros before.
+QString zeroPadded(int value, int width)
+{
+    const QString digits = QString::number(value);
+    return digits.size() >= width ? digits : QString(width - digits.size(), u'0') + digits;
+}
+
 // The pattern's tokens yyyy, MM, dd, HH, mm and ss, replaced in that order; anything else
-// stays as written. The PostgreSQL twin replaces the same tokens in the same order.
+// stays as written. The PostgreSQL twin replaces the same tokens in the same order, from the
+// TIMESTAMP as stored. A list calls this for each row: a stored text is read into its day and
+// time as written (no local time worked out, no format parsed), the digits put by hand.
 QVariant fnFormataData(const QVariantList& args)
 {
-    const QDateTime value = exq::db::asDateTime(args.value(0));
-    if (!value.isValid() || exq::db::isNull(args.value(1)))
+    const QVariant& valor = args.value(0);
+    std::optional<exq::db::WrittenMoment> momento;
+    if (valor.typeId() == QMetaType::QString)
+        momento = exq::db::writtenMoment(QStringView(valor.toString()).trimmed());
+    if (!momento) {
+        const QDateTime value = exq::db::asDateTime(valor);
+        if (value.isValid())
+            momento = exq::db::WrittenMoment{value.date(), value.time()};
+    }
+    if (!momento || exq::db::isNull(args.value(1)))
         return {};
+    const QDate dia = momento->date;
+    const QTime hora = momento->time;
     QString text = args.value(1).toString();
-    for (const auto& [token, qtPattern] : {std::pair{"yyyy", "yyyy"}, std::pair{"MM", "MM"}, std::pair{"dd", "dd"},
-                                           std::pair{"HH", "HH"}, std::pair{"mm", "mm"}, std::pair{"ss", "ss"}})
-        text.replace(QLatin1String(token), value.toString(QLatin1String(qtPattern)));
+    const std::pair<const char*, QString> tokens[] = {{"yyyy", dia.year() >= 1 && dia.year() <= 9999
+                                                                   ? zeroPadded(dia.year(), 4)
+                                                                   : dia.toString(QStringLiteral("yyyy"))},
+                                                      {"MM", zeroPadded(dia.month(), 2)},
+                                                      {"dd", zeroPadded(dia.day(), 2)},
+                                                      {"HH", zeroPadded(hora.hour(), 2)},
+                                                      {"mm", zeroPadded(hora.minute(), 2)},
+                                                      {"ss", zeroPadded(hora.second(), 2)}};
+    for (const auto& [token, digits] : tokens)
+        text.replace(QLatin1String(token), digits);
     return text;
 }
 

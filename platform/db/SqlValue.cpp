@@ -169,6 +169,21 @@ QDate storedDay(QStringView text)
 
 std::optional<QDateTime> storedForm(QStringView text)
 {
+    const std::optional<WrittenMoment> written = writtenMoment(text);
+    if (!written)
+        return std::nullopt;
+    if (text.size() == 10)
+        return written->date.startOfDay();
+    const QDateTime dateTime(written->date, written->time);
+    if (!dateTime.isValid())
+        return std::nullopt;
+    return dateTime;
+}
+
+} // namespace
+
+std::optional<WrittenMoment> writtenMoment(QStringView text)
+{
     const qsizetype size = text.size();
     if (size != 10 && size != 16 && size != 19 && size != 23)
         return std::nullopt;
@@ -176,7 +191,7 @@ std::optional<QDateTime> storedForm(QStringView text)
     if (!date.isValid())
         return std::nullopt;
     if (size == 10)
-        return date.startOfDay();
+        return WrittenMoment{date, QTime(0, 0)};
     const QChar separator = text[10];
     if (separator != u' ' && (separator != u'T' || size == 16))
         return std::nullopt;
@@ -193,13 +208,8 @@ std::optional<QDateTime> storedForm(QStringView text)
     const QTime time(hour, minute, second, millisecond);
     if (!time.isValid())
         return std::nullopt;
-    const QDateTime dateTime(date, time);
-    if (!dateTime.isValid())
-        return std::nullopt;
-    return dateTime;
+    return WrittenMoment{date, time};
 }
-
-} // namespace
 
 QDateTime asDateTime(const QVariant& value)
 {

@@ -8,9 +8,11 @@
 #include <QMetaType>
 #include <QPair>
 #include <QString>
+#include <QTime>
 #include <QVarLengthArray>
 #include <QVariant>
 #include <initializer_list>
+#include <optional>
 
 namespace exq::db {
 
@@ -68,6 +70,14 @@ QVariant toBindable(const QVariant& value);
 // typed values, SQLite returns texts and integers).
 QDateTime asDateTime(const QVariant& value);
 QDate asDate(const QVariant& value);
+// The day and time a stored form writes, as written: no local time is worked out (a time the
+// clock skipped that night stays as stored, as PostgreSQL's TIMESTAMP keeps it). Nothing for a
+// text in no stored form or whose digits make no valid day or time.
+struct WrittenMoment {
+    QDate date;
+    QTime time;
+};
+std::optional<WrittenMoment> writtenMoment(QStringView text);
 Money asMoney(const QVariant& value);
 bool asBool(const QVariant& value);
 inline bool isNull(const QVariant& value)

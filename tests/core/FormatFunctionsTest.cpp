@@ -5,6 +5,9 @@
 #include "platform/db/SqlValue.h"
 #include "tests/support/DbFixture.h"
 
+#include <QScopeGuard>
+#include <ctime>
+
 namespace {
 
 class FormatFunctions : public exq::test::DbTest {
@@ -184,6 +187,53 @@ TEST_P(FormatFunctions, DatesAndAges)
     }
     EXPECT_EQ(sql("fnCalculaIdade(dn, dt) FROM tmpData").toInt(), 45);
     EXPECT_TRUE(exq::db::isNull(sql("fnCalculaIdade(NULL, dt) FROM tmpData")));
+}
+
+// A date is written with the day and time stored, in every form the program stores, and in
+// whatever time zone the workstation runs: in São Paulo the clocks went from 00:00 to 01:00 on
+// 4 Nov 2018, and a moment stored at 00:30 that day, or a day stored without its time, keeps
+// 00:30 and 00:00 as PostgreSQL's TIMESTAMP does.
+TEST_P(FormatFunctions, DatesAreWrittenAsStoredInEveryStoredForm)
+{
+    const QByteArray antes = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    const auto volta = qScopeGuard([&] {
+        if (antes.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", antes);
+        tzset();
+    });
+    const struct {
+        const char* stored;
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {"2026-03-05", "dd/MM/yyyy HH:mm:ss", "05/03/2026 00:00:00"},
+        {"2026-03-05 07:08", "yyyyMMdd HHmmss", "20260305 070800"},
+        {"2026-03-05 07:08:09", "dd/MM/yyyy HH:mm:ss", "05/03/2026 07:08:09"},
+        {"2026-03-05 07:08:09.123", "HH:mm:ss", "07:08:09"},
+        {"2026-03-05T07:08:09", "dd/MM/yyyy HH:mm", "05/03/2026 07:08"},
+        {"0900-01-02", "dd/MM/yyyy", "02/01/0900"},
+        {"2018-11-04 00:30:00", "dd/MM/yyyy HH:mm", "04/11/2018 00:30"},
+        {"2018-11-04", "dd/MM/yyyy HH:mm", "04/11/2018 00:00"},
+        {"2018-02-17 23:30:00", "dd/MM/yyyy HH:mm", "17/02/2018 23:30"},
+    };
+    db().exec(db().dialect().expandTypes(QStringLiteral("CREATE TABLE tmpMomento (id INTEGER, dt {{DATETIME}})")));
+    int id = 0;
+    for (const auto& c : cases) // as written in the statement: each engine stores the text its own way
+        db().exec(
+            QStringLiteral("INSERT INTO tmpMomento (id, dt) VALUES (%1, '%2')").arg(++id).arg(QLatin1String(c.stored)));
+    id = 0;
+    for (const auto& c : cases)
+        EXPECT_EQ(sql("fnFormataData(dt, :f) FROM tmpMomento WHERE id = :id",
+                      {{":f", QString::fromUtf8(c.pattern)}, {":id", ++id}})
+                      .toString(),
+                  QString::fromUtf8(c.text))
+            << c.stored << " " << c.pattern;
+    EXPECT_TRUE(exq::db::isNull(sql("fnFormataData(NULL, 'dd/MM/yyyy')")));
+    EXPECT_TRUE(exq::db::isNull(sql("fnFormataData(dt, NULL) FROM tmpMomento WHERE id = 1")));
 }
 
 EXQ_INSTANTIATE_DB_TEST(FormatFunctions);
