@@ -24,9 +24,13 @@ fi
 build="${EXQ_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/install-test-peers.sh"
-"$root/scripts/build.sh"
+# The cluster starts while the build runs: its set-up takes seconds and little of one processor.
+# A build that fails ends the script at the wait, and the cluster is stopped on the way out.
+"$root/scripts/build.sh" &
+build_job=$!
 source "$root/scripts/pg-cluster.sh"
 start_pg_cluster
+wait "$build_job"
 export QT_QPA_PLATFORM=offscreen
 output=$(mktemp)
 trap 'rm -f "$output"; stop_pg_cluster' EXIT
