@@ -5,7 +5,10 @@
 //   (a) every statement of the four screens for a month and a year (the catalogue once: it has
 //       no period), built by its screen and read whole as the report reads it, beside the same
 //       bound SQL read whole through the bare driver (goal: at most 1.2x), with PostgreSQL's
-//       plans of the month's;
+//       plans of the month's,
+//       and those of the components used, the coffins and the wake rooms beside hand-written
+//       floors of the same rows straight from the tables, checked row for row first (goal: at
+//       most 1.5x the fastest);
 //   (b) the preview's first page of the components used, the coffins and the wake rooms for a
 //       month and a year beside their statements read bare (goal: 1.5x), with the process's
 //       peak memory, which must not grow from the month to the year;
@@ -64,6 +67,210 @@ void compara(const char* engine, Connection& c, const QString& rotulo,
     bench::report(engine, qPrintable(QStringLiteral("%1 (%2 rows)").arg(rotulo).arg(linhas)), ours, bare);
     if (plano && c.engine() == Engine::Postgres)
         bench::printPlan(c, comando.sql, comando.params);
+}
+
+// The components used written by hand, straight from the tables: each part's lines of the
+// period (the orders' lines, the sub-components consumed in them, the sales' lines), the
+// component's name read from its item or service by key.
+QString nomeDoComponente(const QString& c)
+{
+    return QStringLiteral("COALESCE((SELECT I.nmItem FROM estItem I WHERE I.idItem = %1.idItem), "
+                          "(SELECT S.dsServico FROM cntServico S WHERE S.idServico = %1.idServico))")
+        .arg(c);
+}
+
+QString partesAMao()
+{
+    return QStringLiteral(
+        "SELECT CAST(O.cdOS AS VARCHAR(20)) AS cdOS, C.idItem, C.idServico, FC.qtComponente, FC.vlComponente,\n"
+        "       FC.vlDesconto, (FC.qtComponente * FC.vlComponente) - FC.vlDesconto AS SubTotal,\n"
+        "       O.idFilialCadastro AS idFilialP, O.idFilialDestino AS idFilialR, T.flAssociado, T.nmTipoOS,\n"
+        "       'OS' AS nmTipoVenda\n"
+        "FROM funOS O\n"
+        "JOIN funComponenteOS FC ON FC.idOS = O.idOS\n"
+        "JOIN funComponente C ON C.idComponente = FC.idComponente\n"
+        "JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
+        "WHERE O.dtOS >= :de AND O.dtOS < :ate\n"
+        "UNION ALL\n"
+        "SELECT CAST(O.cdOS AS VARCHAR(20)), C.idItem, C.idServico, SB.qtSubComponenteOs, 0, 0, 0,\n"
+        "       O.idFilialCadastro, O.idFilialDestino, T.flAssociado, T.nmTipoOS, 'SUB-COM.'\n"
+        "FROM funOS O\n"
+        "JOIN funComponenteOS FC ON FC.idOS = O.idOS\n"
+        "JOIN funSubComponenteOs SB ON SB.idComponenteOs = FC.idComponenteOs\n"
+        "JOIN funComponente C ON C.idComponente = SB.idSubComponente\n"
+        "JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
+        "WHERE O.dtOS >= :de AND O.dtOS < :ate\n"
+        "UNION ALL\n"
+        "SELECT CAST(V.cdVenda AS VARCHAR(20)), C.idItem, C.idServico, FC.qtComponente, FC.vlComponente,\n"
+        "       FC.vlDesconto, (FC.qtComponente * FC.vlComponente) - FC.vlDesconto,\n"
+        "       V.idFilialVende, V.idFilialVende, COALESCE(T.flAssociado, 0), NULL, 'VENDA'\n"
+        "FROM funVenda V\n"
+        "JOIN funComponenteVenda FC ON FC.idVenda = V.idVenda\n"
+        "JOIN funComponente C ON C.idComponente = FC.idComponente\n"
+        "LEFT JOIN funOS OS ON OS.idOS = V.idOS\n"
+        "LEFT JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n"
+        "WHERE V.dtVenda >= :de AND V.dtVenda < :ate\n");
+}
+
+// The kind of client as the report words it: an associate, else the order's type (a sale
+// without an associate is a private client's).
+QString tipoDoCliente()
+{
+    return QStringLiteral("CASE WHEN X.flAssociado = 1 THEN 'Associado' WHEN X.nmTipoVenda = 'VENDA' THEN "
+                          "'Particular' ELSE X.nmTipoOS END");
+}
+
+// Every line with its names, in the report's order; the component's name read by key for each
+// line (`porChave`) or its item and service joined.
+QString detalheAMao(bool porChave)
+{
+    return QStringLiteral("SELECT X.cdOS, %1 AS nmComponente, X.qtComponente, X.vlComponente, X.vlDesconto,\n"
+                          "       X.SubTotal, FP.nmFilial AS FilialP, FR.nmFilial AS FilialR, %2 AS TipoOS,\n"
+                          "       X.nmTipoVenda\n"
+                          "FROM (%3) X\n"
+                          "JOIN tbgFilial FP ON FP.idFilial = X.idFilialP\n"
+                          "JOIN tbgFilial FR ON FR.idFilial = X.idFilialR\n"
+                          "%4"
+                          "ORDER BY nmComponente, FilialP, LENGTH(X.cdOS), X.cdOS, X.nmTipoVenda")
+        .arg(porChave ? nomeDoComponente(QStringLiteral("X")) : QStringLiteral("COALESCE(I.nmItem, S.dsServico)"),
+             tipoDoCliente(), partesAMao(),
+             porChave ? QString()
+                      : QStringLiteral("LEFT JOIN estItem I ON I.idItem = X.idItem\n"
+                                       "LEFT JOIN cntServico S ON S.idServico = X.idServico\n"));
+}
+
+// The lines counted and summed per component (and kind of client, when `porCliente`), the
+// branches only tested for presence, the names read once per group.
+QString resumoAMao(bool porCliente)
+{
+    const QString chave = porCliente ? QStringLiteral(", X.flAssociado, X.nmTipoOS, X.nmTipoVenda") : QString();
+    const QString grupos =
+        QStringLiteral("SELECT X.idItem, X.idServico%1, COUNT(X.cdOS) AS Qtd, SUM(X.SubTotal) AS Total\n"
+                       "FROM (%2) X\n"
+                       "WHERE EXISTS (SELECT 1 FROM tbgFilial FP WHERE FP.idFilial = X.idFilialP)\n"
+                       "  AND EXISTS (SELECT 1 FROM tbgFilial FR WHERE FR.idFilial = X.idFilialR)\n"
+                       "GROUP BY X.idItem, X.idServico%1")
+            .arg(chave, partesAMao());
+    if (porCliente)
+        return QStringLiteral("SELECT G.nmComponente, SUM(G.Qtd) AS Qtd, G.TipoOS\n"
+                              "FROM (SELECT %1 AS nmComponente, X.Qtd, %2 AS TipoOS FROM (%3) X) G\n"
+                              "GROUP BY G.nmComponente, G.TipoOS\n"
+                              "ORDER BY G.nmComponente, G.TipoOS")
+            .arg(nomeDoComponente(QStringLiteral("X")), tipoDoCliente(), grupos);
+    return QStringLiteral("SELECT G.nmComponente, SUM(G.Qtd) AS Qtd, CAST(SUM(G.Total) AS BIGINT) AS TotalVendido\n"
+                          "FROM (SELECT %1 AS nmComponente, X.Qtd, X.Total FROM (%2) X) G\n"
+                          "GROUP BY G.nmComponente\n"
+                          "ORDER BY G.nmComponente")
+        .arg(nomeDoComponente(QStringLiteral("X")), grupos);
+}
+
+// Per kind: each part counted and summed on its own, a part without lines giving no row.
+QString porTipoAMao()
+{
+    return QStringLiteral("SELECT X.nmTipoVenda, COUNT(X.cdOS) AS Qtd, CAST(SUM(X.SubTotal) AS BIGINT) AS "
+                          "TotalVendido\n"
+                          "FROM (%1) X\n"
+                          "WHERE EXISTS (SELECT 1 FROM tbgFilial FP WHERE FP.idFilial = X.idFilialP)\n"
+                          "  AND EXISTS (SELECT 1 FROM tbgFilial FR WHERE FR.idFilial = X.idFilialR)\n"
+                          "GROUP BY X.nmTipoVenda\n"
+                          "ORDER BY X.nmTipoVenda")
+        .arg(partesAMao());
+}
+
+// A component's name and purchase value straight from its item or service (`k` the component,
+// `i` and `s` its item and service joined).
+QString nomeDe(const QString& i, const QString& s)
+{
+    return QStringLiteral("COALESCE(%1.nmItem, %2.dsServico)").arg(i, s);
+}
+
+// The coffins by hand: the period's sub-component lines of a pair linked in the coffin group,
+// the links read once (`vinculosAntes`) or looked up for each line, names by key.
+QString urnasAMao(bool vinculosAntes, const QString& colunas, const QString& fim)
+{
+    const QString vinculos =
+        vinculosAntes
+            ? QStringLiteral("JOIN (SELECT DISTINCT idComponente, idSubComponente FROM funSubComponente\n"
+                             "      WHERE idGrupoComponente = %1) L\n"
+                             "  ON L.idComponente = CO.idComponente AND L.idSubComponente = SO.idSubComponente\n")
+                  .arg(TfrmImpUrnasOS::kGrupoUrna)
+            : QString();
+    const QString porLinha =
+        vinculosAntes ? QString()
+                      : QStringLiteral("  AND EXISTS (SELECT 1 FROM funSubComponente L WHERE L.idComponente = "
+                                       "CO.idComponente\n"
+                                       "              AND L.idSubComponente = SO.idSubComponente AND "
+                                       "L.idGrupoComponente = %1)\n")
+                            .arg(TfrmImpUrnasOS::kGrupoUrna);
+    return QStringLiteral("SELECT %1\n"
+                          "FROM funOS O\n"
+                          "JOIN funComponenteOS CO ON CO.idOS = O.idOS\n"
+                          "JOIN funSubComponenteOs SO ON SO.idComponenteOs = CO.idComponenteOs\n"
+                          "%3"
+                          "JOIN funComponente K ON K.idComponente = CO.idComponente\n"
+                          "LEFT JOIN estItem KI ON KI.idItem = K.idItem\n"
+                          "LEFT JOIN cntServico KS ON KS.idServico = K.idServico\n"
+                          "JOIN funComponente U ON U.idComponente = SO.idSubComponente\n"
+                          "LEFT JOIN estItem UI ON UI.idItem = U.idItem\n"
+                          "LEFT JOIN cntServico US ON US.idServico = U.idServico\n"
+                          "JOIN tbgFilial F ON F.idFilial = O.idFilialCadastro\n"
+                          "JOIN funTipoOS TOS ON TOS.idTipoOS = O.idTipoOS\n"
+                          "WHERE O.dtOS >= :de AND O.dtOS < :ate\n"
+                          "%4"
+                          "%2")
+        .arg(colunas, fim, vinculos, porLinha);
+}
+
+QString urnasDetalheAMao(bool vinculosAntes)
+{
+    return urnasAMao(
+        vinculosAntes,
+        QStringLiteral("F.nmFilial, O.cdOS, TOS.nmTipoOS, %1 AS Componente, %2 AS Urna,\n"
+                       "       CASE WHEN U.idItem IS NOT NULL THEN UI.vlCompra END AS vlCompraUrna, O.dtOS,\n"
+                       "       SO.qtSubComponenteOs AS Qtd")
+            .arg(nomeDe(QStringLiteral("KI"), QStringLiteral("KS")),
+                 nomeDe(QStringLiteral("UI"), QStringLiteral("US"))),
+        QStringLiteral("ORDER BY F.nmFilial, O.cdOS, SO.idSubComponenteOs"));
+}
+
+QString urnasResumoAMao(bool vinculosAntes)
+{
+    return urnasAMao(vinculosAntes,
+                     QStringLiteral("TOS.nmTipoOS, %1 AS Componente, %2 AS Urna, SUM(SO.qtSubComponenteOs) AS Qtd,\n"
+                                    "       SUM(SO.qtSubComponenteOs * CASE WHEN U.idItem IS NOT NULL THEN UI.vlCompra "
+                                    "END) AS vlCompraTotal")
+                         .arg(nomeDe(QStringLiteral("KI"), QStringLiteral("KS")),
+                              nomeDe(QStringLiteral("UI"), QStringLiteral("US"))),
+                     QStringLiteral("GROUP BY TOS.nmTipoOS, %1, %2\nORDER BY TOS.nmTipoOS, %1, %2")
+                         .arg(nomeDe(QStringLiteral("KI"), QStringLiteral("KS")),
+                              nomeDe(QStringLiteral("UI"), QStringLiteral("US"))));
+}
+
+// The wake rooms by hand: the period's order lines with their sub-components, a room being the
+// line's component or one of its sub-components, names straight from the item or service.
+QString salasAMao(const QString& ordem)
+{
+    return QStringLiteral("SELECT R.nmRegional, FA.nmFilialAdministrativa, F.nmFilial, %1 AS nmComponente,\n"
+                          "       %2 AS nmSubComponente,\n"
+                          "       CASE WHEN T.flAssociado = 1 THEN 'Associado' ELSE T.nmTipoOS END AS nmTipoOS,\n"
+                          "       O.cdOS, O.dtOS, SCO.idSubComponenteOs\n"
+                          "FROM funOS O\n"
+                          "JOIN funComponenteOS CO ON CO.idOS = O.idOS\n"
+                          "JOIN funComponente K ON K.idComponente = CO.idComponente\n"
+                          "LEFT JOIN estItem KI ON KI.idItem = K.idItem\n"
+                          "LEFT JOIN cntServico KS ON KS.idServico = K.idServico\n"
+                          "LEFT JOIN funSubComponenteOs SCO ON SCO.idComponenteOs = CO.idComponenteOs\n"
+                          "LEFT JOIN funComponente U ON U.idComponente = SCO.idSubComponente\n"
+                          "LEFT JOIN estItem UI ON UI.idItem = U.idItem\n"
+                          "LEFT JOIN cntServico US ON US.idServico = U.idServico\n"
+                          "JOIN tbgFilial F ON F.idFilial = O.idFilialDestino\n"
+                          "JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = F.idFilialAdministrativa\n"
+                          "JOIN tbgRegional R ON R.idRegional = F.idRegional\n"
+                          "JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
+                          "WHERE O.dtOS >= :de AND O.dtOS < :ate AND (K.flSalaVelorio = 1 OR U.flSalaVelorio = 1)\n"
+                          "ORDER BY %3")
+        .arg(nomeDe(QStringLiteral("KI"), QStringLiteral("KS")), nomeDe(QStringLiteral("UI"), QStringLiteral("US")),
+             ordem);
 }
 
 void prepara(report::Report& r, const Conjunto& conjunto)
@@ -202,6 +409,38 @@ void run(const char* engine, const ConnectionSettings& settings)
         };
         for (const auto& [nome, monta] : comandos)
             compara(engine, c, QStringLiteral("%1, %2").arg(QLatin1String(nome), rotulo), monta, mes);
+        const SqlParams doPiso{
+            {":de", QDate::fromString(QString::fromLatin1(p.inicio), QStringLiteral("dd/MM/yyyy"))},
+            {":ate", QDate::fromString(QString::fromLatin1(p.fim), QStringLiteral("dd/MM/yyyy")).addDays(1)}};
+        const QString aMao = QStringLiteral("written by hand");
+        const std::pair<const char*, std::pair<reports::ComandoSql, QList<bench::PisoAMao>>> comPiso[] = {
+            {"components used, detail",
+             {usados.MontaRelatorio(),
+              {{QStringLiteral("the name by key per line"), detalheAMao(true)},
+               {QStringLiteral("the item and service joined"), detalheAMao(false)}}}},
+            {"components used, per component and client", {usados.MontaResumo(), {{aMao, resumoAMao(true)}}}},
+            {"components used, per component", {usados.MontaResumoComponente(), {{aMao, resumoAMao(false)}}}},
+            {"components used, per kind", {usados.MontaResumoTipoVenda(), {{aMao, porTipoAMao()}}}},
+            {"coffins, detail",
+             {urnas.MontaRelatorio(),
+              {{QStringLiteral("the coffin links read once"), urnasDetalheAMao(true)},
+               {QStringLiteral("the coffin link looked up per line"), urnasDetalheAMao(false)}}}},
+            {"coffins, summary",
+             {urnas.MontaResumo(),
+              {{QStringLiteral("the coffin links read once"), urnasResumoAMao(true)},
+               {QStringLiteral("the coffin link looked up per line"), urnasResumoAMao(false)}}}},
+            {"wake rooms, detail",
+             {salas.MontaRelatorio(),
+              {{aMao, salasAMao(QStringLiteral("R.nmRegional, FA.nmFilialAdministrativa, F.nmFilial, nmComponente, "
+                                               "nmTipoOS, O.cdOS, nmSubComponente, SCO.idSubComponenteOs"))}}}},
+            {"wake rooms, per type",
+             {salas.MontaResumoTipoOS(),
+              {{aMao,
+                salasAMao(QStringLiteral("nmTipoOS, nmComponente, O.cdOS, nmSubComponente, SCO.idSubComponenteOs"))}}}},
+        };
+        for (const auto& [nome, par] : comPiso)
+            bench::medeContraPisos(engine, QStringLiteral("%1, %2").arg(QLatin1String(nome), rotulo), c, par.first,
+                                   par.second, doPiso, kRepeats);
 
         primeiraPagina(engine, c, rotulo, conjuntoUsados);
         primeiraPagina(engine, c, rotulo, conjuntoUrnas);
