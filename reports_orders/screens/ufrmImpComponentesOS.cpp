@@ -228,19 +228,28 @@ void TfrmImpComponentesOS::ColetaFiltros()
     Recebedora = legenda(clbRecebedora, QStringLiteral("TODAS AS RECEBEDORAS"));
 }
 
-ComandoSql TfrmImpComponentesOS::BlocoOS(bool subComponentes) const
+ComandoSql TfrmImpComponentesOS::BlocoOS(bool subComponentes, bool soChaves) const
 {
     // The order's lines, or the sub-components consumed inside them (C is then the
     // sub-component, and the row carries no value of its own).
     const QString componente = QLatin1String(exq::registries::kVwComponente);
-    const QString selecao =
-        subComponentes
-            ? QStringLiteral("SELECT CAST(O.cdOS AS VARCHAR(20)) AS cdOS, C.nmComponente,\n"
-                             "       SB.qtSubComponenteOs AS qtComponente, CAST(0 AS BIGINT) AS vlComponente,\n"
-                             "       CAST(0 AS BIGINT) AS vlDesconto, CAST(0 AS BIGINT) AS SubTotal,\n")
-            : QStringLiteral("SELECT CAST(O.cdOS AS VARCHAR(20)) AS cdOS, C.nmComponente, FC.qtComponente,\n"
-                             "       FC.vlComponente, FC.vlDesconto,\n"
-                             "       (FC.qtComponente * FC.vlComponente) - FC.vlDesconto AS SubTotal,\n");
+    QString selecao;
+    if (soChaves)
+        selecao = subComponentes ? QStringLiteral("SELECT CAST(O.cdOS AS VARCHAR(20)) AS cdOS, C.idComponente,\n"
+                                                  "       CAST(0 AS BIGINT) AS SubTotal,\n")
+                                 : QStringLiteral("SELECT CAST(O.cdOS AS VARCHAR(20)) AS cdOS, C.idComponente,\n"
+                                                  "       (FC.qtComponente * FC.vlComponente) - FC.vlDesconto AS "
+                                                  "SubTotal,\n");
+    else
+        selecao = (subComponentes
+                       ? QStringLiteral("SELECT CAST(O.cdOS AS VARCHAR(20)) AS cdOS, C.nmComponente,\n"
+                                        "       SB.qtSubComponenteOs AS qtComponente, CAST(0 AS BIGINT) AS "
+                                        "vlComponente,\n"
+                                        "       CAST(0 AS BIGINT) AS vlDesconto, CAST(0 AS BIGINT) AS SubTotal,\n")
+                       : QStringLiteral("SELECT CAST(O.cdOS AS VARCHAR(20)) AS cdOS, C.nmComponente, FC.qtComponente,\n"
+                                        "       FC.vlComponente, FC.vlDesconto,\n"
+                                        "       (FC.qtComponente * FC.vlComponente) - FC.vlDesconto AS SubTotal,\n")) +
+                  QStringLiteral("       FP.nmFilial AS FilialP, FR.nmFilial AS FilialR,\n");
     const QString fontes =
         subComponentes
             ? QStringLiteral("JOIN funSubComponenteOs SB ON SB.idComponenteOs = FC.idComponenteOs\n"
@@ -258,8 +267,7 @@ ComandoSql TfrmImpComponentesOS::BlocoOS(bool subComponentes) const
         .chaves(subComponentes ? QStringLiteral("SB.idSubComponente") : QStringLiteral("FC.idComponente"), idComponente)
         .se(chkVendido->isChecked(), kVendido);
     return f.comando(selecao +
-                     QStringLiteral("       FP.nmFilial AS FilialP, FR.nmFilial AS FilialR,\n"
-                                    "       CASE WHEN T.flAssociado = 1 THEN 'Associado' ELSE T.nmTipoOS END AS "
+                     QStringLiteral("       CASE WHEN T.flAssociado = 1 THEN 'Associado' ELSE T.nmTipoOS END AS "
                                     "TipoOS,\n"
                                     "       '") +
                      (subComponentes ? QStringLiteral("SUB-COM.") : QStringLiteral("OS")) +
@@ -274,7 +282,7 @@ ComandoSql TfrmImpComponentesOS::BlocoOS(bool subComponentes) const
                                     "JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS\n"));
 }
 
-ComandoSql TfrmImpComponentesOS::BlocoVenda() const
+ComandoSql TfrmImpComponentesOS::BlocoVenda(bool soChaves) const
 {
     // The selling branch answers both branch filters; a sale without an order is a private
     // client's.
@@ -288,11 +296,15 @@ ComandoSql TfrmImpComponentesOS::BlocoVenda() const
         .opcao(kClienteVenda, rgTipoCliente->ItemIndex())
         .se(chkVendido->isChecked(), kVendido)
         .chaves(QStringLiteral("FC.idComponente"), idComponente);
-    return f.comando(QStringLiteral("SELECT CAST(O.cdVenda AS VARCHAR(20)) AS cdOS, C.nmComponente, FC.qtComponente,\n"
-                                    "       FC.vlComponente, FC.vlDesconto,\n"
-                                    "       (FC.qtComponente * FC.vlComponente) - FC.vlDesconto AS SubTotal,\n"
-                                    "       FP.nmFilial AS FilialP, FP.nmFilial AS FilialR,\n"
-                                    "       CASE WHEN T.flAssociado = 1 THEN 'Associado' ELSE 'Particular' END AS "
+    const QString selecao =
+        soChaves ? QStringLiteral("SELECT CAST(O.cdVenda AS VARCHAR(20)) AS cdOS, C.idComponente,\n"
+                                  "       (FC.qtComponente * FC.vlComponente) - FC.vlDesconto AS SubTotal,\n")
+                 : QStringLiteral("SELECT CAST(O.cdVenda AS VARCHAR(20)) AS cdOS, C.nmComponente, FC.qtComponente,\n"
+                                  "       FC.vlComponente, FC.vlDesconto,\n"
+                                  "       (FC.qtComponente * FC.vlComponente) - FC.vlDesconto AS SubTotal,\n"
+                                  "       FP.nmFilial AS FilialP, FP.nmFilial AS FilialR,\n");
+    return f.comando(selecao +
+                     QStringLiteral("       CASE WHEN T.flAssociado = 1 THEN 'Associado' ELSE 'Particular' END AS "
                                     "TipoOS,\n"
                                     "       'VENDA' AS nmTipoVenda\n"
                                     "FROM ") +
@@ -311,17 +323,22 @@ ComandoSql TfrmImpComponentesOS::BlocoVenda() const
                                     "JOIN tbgFilial FP ON FP.idFilial = O.idFilialVende\n"));
 }
 
-ComandoSql TfrmImpComponentesOS::Detalhe() const
+ComandoSql TfrmImpComponentesOS::Blocos(bool soChaves) const
 {
     const int tipo = rgTipoRelatorio->ItemIndex();
     QList<ComandoSql> blocos;
     if (tipo == Todos || tipo == Componente)
-        blocos << BlocoOS(false);
+        blocos << BlocoOS(false, soChaves);
     if (tipo == Todos || tipo == SubComponente)
-        blocos << BlocoOS(true);
+        blocos << BlocoOS(true, soChaves);
     if (tipo == Todos || tipo == VendaComponente)
-        blocos << BlocoVenda();
+        blocos << BlocoVenda(soChaves);
     return exq::reports::uniaoTotal(blocos);
+}
+
+ComandoSql TfrmImpComponentesOS::Detalhe() const
+{
+    return Blocos(false);
 }
 
 ComandoSql TfrmImpComponentesOS::MontaRelatorio() const
@@ -336,31 +353,47 @@ ComandoSql TfrmImpComponentesOS::MontaRelatorio() const
                                   {}});
 }
 
+// The summaries group the lines by their component's key first and read each component's name
+// once per group; components of one name (an item and a service named alike) then sum as one,
+// as the list shows them. Qtd counts lines, not quantities.
 ComandoSql TfrmImpComponentesOS::MontaResumo() const
 {
-    // Qtd counts lines, not quantities.
-    return exq::reports::envolve(Detalhe(),
-                                 {QStringLiteral("SELECT X.nmComponente, COUNT(X.cdOS) AS Qtd, X.TipoOS"),
-                                  QStringLiteral("X"),
-                                  QStringLiteral("\nGROUP BY X.nmComponente, X.TipoOS\nORDER BY X.nmComponente, "
-                                                 "X.TipoOS\n"),
-                                  {}});
+    const ComandoSql grupos =
+        exq::reports::envolve(Blocos(true), {QStringLiteral("SELECT X.idComponente, X.TipoOS, COUNT(X.cdOS) AS Qtd"),
+                                             QStringLiteral("X"),
+                                             QStringLiteral("\nGROUP BY X.idComponente, X.TipoOS\n"),
+                                             {}});
+    return exq::reports::envolve(
+        grupos, {QStringLiteral("SELECT C.nmComponente, CAST(SUM(G.Qtd) AS BIGINT) AS Qtd, G.TipoOS"),
+                 QStringLiteral("G"),
+                 QStringLiteral("JOIN ") + QLatin1String(exq::registries::kVwComponente) +
+                     QStringLiteral(" C ON C.idComponente = G.idComponente\n"
+                                    "GROUP BY C.nmComponente, G.TipoOS\nORDER BY C.nmComponente, G.TipoOS\n"),
+                 {}});
 }
 
 ComandoSql TfrmImpComponentesOS::MontaResumoComponente() const
 {
+    const ComandoSql grupos = exq::reports::envolve(
+        Blocos(true), {QStringLiteral("SELECT X.idComponente, COUNT(X.cdOS) AS Qtd, SUM(X.SubTotal) AS Total"),
+                       QStringLiteral("X"),
+                       QStringLiteral("\nGROUP BY X.idComponente\n"),
+                       {}});
     return exq::reports::envolve(
-        Detalhe(),
-        {QStringLiteral("SELECT X.nmComponente, COUNT(X.cdOS) AS Qtd, CAST(SUM(X.SubTotal) AS BIGINT) AS TotalVendido"),
-         QStringLiteral("X"),
-         QStringLiteral("\nGROUP BY X.nmComponente\nORDER BY X.nmComponente\n"),
+        grupos,
+        {QStringLiteral(
+             "SELECT C.nmComponente, CAST(SUM(G.Qtd) AS BIGINT) AS Qtd, CAST(SUM(G.Total) AS BIGINT) AS TotalVendido"),
+         QStringLiteral("G"),
+         QStringLiteral("JOIN ") + QLatin1String(exq::registries::kVwComponente) +
+             QStringLiteral(" C ON C.idComponente = G.idComponente\n"
+                            "GROUP BY C.nmComponente\nORDER BY C.nmComponente\n"),
          {}});
 }
 
 ComandoSql TfrmImpComponentesOS::MontaResumoTipoVenda() const
 {
     return exq::reports::envolve(
-        Detalhe(),
+        Blocos(true),
         {QStringLiteral("SELECT X.nmTipoVenda, COUNT(X.cdOS) AS Qtd, CAST(SUM(X.SubTotal) AS BIGINT) AS TotalVendido"),
          QStringLiteral("X"),
          QStringLiteral("\nGROUP BY X.nmTipoVenda\nORDER BY X.nmTipoVenda\n"),

@@ -74,9 +74,13 @@ private:
     void MontaFilial();
     void MontaComponente();
     void MontaExcel();
+    // The blocks "Tipo Relatório" chooses; `soChaves`: each line's component by its key, its
+    // value, client type and kind only, as the summaries group them (the names are read once
+    // per group, not for every line).
+    exq::reports::ComandoSql Blocos(bool soChaves) const;
     // One block of the detail: its select and sources, closed by its filters.
-    exq::reports::ComandoSql BlocoOS(bool subComponentes) const;
-    exq::reports::ComandoSql BlocoVenda() const;
+    exq::reports::ComandoSql BlocoOS(bool subComponentes, bool soChaves) const;
+    exq::reports::ComandoSql BlocoVenda(bool soChaves) const;
     QString TextoPeriodoExcel() const;
 
     QList<int> idComponente;

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using exq::test::dialogs;
@@ -254,6 +255,45 @@ TEST_P(ImpComponentesOS, TheSummariesSumTheDetail)
         std::sort(esperadoTipo.begin(), esperadoTipo.end());
         EXPECT_EQ(lidoTipo, esperadoTipo) << cliente;
     }
+}
+
+TEST_P(ImpComponentesOS, ComponentsOfOneNameSumAsOneInTheSummaries)
+{
+    // A service named VELA, like the item: two lines of it on order 103 beside the item's four
+    // lines (three sub-components and a sale). The summaries group by the name the list shows.
+    const int servico = id(QStringLiteral("INSERT INTO cntServico (dsServico, vlServico, flAtivo) "
+                                          "VALUES ('VELA', 700, 1) RETURNING idServico"));
+    componente[QStringLiteral("VELA")] = id(
+        QStringLiteral("INSERT INTO funComponente (idServico) VALUES (:s) RETURNING idComponente"), {{":s", servico}});
+    const int os103 = id(QStringLiteral("SELECT idOS FROM funOS WHERE cdOS = 103"));
+    linha(os103, "VELA", 2, 700, 0, 0);
+    linha(os103, "VELA", 1, 700, 100, 0);
+
+    int linhas = 0;
+    qint64 total = 0;
+    QStringList esperadoPorTipo;
+    QMap<QString, int> porTipoNoDetalhe;
+    for (const Linha& l : detalhe())
+        if (l.nmComponente == QLatin1String("VELA")) {
+            ++linhas;
+            total += l.subTotal;
+            ++porTipoNoDetalhe[l.TipoOS];
+        }
+    EXPECT_EQ(linhas, 6);
+    EXPECT_EQ(total, 1500 + 1400 + 600);
+    const QStringList porComponente =
+        rodar(tela->MontaResumoComponente(),
+              {QStringLiteral("nmComponente"), QStringLiteral("Qtd"), QStringLiteral("TotalVendido")});
+    EXPECT_EQ(porComponente.filter(QRegularExpression(QStringLiteral("^VELA "))),
+              QStringList{QStringLiteral("VELA 6 3500")});
+    for (auto it = porTipoNoDetalhe.cbegin(); it != porTipoNoDetalhe.cend(); ++it)
+        esperadoPorTipo << QStringLiteral("VELA %1 %2").arg(it.value()).arg(it.key());
+    QStringList porTipo =
+        rodar(tela->MontaResumo(), {QStringLiteral("nmComponente"), QStringLiteral("Qtd"), QStringLiteral("TipoOS")})
+            .filter(QRegularExpression(QStringLiteral("^VELA ")));
+    porTipo.sort();
+    esperadoPorTipo.sort();
+    EXPECT_EQ(porTipo, esperadoPorTipo);
 }
 
 TEST_P(ImpComponentesOS, TheFourSheetWorkbook)
