@@ -8,8 +8,8 @@
 //       as the report reads it, beside the same bound SQL read whole through the bare Qt driver
 //       (goal: at most 1.2x), with PostgreSQL's plans (the age band and BPC read a range of the
 //       birth date's index);
-//   (b) the death-pension list and the registrations against hand-written floors giving the same
-//       rows straight from the tables, checked row for row;
+//   (b) the death-pension list, the age list (both cases) and the registrations against
+//       hand-written floors giving the same rows straight from the tables, checked row for row;
 //   (c) the preview's first page of the registrations of a month and of a year beside their
 //       statement read bare (goal: 1.5x), with the peak memory of each; the default age list
 //       written to PDF, with its time and peak memory.
@@ -112,6 +112,47 @@ QString registrosAMao(Connection& c)
         .arg(dia(c, QStringLiteral("A.dtRegistro")), dia(c, QStringLiteral("A.dtNascimento")));
 }
 
+// Whole years from a birth date to :hoje, one less while the birthday is ahead, in the
+// engine's own terms.
+QString idade(Connection& c, const QString& coluna)
+{
+    return c.engine() == Engine::Postgres
+               ? QStringLiteral("CAST(date_part('year', age(CAST(:hoje AS DATE), CAST(%1 AS DATE))) AS INTEGER)")
+                     .arg(coluna)
+               : QStringLiteral("CAST(strftime('%Y', :hoje) AS INTEGER) - CAST(strftime('%Y', %1) AS INTEGER) - "
+                                "(strftime('%m%d', :hoje) < strftime('%m%d', %1))")
+                     .arg(coluna);
+}
+
+// The age list by hand: holders and dependants not retired born in the period (and in the age
+// band's bounds, `faixa`), the residence's street, neighbourhood and city straight from their tables,
+// the birth date and age in the engine's own terms.
+QString idadesAMao(Connection& c, const QString& faixa)
+{
+    const auto parte = [&](bool dependentes) {
+        return QStringLiteral("SELECT F.nmFilial, %1 AS dtNascimento, %2 AS Idade, C.cdContrato, PP.nmPessoa,\n"
+                              "       COALESCE(PP.cdTelefones, '') || '   ' || COALESCE(PP.cdFoneSMS, '') AS Contato,\n"
+                              "       '%3' AS Tipo, PR.nmProfissao, CI.nmCidade, B.nmBairro, L.nmLogradouro,\n"
+                              "       C.nnEnderecoCobra, C.dsComplementoCobra\n"
+                              "FROM %4"
+                              "JOIN tbgPessoa PP ON PP.idPessoa = P.idPessoa\n"
+                              "JOIN tbgFilial F ON F.idFilial = C.idFilial\n"
+                              "JOIN TbgProfissao PR ON PR.idProfissao = P.idProfissao\n"
+                              "JOIN tbgLogradouro L ON L.idLogradouro = %5.idLogradouroReside\n"
+                              "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro\n"
+                              "LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade\n"
+                              "WHERE P.dtNascimento >= :de AND P.dtNascimento < :ate AND PR.flAposentado = 0%6\n")
+            .arg(dia(c, QStringLiteral("P.dtNascimento")), idade(c, QStringLiteral("P.dtNascimento")),
+                 dependentes ? QStringLiteral("Dependente") : QStringLiteral("Titular"),
+                 dependentes ? QStringLiteral("cntDependente D\nJOIN cntContrato C ON C.idContrato = D.idContrato\n"
+                                              "JOIN tbgPessoaFisica P ON P.idPessoa = D.idPessoa\n")
+                             : QStringLiteral("cntContrato C\nJOIN tbgPessoaFisica P ON P.idPessoa = C.idPessoa\n"),
+                 dependentes ? QStringLiteral("D") : QStringLiteral("C"), faixa);
+    };
+    return parte(false) + QStringLiteral("UNION\n") + parte(true) +
+           QStringLiteral("ORDER BY nmFilial, nmCidade, nmBairro, nmLogradouro, cdContrato, nmPessoa");
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
@@ -137,12 +178,26 @@ void run(const char* engine, const ConnectionSettings& settings)
         idade.ColetaFiltros();
         return idade.MontaRelatorio();
     });
+    // Today as the server tells it, as the screen reads it.
+    const QDate hojeNoServidor = asDateTime(c.scalar(QStringLiteral("SELECT fnDataServidor()"))).date();
+    SqlParams doPisoDaIdade = dias("01/01/1900", "15/12/2024");
+    doPisoDaIdade.add(QStringLiteral(":hoje"), hojeNoServidor);
+    bench::medeContraPiso(engine, QStringLiteral("age list against its floor, defaults"), c, idade.MontaRelatorio(),
+                          idadesAMao(c, QString()), doPisoDaIdade, kRepeats);
     idade.EdtIdadeIni->setValor(60);
     idade.EdtIdadeFim->setValor(64);
     mede(engine, c, QStringLiteral("age list, 60 to 64"), [&] {
         idade.ColetaFiltros();
         return idade.MontaRelatorio();
     });
+    // At least 60 years old: born on or before today less 60 years; at most 64: after today
+    // less 65.
+    doPisoDaIdade.add(QStringLiteral(":nascidoAte"), hojeNoServidor.addYears(-60));
+    doPisoDaIdade.add(QStringLiteral(":nascidoApos"), hojeNoServidor.addYears(-65));
+    bench::medeContraPiso(engine, QStringLiteral("age list against its floor, 60 to 64"), c, idade.MontaRelatorio(),
+                          idadesAMao(c, QStringLiteral(" AND P.dtNascimento <= :nascidoAte AND P.dtNascimento > "
+                                                       ":nascidoApos")),
+                          doPisoDaIdade, kRepeats);
 
     TfrmImpBPCPopUp bpc;
     bpc.show();
