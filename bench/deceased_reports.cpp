@@ -4,8 +4,10 @@
 // (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
 //   (a) every statement of the three screens for a month and a year, built by its screen from
 //       its filters and read whole as the report reads it, beside the same bound SQL read whole
-//       through the bare Qt driver (goal: at most 1.2x); PostgreSQL's plans of the month's. The
-//       day list's floor is its own single grouped statement.
+//       through the bare Qt driver (goal: at most 1.2x); PostgreSQL's plans of the month's; and
+//       each beside a hand-written floor of the same rows straight from the tables, checked row
+//       for row first (the services per day: the engine's own series of days, the orders opened
+//       or buried counted in one pass).
 //   (b) the analytic and synthetic reports of a month and a year: the preview's first page beside
 //       the same rows read bare (goal: 1.5x), and the process's peak memory, which must not grow
 //       from the month to the year (the engine spools its pages); each month's report written
@@ -73,6 +75,76 @@ SqlParams dias(const Periodo& p)
 {
     return {{":de", QDate::fromString(QString::fromLatin1(p.inicio), QStringLiteral("dd/MM/yyyy"))},
             {":ate", QDate::fromString(QString::fromLatin1(p.fim), QStringLiteral("dd/MM/yyyy")).addDays(1)}};
+}
+
+// A month's number as the services per day abbreviate it.
+QString abreviatura(const QString& mes)
+{
+    return QStringLiteral("CASE %1 WHEN 1 THEN 'Jan' WHEN 2 THEN 'Fev' WHEN 3 THEN 'Mar' WHEN 4 THEN 'Abr' WHEN 5 THEN "
+                          "'Mai' WHEN 6 THEN 'Jun' WHEN 7 THEN 'Jul' WHEN 8 THEN 'Ago' WHEN 9 THEN 'Set' WHEN 10 THEN "
+                          "'Out' WHEN 11 THEN 'Nov' WHEN 12 THEN 'Dez' END")
+        .arg(mes);
+}
+
+// The services per day by hand: the period's days made by the engine's own series, the orders
+// of each day counted, and the orders opened or buried each day counted in one pass (a burial
+// counts unless its order was opened that same day in the period).
+QString porDiaAMao(Connection& c)
+{
+    const Dialect& d = c.dialect();
+    const bool pg = c.engine() == Engine::Postgres;
+    const QString datas = pg ? QStringLiteral("Datas AS (SELECT to_char(g.d, 'YYYY-MM-DD') AS dia FROM generate_series("
+                                              "CAST(:de AS TIMESTAMP), CAST(:ultimo AS TIMESTAMP), INTERVAL '1 day') "
+                                              "AS g (d))")
+                             : QStringLiteral("Dias (n) AS (SELECT 0 WHERE 0 <= :dias UNION ALL SELECT n + 1 FROM Dias "
+                                              "WHERE n < :dias),\n"
+                                              "Datas AS (SELECT date(:de, '+' || n || ' days') AS dia FROM Dias)");
+    const QString dia = d.dayText(QStringLiteral("OS.dtOS"));
+    const QString enterro = d.dayText(QStringLiteral("OS.dtSepultamento"));
+    const QString lugares = QStringLiteral("JOIN tbgFilial FC ON FC.idFilial = OS.idFilialCadastro\n"
+                                           "JOIN tbgFilial FD ON FD.idFilial = OS.idFilialDestino\n");
+    return QStringLiteral("WITH %1%2,\n"
+                          "Q AS (SELECT %3 AS dia, COUNT(*) AS qtd FROM funOS OS\n"
+                          "      JOIN tbgPessoaFisica PF ON PF.idPessoa = OS.idPessoaFalecida\n"
+                          "      JOIN tbgPessoa P ON P.idPessoa = OS.idPessoaFalecida\n"
+                          "%5"
+                          "      WHERE OS.dtOS >= :de AND OS.dtOS < :ate GROUP BY %3),\n"
+                          "A AS (SELECT U.dia, COUNT(*) AS qtd FROM (\n"
+                          "        SELECT %3 AS dia FROM funOS OS\n"
+                          "%5"
+                          "        WHERE OS.dtOS >= :de AND OS.dtOS < :ate\n"
+                          "        UNION ALL\n"
+                          "        SELECT %4 FROM funOS OS\n"
+                          "%5"
+                          "        WHERE OS.dtSepultamento >= :de AND OS.dtSepultamento < :ate\n"
+                          "          AND NOT (OS.dtOS >= :de AND OS.dtOS < :ate AND %3 = %4)) U\n"
+                          "      GROUP BY U.dia)\n"
+                          "SELECT COALESCE(Q.qtd, 0) AS qtdServico, CAST(SUBSTR(D.dia, 6, 2) AS INTEGER) AS mes,\n"
+                          "       %6 AS cdMes, CAST(SUBSTR(D.dia, 9, 2) AS INTEGER) AS dia,\n"
+                          "       COALESCE(A.qtd, 0) AS qtdServicoAcumulado, CAST(SUBSTR(D.dia, 1, 4) AS INTEGER) AS "
+                          "ano\n"
+                          "FROM Datas D\n"
+                          "LEFT JOIN Q ON Q.dia = D.dia\n"
+                          "LEFT JOIN A ON A.dia = D.dia\n"
+                          "ORDER BY D.dia")
+        .arg(pg ? QString() : QStringLiteral("RECURSIVE "), datas, dia, enterro, lugares,
+             abreviatura(QStringLiteral("CAST(SUBSTR(D.dia, 6, 2) AS INTEGER)")));
+}
+
+// The services by month by hand: the period's orders counted per month's text.
+QString porMesAMao(Connection& c)
+{
+    const QString mes = QStringLiteral("SUBSTR(%1, 1, 7)").arg(c.dialect().dayText(QStringLiteral("OS.dtOS")));
+    return QStringLiteral("SELECT G.qtdServico, %1 AS cdMes, CAST(SUBSTR(G.anoMes, 6, 2) AS INTEGER) AS mes,\n"
+                          "       CAST(SUBSTR(G.anoMes, 1, 4) AS INTEGER) AS ano\n"
+                          "FROM (SELECT %2 AS anoMes, COUNT(*) AS qtdServico FROM funOS OS\n"
+                          "      JOIN tbgPessoaFisica PF ON PF.idPessoa = OS.idPessoaFalecida\n"
+                          "      JOIN tbgPessoa P ON P.idPessoa = OS.idPessoaFalecida\n"
+                          "      JOIN tbgFilial FC ON FC.idFilial = OS.idFilialCadastro\n"
+                          "      JOIN tbgFilial FD ON FD.idFilial = OS.idFilialDestino\n"
+                          "      WHERE OS.dtOS >= :de AND OS.dtOS < :ate GROUP BY %2) G\n"
+                          "ORDER BY G.anoMes")
+        .arg(abreviatura(QStringLiteral("CAST(SUBSTR(G.anoMes, 6, 2) AS INTEGER)")), mes);
 }
 
 // The report's first page in the preview, beside its statements read bare; the peak memory.
@@ -190,6 +262,15 @@ void run(const char* engine, const ConnectionSettings& settings)
                               dias(p), kRepeats);
         mede(engine, c, QStringLiteral("services per day"), p, [&] { return diario.MontaRelatorio(); });
         mede(engine, c, QStringLiteral("services by month"), p, [&] { return diario.MontaRelatorioGrafico(); });
+        SqlParams doDiario = dias(p);
+        const QDate ultimo = QDate::fromString(QString::fromLatin1(p.fim), QStringLiteral("dd/MM/yyyy"));
+        doDiario.add(QStringLiteral(":ultimo"), ultimo);
+        doDiario.add(QStringLiteral(":dias"),
+                     QDate::fromString(QString::fromLatin1(p.inicio), QStringLiteral("dd/MM/yyyy")).daysTo(ultimo));
+        bench::medeContraPiso(engine, QStringLiteral("services per day, ") + quando, c, diario.MontaRelatorio(),
+                              porDiaAMao(c), doDiario, kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("services by month, ") + quando, c, diario.MontaRelatorioGrafico(),
+                              porMesAMao(c), dias(p), kRepeats);
     }
     for (const Periodo& p : kPeriodos) {
         for (exq::MaskedEdit* campo : {analitico.medtDtIni, sintetico.medtDtIni})
