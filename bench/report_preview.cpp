@@ -19,13 +19,24 @@
 // The program's statement sorts the period's rows first and works out each row's sums as it is
 // read; it is checked row for row against the same report worked out per row before the sort
 // (every column, in order: the benchmark fails when they differ), timed beside it.
+// Then the apportionment ("Rateios", its rows "Principal" and their sums "Resumo") of a month and
+// of a year, over the same base with one to three services and five component lines an order
+// (bench/GeradorServicosOS.h), half of them written off from the registering branch's stock place,
+// partners and back-office entries (filled as the apportionment benchmark fills them): its first
+// and last page the same way, beside a checked floor: hand-written statements giving the same rows
+// the best practical way (checked row for row against the screen's, the benchmark fails when they
+// differ) read bare, plus the same rows laid out at once; the first page beside those statements
+// limited to one page's rows, read bare.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
+#include "bench/GeradorServicosOS.h"
+#include "bench/RelatorioDeBench.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "reports_finance/screens/ufrmImpAnaliticoDasOS.h"
+#include "reports_finance/screens/ufrmImpRateios.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -138,7 +149,7 @@ private:
     Fase fase_ = Fase::Leitura;
 };
 
-Medida roda(TfrmImpAnaliticoDasOS& tela)
+Medida roda(reports::ReportScreen& tela)
 {
     QApplication::processEvents();
     Medida medida;
@@ -153,22 +164,22 @@ Medida roda(TfrmImpAnaliticoDasOS& tela)
     return medida;
 }
 
-void relata(const char* engine, const char* rotulo, const Medida& m, double primeira, double leitura, double leiaute)
+void relata(const char* engine, const char* relatorio, const char* rotulo, const Medida& m, double primeira,
+            double leitura, double leiaute)
 {
     const double piso = leitura + leiaute;
-    std::printf("%-10s revenue detail, %s (%d pages): first page on screen %.0f ms, last page in %.0f ms, "
-                "closed %.0f ms\n",
-                engine, rotulo, m.paginas, m.primeiraPagina, m.ultimaPagina, m.total);
+    std::printf("%-10s %s, %s (%d pages): first page on screen %.0f ms, last page in %.0f ms, closed %.0f ms\n", engine,
+                relatorio, rotulo, m.paginas, m.primeiraPagina, m.ultimaPagina, m.total);
     std::printf("%-10s   window's longest turn %.1f ms (goal 50 ms), the most processor time of a turn %.1f ms; "
                 "the longest turn by what the window was doing:",
                 engine, m.maiorTurno, m.maiorCpu);
     for (size_t f = 0; f < kFases.size(); ++f)
         std::printf("%s %s %.1f ms", f ? "," : "", kFases[f], m.maiorPorFase[f]);
-    std::printf("\n%-10s   floor: the statement read bare %.0f ms, + the same rows laid out at once %.0f ms = "
+    std::printf("\n%-10s   floor: the statements read bare %.0f ms, + the same rows laid out at once %.0f ms = "
                 "%.0f ms\n",
                 engine, leitura, leiaute, piso);
-    std::printf("%-10s   first page's statement alone (limited to one page's rows) %.0f ms; first page / that: "
-                "ratio %.3f (goal 1.2x, or within 1 s); first page / whole statement bare: ratio %.3f; "
+    std::printf("%-10s   first page's statements alone (limited to one page's rows) %.0f ms; first page / that: "
+                "ratio %.3f (goal 1.2x, or within 1 s); first page / whole statements bare: ratio %.3f; "
                 "last page / floor: ratio %.3f (goal 1.5x)\n",
                 engine, primeira, m.primeiraPagina / primeira, m.primeiraPagina / leitura, m.ultimaPagina / piso);
 }
@@ -253,6 +264,267 @@ bool mesmasLinhas(const char* engine, const char* rotulo, const QStringList& nos
     return false;
 }
 
+// The apportionment: its rows and the benchmark's stock write-offs, partners and back-office
+// entries, as the apportionment benchmark fills them.
+constexpr int kK = bench::GeradorServicosOS::kPrimeiro;
+constexpr int kMovimentos = 60000000;
+
+void PreencheRateios(Connection& c, int usuario)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool pg = c.engine() == Engine::Postgres;
+    const QString k = QString::number(kK);
+    const QString f0 = QString::number(bench::GeradorOS::kPrimeiraFilial);
+    const int filiais = bench::TamanhoOS{}.filiais;
+    Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO tbgEmpresa (idEmpresa, nmRazaoSocial) VALUES (%1, 'EMPRESA BENCH')").arg(k));
+    c.exec(QStringLiteral("INSERT INTO tbgRegional (idRegional, nmRegional) SELECT %1 + i, 'REGIONAL ' || "
+                          "CAST(i AS TEXT) FROM (%2) N")
+               .arg(k, bench::numbers(c, 5)));
+    c.exec(QStringLiteral("UPDATE tbgFilial SET idEmpresa = %1, idRegional = %1 + 1 + idFilial % 5, "
+                          "flFilialPrestadoraServico = 1 WHERE idFilial > %2")
+               .arg(k, f0));
+    c.exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin) VALUES (%1, 'bench.custos')").arg(usuario));
+    c.exec(QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) SELECT %1, idFilial FROM tbgFilial "
+                          "WHERE idFilial > %2")
+               .arg(usuario)
+               .arg(f0));
+    // A stock place per branch, every item at each.
+    c.exec(QStringLiteral("INSERT INTO estLocal (idLocal, nmLocal, idFilial) SELECT %1 + i, 'ESTOQUE ' || "
+                          "CAST(i AS TEXT), %2 + i FROM (%3) N")
+               .arg(k, f0, bench::numbers(c, filiais)));
+    c.exec(QStringLiteral("INSERT INTO estItemLocal (idItemLocal, idItem, idLocal) SELECT %1 + "
+                          "(I.idItem - %1) * 100 + L.idLocal - %1, I.idItem, L.idLocal FROM estItem I, estLocal L "
+                          "WHERE I.idItem > %1 AND L.idLocal > %1")
+               .arg(k));
+    c.exec(QStringLiteral("UPDATE estItem SET idGrupo = CASE idItem % 10 WHEN 2 THEN 12 WHEN 5 THEN 45 ELSE 3 END "
+                          "WHERE idItem > %1")
+               .arg(k));
+    c.exec(QStringLiteral("UPDATE funComponente SET vlRateio = 1000 + (idComponente % 7) * 250 WHERE idComponente > %1")
+               .arg(k));
+    // Half the lines written off from the registering branch's place.
+    c.exec(QStringLiteral("INSERT INTO estMovimento (idMovimento, idTipoMovimento, idItemLocal, idOS) "
+                          "SELECT %2 + CO.idComponenteOs, 12, %1 + (CO.idComponente - %1) * 100 + O.idFilialCadastro "
+                          "- %3, O.idOS FROM funComponenteOS CO JOIN funOS O ON O.idOS = CO.idOS "
+                          "WHERE CO.idComponente > %1 AND CO.idComponenteOs % 2 = 0")
+               .arg(k)
+               .arg(kMovimentos)
+               .arg(f0));
+    c.exec(QStringLiteral("UPDATE funComponenteOS SET idMovimento = %1 + idComponenteOs WHERE idComponente > %2 AND "
+                          "idComponenteOs % 2 = 0")
+               .arg(kMovimentos)
+               .arg(k));
+    c.exec(QStringLiteral("INSERT INTO estMovimento (idMovimento, idTipoMovimento, idItemLocal, idOS) "
+                          "SELECT %2 * 2 + SC.idSubComponenteOs, 12, %1 + (SC.idSubComponente - %1) * 100 + "
+                          "O.idFilialCadastro - %3, O.idOS FROM funSubComponenteOs SC "
+                          "JOIN funComponenteOS CO ON CO.idComponenteOs = SC.idComponenteOs "
+                          "JOIN funOS O ON O.idOS = CO.idOS WHERE SC.idMovimento IS NOT NULL")
+               .arg(k)
+               .arg(kMovimentos)
+               .arg(f0));
+    c.exec(QStringLiteral("UPDATE funSubComponenteOs SET idMovimento = %1 * 2 + idSubComponenteOs WHERE idMovimento "
+                          "IS NOT NULL")
+               .arg(kMovimentos));
+    // Partner companies on one line in twenty.
+    c.exec(QStringLiteral("INSERT INTO funEmpresaParceira (idParceira, nmEmpresaParceira) SELECT %1 + i, "
+                          "'PARCEIRA ' || CAST(i AS TEXT) FROM (%2) N")
+               .arg(k, bench::numbers(c, 10)));
+    c.exec(QStringLiteral("UPDATE funComponenteOS SET idEmpresaParceira = %1 + 1 + idComponenteOs % 10 WHERE "
+                          "idComponenteOs % 20 = 0")
+               .arg(k));
+    // The back-office: a business unit per branch, entries and grave and tomb apportionments.
+    const int entradas = bench::escalado(100000);
+    c.exec(QStringLiteral("INSERT INTO dbPLOMAR.plmUNIDADENEGOCIO (idUNIDADENEGOCIO, nmUNIDADENEGOCIO, idFilial) "
+                          "SELECT i, 'UN ' || CAST(i AS TEXT), %1 + i FROM (%2) N")
+               .arg(f0, bench::numbers(c, filiais)));
+    c.exec(QStringLiteral("INSERT INTO dbPLOMAR.plmLANCAMENTO (idCONTADEBITO, idCONTACREDITO, vlLANCAMENTO) SELECT "
+                          "1 + i % %1, 1 + (i * 7) % %1, 1000 + i % 500 FROM (%2) N")
+               .arg(filiais)
+               .arg(bench::numbers(c, entradas)));
+    const QString data = pg ? QStringLiteral("TIMESTAMP '2015-01-01 00:00:00' + i * %1 * INTERVAL '1 second'")
+                                  .arg(10LL * 365 * 86400 / entradas)
+                            : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', '2015-01-01 00:00:00', (i * %1) || ' "
+                                             "seconds')")
+                                  .arg(10LL * 365 * 86400 / entradas);
+    c.exec(QStringLiteral("INSERT INTO dbPLOMAR.vwrateioCovaTumulo (cdOS, dtOS, vlPago, ValorLancamento, De, Para, "
+                          "FilialDe, FilialPara) SELECT i, %1, 50000, 25000, 'FILIAL', 'FILIAL', %2 + 1 + i % %3, "
+                          "%2 + 1 + (i * 7) % %3 FROM (%4) N")
+               .arg(data, f0)
+               .arg(filiais)
+               .arg(bench::numbers(c, entradas)));
+    tx.commit();
+    if (pg) {
+        for (const char* tabela :
+             {"estMovimento", "funComponenteOS", "funSubComponenteOs", "estItemLocal", "estLocal", "estItem",
+              "funComponente", "tbgFilial", "segVisibilidadeFilial", "funEmpresaParceira", "dbPLOMAR.plmLANCAMENTO",
+              "dbPLOMAR.plmUNIDADENEGOCIO", "dbPLOMAR.vwrateioCovaTumulo"})
+            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
+    } else {
+        c.exec(QStringLiteral("ANALYZE"));
+    }
+    std::printf("%-10s filled the stock write-offs, partners and %d back-office entries: %.1f s\n",
+                pg ? "PostgreSQL" : "SQLite", entradas, timer.nsecsElapsed() / 1e9);
+}
+
+// The contract services of each order of the period as one text (as fnServicosContrato gives
+// them); the period's orders read first. `umaVez`: the orders (and their services) worked out
+// once and kept for the three kinds of line; else each kind of line reads them again (SQLite
+// joins the kept rows without an index).
+QString ordensDoPeriodo(const Dialect& d, bool umaVez)
+{
+    const QString servicos =
+        d.engine() == Engine::Postgres
+            ? QStringLiteral("(SELECT string_agg(TRIM(CS.dsServico), ', ' ORDER BY SC.idServicoContrato) FROM "
+                             "cntServicoContrato SC JOIN cntServico CS ON CS.idServico = SC.idServico WHERE "
+                             "SC.idContrato = OS.idContrato)")
+            : QStringLiteral("(SELECT group_concat(S.ds, ', ') FROM (SELECT TRIM(CS.dsServico) AS ds FROM "
+                             "cntServicoContrato SC JOIN cntServico CS ON CS.idServico = SC.idServico WHERE "
+                             "SC.idContrato = OS.idContrato ORDER BY SC.idServicoContrato) S)");
+    return QStringLiteral("WITH O AS %1MATERIALIZED (SELECT OS.idOS, OS.cdOS, OS.dtOS, OS.idFilialDestino, "
+                          "OS.idTipoOS, %2 AS dsServicosContrato FROM funOS OS WHERE OS.dtOS >= :de AND "
+                          "OS.dtOS < :ate) ")
+        .arg(umaVez ? QString() : QStringLiteral("NOT "), servicos);
+}
+
+// The lines of "Principal" by hand: the components, the sub-components and the services of the
+// period's orders, `colunas` first, then each line's own columns.
+QString linhasAMao(const QString& colunas)
+{
+    const QString fim = QStringLiteral(
+        "JOIN vwItemLocal IL ON IL.idItemLocal = M.idItemLocal JOIN tbgFilial FP ON FP.idFilial = IL.idFilial "
+        "JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino LEFT JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS ");
+    return QStringLiteral("SELECT ") + colunas +
+           QStringLiteral(", C.nmComponente AS Nome, CO.qtComponente * COALESCE(C.vlRateio, 0) AS Valor1, 0 AS "
+                          "Valor2, 0 AS Valor3, 1 AS Ordem, 'Item (componente)' AS nmTitulo1, 'Vl. Rateio' AS "
+                          "nmTitulo2, '' AS nmTitulo3, '' AS nmTitulo4, 'C' || CAST(CO.idComponenteOs AS "
+                          "VARCHAR(20)) AS idLinha FROM O JOIN funComponenteOS CO ON CO.idOS = O.idOS "
+                          "JOIN vwComponente C ON C.idComponente = CO.idComponente "
+                          "JOIN estMovimento M ON M.idMovimento = CO.idMovimento ") +
+           fim + QStringLiteral("UNION ALL SELECT ") + colunas +
+           QStringLiteral(", C.nmComponente, SC.qtSubComponenteOs * COALESCE(C.vlRateio, 0), 0, 0, 1, "
+                          "'Item (componente)', 'Vl. Rateio', '', '', 'S' || CAST(SC.idSubComponenteOs AS "
+                          "VARCHAR(20)) FROM O JOIN funComponenteOS CO ON CO.idOS = O.idOS "
+                          "JOIN funSubComponenteOs SC ON SC.idComponenteOs = CO.idComponenteOs "
+                          "JOIN vwComponente C ON C.idComponente = SC.idSubComponente "
+                          "JOIN estMovimento M ON M.idMovimento = SC.idMovimento ") +
+           fim + QStringLiteral("UNION ALL SELECT ") + colunas +
+           QStringLiteral(", SP.nmServicoPrestado, COALESCE(S.vlComissaoExecutante, 0), "
+                          "COALESCE(S.vlComissaoAjudante, 0), COALESCE(S.vlCusto, 0) * COALESCE(S.qtServicoPrestado, "
+                          "1), 2, 'Serviço Prestado', 'Com. Exec.', 'Com. Ajud.', 'Vl. Custo', 'P' || "
+                          "CAST(S.idServicoPrestadoOS AS VARCHAR(20)) FROM O JOIN funServicoPrestadoOS S ON S.idOS = "
+                          "O.idOS JOIN funServicoPrestado SP ON SP.idServicoPrestado = S.idServicoPrestado "
+                          "JOIN tbgFilial FP ON FP.idFilial = S.idFilialPrestadora "
+                          "JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino "
+                          "LEFT JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS ");
+}
+
+// "Principal" by hand, every column, in the report's order.
+QString principalAMao(const Dialect& d, bool umaVez)
+{
+    return ordensDoPeriodo(d, umaVez) +
+           linhasAMao(QStringLiteral("O.idOS, O.cdOS, O.dtOS, O.dsServicosContrato, T.nmTipoOS, FP.idFilial AS "
+                                     "idFilialPrestadora, FP.nmFilial AS nmFilialPrestadora, FR.idFilial AS "
+                                     "idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora")) +
+           QStringLiteral("ORDER BY nmFilialRecebedora, nmFilialPrestadora, cdOS, Ordem, idLinha");
+}
+
+// "Resumo" by hand: the lines' values summed per pair of branches and the receiving branch's
+// company in use; no contract services (the summary shows none).
+QString resumoAMao()
+{
+    const QString linhas =
+        linhasAMao(QStringLiteral("FP.idFilial AS idFilialPrestadora, FP.nmFilial AS nmFilialPrestadora, "
+                                  "FR.idFilial AS idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora"));
+    // Not kept: SQLite would keep the orders for the three kinds of line and join them without an
+    // index.
+    return QStringLiteral("WITH O AS NOT MATERIALIZED (SELECT OS.idOS, OS.cdOS, OS.idFilialDestino, OS.idTipoOS "
+                          "FROM funOS OS "
+                          "WHERE OS.dtOS >= :de AND OS.dtOS < :ate) "
+                          "SELECT X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
+                          "X.nmFilialRecebedora, EM.idEmpresa, EM.nmRazaoSocial, SUM(X.Valor1) AS Valor1, "
+                          "SUM(X.Valor2) AS Valor2, SUM(X.Valor3) AS Valor3 FROM (") +
+           linhas +
+           QStringLiteral(") X JOIN tbgFilial FE ON FE.idFilial = X.idFilialRecebedora "
+                          "JOIN tbgEmpresa EM ON EM.idEmpresa = FE.idEmpresa WHERE EM.flDesativado = 0 "
+                          "GROUP BY X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
+                          "X.nmFilialRecebedora, EM.idEmpresa, EM.nmRazaoSocial "
+                          "ORDER BY X.nmFilialPrestadora, X.nmFilialRecebedora, EM.nmRazaoSocial");
+}
+
+// The apportionment of a month and of a year through its screen, beside its checked floor.
+void rateios(const char* engine, Connection& c)
+{
+    bench::GeradorServicosOS(c).Preenche();
+    const int usuario = bench::GeradorOS::kPrimeiraPessoa + 1;
+    PreencheRateios(c, usuario);
+    Local->idUsuario = usuario;
+    Local->dtServidor = QDateTime(QDate(2020, 12, 31), QTime(10, 0));
+    TfrmImpRateios tela;
+    tela.show();
+    QApplication::processEvents();
+    for (const Periodo& p : {Periodo{"a month", "01/06/2020", "30/06/2020", QDate(2020, 6, 1), QDate(2020, 7, 1)},
+                             Periodo{"a year", "01/01/2020", "31/12/2020", QDate(2020, 1, 1), QDate(2021, 1, 1)}}) {
+        tela.edtDtInicial->setTexto(QString::fromLatin1(p.de));
+        tela.edtDtFinal->setTexto(QString::fromLatin1(p.ate));
+        tela.ColetaFiltros();
+        const reports::ComandoSql principal = tela.MontaPrincipal();
+        const reports::ComandoSql resumo = tela.MontaResumo();
+        const SqlParams dias{{":de", p.inicio}, {":ate", p.fimExclusivo}};
+        // The floor of the rows: on SQLite the period's orders read again by each kind of line (it
+        // joins kept rows without an index); on PostgreSQL the faster of that and the orders kept.
+        QString principalMao = principalAMao(c.dialect(), false);
+        const QString resumoMao = resumoAMao();
+        const QStringList nossas = bench::linhasEmTexto(c, principal.sql, principal.params);
+        const QString rotulo = QStringLiteral("apportionment, ") + QLatin1String(p.rotulo);
+        if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (Principal)"), nossas,
+                                 bench::linhasEmTexto(c, principalMao, dias)) ||
+            !bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (Resumo)"),
+                                 bench::linhasEmTexto(c, resumo.sql, resumo.params),
+                                 bench::linhasEmTexto(c, resumoMao, dias)))
+            return;
+        if (c.engine() == Engine::Postgres) {
+            const QString guardadas = principalAMao(c.dialect(), true);
+            if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (Principal, the orders kept)"), nossas,
+                                     bench::linhasEmTexto(c, guardadas, dias)))
+                return;
+            if (bench::best([&] { bench::bareRows(c, guardadas, dias, true); }, 1) <
+                bench::best([&] { bench::bareRows(c, principalMao, dias, true); }, 1))
+                principalMao = guardadas;
+        }
+        std::printf("%-10s apportionment, %s: %lld rows, the same as the hand-written floor's (Principal and "
+                    "Resumo)\n",
+                    engine, p.rotulo, static_cast<long long>(nossas.size()));
+        for (int i = 0; i < kRepeats; ++i) {
+            const Medida m = roda(tela);
+            if (m.ultimaPagina < 0 || !tela.relatorio()) {
+                std::printf("%-10s apportionment, %s: THE PREVIEW DID NOT OPEN\n", engine, p.rotulo);
+                bench::checkFailed() = true;
+                return;
+            }
+            const double leitura = bench::best(
+                [&] {
+                    bench::bareRows(c, principalMao, dias, true);
+                    bench::bareRows(c, resumoMao, dias, true);
+                },
+                1);
+            // The first page's statements alone: the same, limited to the rows of one page.
+            const qsizetype porPagina =
+                m.paginas > 0 ? (nossas.size() + m.paginas - 1) / m.paginas : std::max<qsizetype>(nossas.size(), 1);
+            const QString limite = QStringLiteral("\nLIMIT %1\n").arg(std::max<qsizetype>(porPagina, 1));
+            const double primeira = bench::best(
+                [&] {
+                    bench::bareRows(c, principalMao + limite, dias, true);
+                    bench::bareRows(c, resumoMao + limite, dias, true);
+                },
+                1);
+            const report::Report& feito = *tela.relatorio();
+            const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
+            relata(engine, "apportionment", p.rotulo, m, primeira, leitura, leiaute);
+        }
+    }
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas | bench::Vendas);
@@ -298,9 +570,10 @@ void run(const char* engine, const ConnectionSettings& settings)
             // The report the screen kept, its rows in memory, laid out at once on this thread.
             const report::Report& feito = *tela.relatorio();
             const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
-            relata(engine, p.rotulo, m, primeira, leitura, leiaute);
+            relata(engine, "revenue detail", p.rotulo, m, primeira, leitura, leiaute);
         }
     }
+    rateios(engine, c);
     c.close();
 }
 
