@@ -304,8 +304,8 @@ bool readsThroughACursor(const QString& sql)
 }
 
 // PostgreSQL hands a statement's whole result over at once: read through a cursor instead, a
-// batch at a time, the first small (the first page's rows) and then larger. A cursor also asks the
-// planner for a plan that gives its first rows soon. The cursors of a run live in one transaction
+// batch at a time, the first small (the first page's rows) and then larger; planned as the
+// statement read whole (see startReading). The cursors of a run live in one transaction
 // of the reader's connection, each declared under a savepoint of its own, so that one the planner
 // refuses leaves the others open.
 class CursorReading : public StatementReading {
@@ -379,8 +379,14 @@ std::unique_ptr<StatementReading> startReading(RowsJob& job, Connection& connect
     RowFeed& feed = *job.feeds[size_t(index)];
     const std::function<void()> begun = index == 0 ? job.begun : std::function<void()>();
     if (job.settings.engine == Engine::Postgres && readsThroughACursor(statement.sql)) {
-        if (!cursors)
+        if (!cursors) {
             cursors.emplace(connection);
+            // A cursor is planned for its first tenth of rows unless told otherwise: a plan that
+            // starts soon but costs many times over when read whole (a summary's grouping by
+            // nested loops). Every row is read, the first page's as soon as they come: the
+            // cursors are planned as the statements run whole on the program's connection.
+            Query plano(connection, QStringLiteral("SET LOCAL cursor_tuple_fraction = 1"));
+        }
         if (auto cursor = CursorReading::declare(connection, statement, feed, begun, index))
             return cursor;
     }

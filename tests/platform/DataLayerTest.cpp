@@ -1516,6 +1516,13 @@ TEST_P(DataLayerOnDisk, AReportReadingKeepsItsConnectionUntilTheProgramsCloses)
     EXPECT_EQ(primeira[0][0], segunda[0][0]) << "the same session read both";
     EXPECT_EQ(BackgroundRows::connectionsOpened(), aberturasAntes + 1) << "the second reading opened none";
     EXPECT_EQ(BackgroundRows::connectionsOpen(), abertasAntes + 1) << "kept open after the reading";
+    if (postgres) {
+        // Its cursors are planned for every row, as the statement read whole on the program's
+        // connection, not for a fast start (a plan that may cost many times over read whole).
+        const auto fracao = le(QStringLiteral("SELECT current_setting('cursor_tuple_fraction')"));
+        ASSERT_EQ(fracao.size(), 1U);
+        EXPECT_EQ(fracao[0][0].toString(), QStringLiteral("1"));
+    }
     // Rows written meanwhile by the program's connection are read by the kept one.
     db().exec(QStringLiteral("INSERT INTO tstPessoa (nmPessoa) VALUES ('nova')"));
     const auto contadas = le(QStringLiteral("SELECT COUNT(*) FROM tstPessoa WHERE nmPessoa = 'nova'"));
