@@ -385,6 +385,39 @@ TEST_P(ReceitasEPagamentos, TheDetailWorthInvoicedAndPaid)
     EXPECT_FALSE(texto.contains(QStringLiteral("OPERADORA D'ALVA"))) << "the user filter's caption takes its place";
 }
 
+// With only orders or only sales picked, the detail gives the lines of that kind of the detail of
+// both, every column alike and in the same order: each statement sorts its period's lines by code
+// before it works out their sums, whether one kind is read or both.
+TEST_P(ReceitasEPagamentos, TheDetailOfOneKindGivesTheLinesOfThatKindOfBoth)
+{
+    TfrmImpAnaliticoDasOS tela;
+    tela.show();
+    tela.edtOSDe->setTexto(QStringLiteral("01/10/2023"));
+    tela.edtOSAte->setTexto(QStringLiteral("02/10/2023"));
+    const auto detalhe = [&] {
+        return linhas(exq::reports_finance::ConsultaAnaliticoDasOS(tela.Filtros()), [](exq::db::Query& q) {
+            QStringList valores;
+            for (int i = 0; i < q.columnCount(); ++i)
+                valores << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            return valores.join(u'|');
+        });
+    };
+    tela.rgTipo->setItemIndex(0);
+    const QStringList ambas = detalhe();
+    ASSERT_FALSE(ambas.isEmpty());
+    const std::pair<int, const char*> tipos[] = {{1, "|OS|"}, {2, "|VENDA|"}};
+    for (const auto& [indice, tipo] : tipos) {
+        SCOPED_TRACE(tipo);
+        QStringList desse;
+        for (const QString& linha : ambas)
+            if (linha.contains(QLatin1String(tipo)))
+                desse << linha;
+        ASSERT_FALSE(desse.isEmpty());
+        tela.rgTipo->setItemIndex(indice);
+        EXPECT_EQ(detalhe(), desse);
+    }
+}
+
 // --- payments ---
 
 TEST_P(ReceitasEPagamentos, EveryPaymentByTheRecordingUsersBranch)
