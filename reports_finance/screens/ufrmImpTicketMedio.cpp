@@ -181,22 +181,6 @@ ComandoSql TfrmImpTicketMedio::OrdensDoPeriodo(const QString& sufixo) const
 ComandoSql TfrmImpTicketMedio::Detalhe(bool comFormas) const
 {
     const exq::db::Dialect& dialeto = DM->ADOConnection1.dialect();
-    // Per order of the period with instalments not deleted (its agreements' included): how many,
-    // billed, paid and the last payment, in one grouping over those orders. The orders join it
-    // from the left, so that one without instalments counts with nothing billed.
-    const ComandoSql figuras = exq::reports::envolve(
-        OrdensDoPeriodo(QStringLiteral("g")),
-        TabelaDerivada{
-            QStringLiteral(
-                "SELECT FA.idOS, COUNT(FA.idFatura) AS QtdLancado,\n"
-                "       CAST(SUM(FA.vlFatura) AS BIGINT) AS vlLancado,\n"
-                "       CAST(SUM(CASE WHEN FA.dtPago IS NULL THEN 0 ELSE FA.vlPago END) AS BIGINT) AS vlPago,\n"
-                "       MAX(FA.dtPago) AS UltPago"),
-            QStringLiteral("R"),
-            QStringLiteral("JOIN vwFaturaComAcordoOS FA ON FA.idOS = R.idOS AND FA.flExcluida = 0\n"
-                           "GROUP BY FA.idOS"),
-            {}});
-
     ReportFilter filtro;
     filtro.opcao(kFiltroPorOS, rgFiltroOS->ItemIndex())
         .chaves(QStringLiteral("FAC.idEmpresa"), idEmpresa)
@@ -225,21 +209,33 @@ ComandoSql TfrmImpTicketMedio::Detalhe(bool comFormas) const
         selecao += QStringLiteral(",\n       ") +
                    exq::service_orders::FormasDePagamentoDaOS(DM->ADOConnection1.engine(), QStringLiteral("O.idOS")) +
                    QStringLiteral(" AS nmFormaPagamento");
+    // The period's orders are read once (R) and serve twice: they drive the statement, each order
+    // then joining its row and what it names by key, and they pick the instalments grouped per
+    // order (G: not deleted, an agreement's included, as its instalments are linked to the order
+    // as the order's own are): how many, billed, paid and the last payment. The orders join G from
+    // the left, so that one without instalments counts with nothing billed. The attendant is the
+    // user who registered the order; the administrative branches are those of the attendant's
+    // branch and of the branch that serves the order, whose regional it is. SQLite keeps the order
+    // of CROSS JOINs; left to itself, without statistics of the period's orders, it read them
+    // again for every attendant and branch.
     const ComandoSql periodo = OrdensDoPeriodo(QStringLiteral("o"));
-    // The attendant is the user who registered the order; the administrative branches are those
-    // of the attendant's branch and of the branch that serves the order, whose regional it is.
-    // The period's orders drive the statement, then each order's row and what it joins. SQLite
-    // keeps the order of CROSS JOINs; left to itself, without statistics of the period's orders,
-    // it read them again for every attendant and branch.
     const QString junta =
         DM->ADOConnection1.engine() == exq::db::Engine::Sqlite ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN");
-    ComandoSql detalhe{selecao + QStringLiteral("\nFROM (\n") + periodo.sql +
-                           QStringLiteral(") R\n"
+    ComandoSql detalhe{QStringLiteral("WITH R AS (\n") + periodo.sql + QStringLiteral(")\n") + selecao +
+                           QStringLiteral("\nFROM R\n"
                                           "%1 funOS O ON O.idOS = R.idOS\n"
-                                          "LEFT JOIN (\n")
-                               .arg(junta) +
-                           figuras.sql +
-                           QStringLiteral("\n) G ON G.idOS = O.idOS\n"
+                                          "LEFT JOIN (\n"
+                                          "SELECT FO.idOS, COUNT(F.idFatura) AS QtdLancado,\n"
+                                          "       CAST(SUM(F.vlFatura) AS BIGINT) AS vlLancado,\n"
+                                          "       CAST(SUM(CASE WHEN F.dtPago IS NULL THEN 0 ELSE F.vlPago END) AS "
+                                          "BIGINT) AS vlPago,\n"
+                                          "       MAX(F.dtPago) AS UltPago\n"
+                                          "FROM R\n"
+                                          "%1 funFaturaOS FO ON FO.idOS = R.idOS\n"
+                                          "%1 cntFatura F ON F.idFatura = FO.idFatura\n"
+                                          "WHERE F.flExcluida = 0\n"
+                                          "GROUP BY FO.idOS\n"
+                                          ") G ON G.idOS = O.idOS\n"
                                           "LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
                                           "%1 funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
                                           "%1 vwUsuario U ON U.idPessoa = O.idUsuarioCadastro\n"
@@ -254,9 +250,8 @@ ComandoSql TfrmImpTicketMedio::Detalhe(bool comFormas) const
                        periodo.params};
     const ComandoSql condicoes = filtro.comando(QString());
     detalhe.sql += condicoes.sql;
-    for (const ComandoSql* parte : {&figuras, &condicoes})
-        for (const auto& [nome, valor] : parte->params.items())
-            detalhe.params.add(nome, valor);
+    for (const auto& [nome, valor] : condicoes.params.items())
+        detalhe.params.add(nome, valor);
     return detalhe;
 }
 

@@ -175,6 +175,28 @@ TEST_P(ImpTicketMedio, RankingsAndSummariesCountOrdersWithoutInstalmentsAtZero)
                  QStringLiteral("15/03/2024|10000|1|10000|1|100.00"), QStringLiteral("16/03/2024|0|1|0|0|0.00")}));
 }
 
+// A deleted instalment is neither billed, nor paid, nor a payment method of its order: 8001 keeps
+// its paid PIX alone, and 8006, whose only instalment goes, stays in the list with nothing billed.
+TEST_P(ImpTicketMedio, ADeletedInstalmentIsNeitherBilledNorAMethod)
+{
+    db().exec(
+        QStringLiteral("UPDATE cntFatura SET flExcluida = 1 WHERE idFatura IN (SELECT FO.idFatura FROM funFaturaOS"
+                       " FO JOIN funOS O ON O.idOS = FO.idOS JOIN tbgFormaPagamento FP ON FP.idFormaPagamento ="
+                       " FO.idFormaPagamento WHERE (O.cdOS = 8001 AND FP.nmFormaPagamento = 'BOLETO') OR O.cdOS = "
+                       "8006)"));
+    tela->ColetaFiltros();
+    EXPECT_EQ(
+        l(linhas(tela->MontaRelatorio(),
+                 {QStringLiteral("cdOS"), QStringLiteral("QtdLancado"), QStringLiteral("vlLancado"),
+                  QStringLiteral("vlPago"), QStringLiteral("UltPago"), QStringLiteral("nmFormaPagamento"),
+                  QStringLiteral("OSVenda")})),
+        l({QStringLiteral("8002|0|0|0||<nulo>|0"), QStringLiteral("8007|0|0|0||<nulo>|0"),
+           QStringLiteral("8001|1|30000|30000|07/03/2024|PIX|1"),
+           QStringLiteral("8003|2|15000|15000|13/03/2024|BOLETO, PIX|1"), QStringLiteral("8006|0|0|0||<nulo>|0")}));
+    EXPECT_EQ(l(grupo(tela->MontaResumoRegional(), QStringLiteral("nmRegional"))),
+              l({QStringLiteral("NORTE|0|3|0|0|0.00"), QStringLiteral("SUL|45000|2|22500|2|100.00")}));
+}
+
 TEST_P(ImpTicketMedio, EachFilterKeepsItsOrders)
 {
     struct Caso {
