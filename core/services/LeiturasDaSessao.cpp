@@ -122,9 +122,9 @@ std::shared_ptr<const LinhasLidas> LeDaSessao(exq::db::Connection& conexao, cons
     return lidas;
 }
 
-void LeJuntasDaSessao(exq::db::Connection& conexao, const QList<exq::db::Connection::Statement>& leituras)
+QList<exq::db::Connection::Statement> QueFaltamNaSessao(const exq::db::Connection& conexao,
+                                                        const QList<exq::db::Connection::Statement>& leituras)
 {
-    // Only what the session keeps and does not hold yet, each once.
     QList<exq::db::Connection::Statement> faltam;
     QStringList chaves;
     for (const exq::db::Connection::Statement& leitura : leituras) {
@@ -134,6 +134,16 @@ void LeJuntasDaSessao(exq::db::Connection& conexao, const QList<exq::db::Connect
         faltam << leitura;
         chaves << chave;
     }
+    return faltam;
+}
+
+void LeJuntasDaSessao(exq::db::Connection& conexao, const QList<exq::db::Connection::Statement>& leituras)
+{
+    // Only what the session keeps and does not hold yet, each once.
+    const QList<exq::db::Connection::Statement> faltam = QueFaltamNaSessao(conexao, leituras);
+    QStringList chaves;
+    for (const exq::db::Connection::Statement& leitura : faltam)
+        chaves << chaveDe(leitura.sql, leitura.params);
     if (faltam.size() < 2)
         return; // one alone costs its reader the same round trip
     std::vector<exq::db::Connection::Lease> lidas;

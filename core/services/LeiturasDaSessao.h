@@ -37,6 +37,11 @@ std::shared_ptr<const LinhasLidas> LeDaSessao(exq::db::Connection& conexao, cons
 // nothing: each reader meets its error where it reads, as before.
 void LeJuntasDaSessao(exq::db::Connection& conexao, const QList<exq::db::Connection::Statement>& leituras);
 
+// Those of `leituras` the session would keep and does not hold yet, each once: what a screen
+// can send with its other reads (exq::db::ReadsAhead), the readers then keeping what they take.
+QList<exq::db::Connection::Statement> QueFaltamNaSessao(const exq::db::Connection& conexao,
+                                                        const QList<exq::db::Connection::Statement>& leituras);
+
 // The tables a statement reads (lower case, without a catalog); empty when it reads a view or a
 // function, or names no table.
 QStringList TabelasLidas(const QString& sql);

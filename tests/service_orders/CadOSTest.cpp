@@ -503,6 +503,44 @@ TEST_P(CargaDaTela, AFullOrderFillsItsTabs)
     EXPECT_FALSE(frm->tbsPrincipal->isEnabled());
 }
 
+// The lists of registries the screen fills, read together when it opens: each holds its own
+// registry's rows after its prompt, whichever list the reads came back in; a row the program adds
+// to a registry is listed when the screen opens again, beside the rows of the lists it kept.
+TEST_P(CargaDaTela, TheListsReadTogetherAtTheOpeningHoldTheirRegistriesRows)
+{
+    db().exec(QStringLiteral("INSERT INTO TbgReligiao (nmReligiao) VALUES ('CATOLICA')"));
+    db().exec(QStringLiteral("INSERT INTO TbgEstadoCivil (dsEstadoCivil) VALUES ('CASADO')"));
+    db().exec(QStringLiteral("INSERT INTO funIntermediador (nmIntermediador) VALUES ('AGÊNCIA NORTE')"));
+    const auto itens = [](const QComboBox* combo) {
+        QStringList textos;
+        for (int i = 0; i < combo->count(); ++i)
+            textos << combo->itemText(i);
+        return textos;
+    };
+    abre();
+    EXPECT_EQ(itens(frm->Obito->cmbReligiao), (QStringList{QString(), QStringLiteral("CATOLICA")}));
+    EXPECT_EQ(itens(frm->Obito->cmbEstadoCivil), (QStringList{QString(), QStringLiteral("CASADO")}));
+    EXPECT_EQ(itens(frm->Solicitante->cmbParentesco), QStringList{QStringLiteral("FILHO")});
+    EXPECT_EQ(itens(frm->Ordem->cmbTipoOS), QStringList{QStringLiteral("PARTICULAR")});
+    EXPECT_EQ(itens(frm->Ordem->cbbIntermediador),
+              (QStringList{QStringLiteral("-- ESCOLHA UM INTERMEDIADOR --"), QStringLiteral("AGÊNCIA NORTE")}));
+    EXPECT_EQ(itens(frm->Obito->cmbCemiterio), QStringList{QStringLiteral("CEMITÉRIO DA SAUDADE")});
+    EXPECT_EQ(itens(frm->Obito->cmbMedico), QStringList{QStringLiteral("-- NENHUM --")});
+    EXPECT_TRUE(itens(frm->Solicitante->endereco->estado).contains(QStringLiteral("SP")));
+
+    db().exec(QStringLiteral("INSERT INTO TbgReligiao (nmReligiao) VALUES ('BATISTA')"));
+    frm.reset();
+    abre();
+    EXPECT_EQ(itens(frm->Obito->cmbReligiao),
+              (QStringList{QString(), QStringLiteral("BATISTA"), QStringLiteral("CATOLICA")}));
+    EXPECT_EQ(itens(frm->Obito->cmbEstadoCivil), (QStringList{QString(), QStringLiteral("CASADO")}));
+    EXPECT_EQ(itens(frm->Ordem->cbbIntermediador),
+              (QStringList{QStringLiteral("-- ESCOLHA UM INTERMEDIADOR --"), QStringLiteral("AGÊNCIA NORTE")}));
+    mostra(os_);
+    EXPECT_EQ(frm->Ordem->cmbTipoOS->currentText(), QStringLiteral("PARTICULAR"));
+    EXPECT_EQ(frm->Obito->cmbCemiterio->currentText(), QStringLiteral("CEMITÉRIO DA SAUDADE"));
+}
+
 // An order whose streets lie in places the session has not shown: each cascade shows its street
 // with every level listing its rows; back on the first order its places show as before; a street
 // the program adds to such a neighbourhood is listed the next time an order there is shown.

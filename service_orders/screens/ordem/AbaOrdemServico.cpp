@@ -40,9 +40,8 @@ QString nomeDaFilial(int idFilial)
     if (idFilial <= 0)
         return {};
     // Kept for the session, as the lists: the order shows two branches every time it loads.
-    const auto lidas = exq::lists::LeDaSessao(DM->ADOConnection1,
-                                              QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idFilial = :id"),
-                                              {{QStringLiteral(":id"), idFilial}});
+    const auto leitura = AbaOrdemServico::LeituraDoNomeDaFilial(idFilial);
+    const auto lidas = exq::lists::LeDaSessao(DM->ADOConnection1, leitura.sql, leitura.params);
     return lidas->linhas.isEmpty() ? QString() : lidas->linhas.first().first().toString().trimmed();
 }
 
@@ -439,19 +438,36 @@ void AbaOrdemServico::btnLimpaAvalistaClick()
     edtRGAvalista->clear();
 }
 
-void AbaOrdemServico::MontaTiposOS()
+exq::db::Connection::Statement AbaOrdemServico::ListaDeTiposOS(TOperacao op, bool associado)
 {
-    const TOperacao op = Host.Operacao();
     QString sql =
         QStringLiteral("SELECT T.idTipoOS, T.nmTipoOS FROM funTipoOS T WHERE COALESCE(T.flAssociado, 0) = :assoc");
     if (op == TOperacao::i)
         sql += QStringLiteral(" AND COALESCE(T.flDesativado, 0) = 0");
     sql += QStringLiteral(" ORDER BY T.nmTipoOS");
+    return {sql, {{QStringLiteral(":assoc"), associado ? 1 : 0}}};
+}
+
+exq::db::Connection::Statement AbaOrdemServico::LeituraDoNomeDaFilial(int idFilial)
+{
+    return {QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idFilial = :id"), {{QStringLiteral(":id"), idFilial}}};
+}
+
+exq::db::Connection::Statement AbaOrdemServico::ListaDeIntermediadores()
+{
+    return {QStringLiteral("SELECT idIntermediador, nmIntermediador FROM funIntermediador ORDER BY nmIntermediador"),
+            {}};
+}
+
+void AbaOrdemServico::MontaTiposOS()
+{
+    const TOperacao op = Host.Operacao();
+    const exq::db::Connection::Statement lista = ListaDeTiposOS(op, Estado.OSAssociado);
     std::optional<PrimeiroItem> primeiro;
     if (!Estado.AlteraTipoOs && chbFlAssociado->isChecked())
         primeiro = PrimeiroItem{QStringLiteral("Digite o contrato e escolha o falecido."), 0};
-    PreencheLista(cmbTipoOS, sql, QStringLiteral("idTipoOS"), QStringLiteral("nmTipoOS"), Estado.idTipoOS, primeiro,
-                  {{QStringLiteral(":assoc"), Estado.OSAssociado ? 1 : 0}});
+    PreencheLista(cmbTipoOS, lista.sql, QStringLiteral("idTipoOS"), QStringLiteral("nmTipoOS"), Estado.idTipoOS,
+                  primeiro, lista.params);
     // A stored order whose type the list does not hold shows the list's first item. A new order
     // shows none chosen until the user or the contract's rules choose one: the first name of the
     // list is no default of the user's.
@@ -536,11 +552,9 @@ void AbaOrdemServico::DefineFilialDestino()
 
 void AbaOrdemServico::MontaIntermediadores()
 {
-    PreencheLista(
-        cbbIntermediador,
-        QStringLiteral("SELECT idIntermediador, nmIntermediador FROM funIntermediador ORDER BY nmIntermediador"),
-        QStringLiteral("idIntermediador"), QStringLiteral("nmIntermediador"), Estado.idIntermediador,
-        PrimeiroItem{QStringLiteral("-- ESCOLHA UM INTERMEDIADOR --"), 0});
+    PreencheLista(cbbIntermediador, ListaDeIntermediadores().sql, QStringLiteral("idIntermediador"),
+                  QStringLiteral("nmIntermediador"), Estado.idIntermediador,
+                  PrimeiroItem{QStringLiteral("-- ESCOLHA UM INTERMEDIADOR --"), 0});
     if (cbbIntermediador->currentIndex() < 0)
         cbbIntermediador->setCurrentIndex(0);
 }

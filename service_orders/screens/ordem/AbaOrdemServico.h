@@ -33,6 +33,12 @@ public:
     // observations (MontaObservacoes), for reads sent together (db::ReadsAhead).
     static exq::db::Connection::Statement LeituraDosTextos(int idOS);
     static exq::db::Connection::Statement LeituraDasObservacoes(int idOS);
+    // The order types' and intermediaries' lists as the tab fills them (kept for the session):
+    // the types offered for the operation and the order's kind, and every intermediary.
+    static exq::db::Connection::Statement ListaDeTiposOS(TOperacao op, bool associado);
+    static exq::db::Connection::Statement ListaDeIntermediadores();
+    // The name of a branch the tab shows (the order's provider and destination), kept for the session.
+    static exq::db::Connection::Statement LeituraDoNomeDaFilial(int idFilial);
 
     exq::MaskedEdit* EdtDtOS = nullptr;
     exq::MaskedEdit* EdtHrOS = nullptr;

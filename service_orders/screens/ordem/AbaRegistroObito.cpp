@@ -589,20 +589,43 @@ void AbaRegistroObito::RetornaPessoaMembro()
     lblPessoaMembro->setPalette(QPalette());
 }
 
+exq::db::Connection::Statement AbaRegistroObito::ListaDeTiposFalecido()
+{
+    return {QStringLiteral("SELECT idTipoFalecido, nmTipoFalecido FROM funTipoFalecido ORDER BY nmTipoFalecido"), {}};
+}
+
+exq::db::Connection::Statement AbaRegistroObito::ListaDeCausasMorte()
+{
+    return {QStringLiteral("SELECT idCausaMorte, dsCausaMorte FROM FunCausaMorte ORDER BY dsCausaMorte"), {}};
+}
+
+exq::db::Connection::Statement AbaRegistroObito::ListaDeCemiterios()
+{
+    return {QStringLiteral("SELECT idCemiterio, nmCemiterio FROM FunCemiterio WHERE COALESCE(flDesativado, 0) = 0 "
+                           "ORDER BY nmCemiterio"),
+            {}};
+}
+
+exq::db::Connection::Statement AbaRegistroObito::ListaDeTiposAposentadoria(int propria)
+{
+    return {QStringLiteral("SELECT idTipoAposentadoria, nmTipoAposentadoria FROM tbgTipoAposentadoria "
+                           "WHERE COALESCE(flDesativado, 0) = 0 OR idTipoAposentadoria = :proprio "
+                           "ORDER BY nmTipoAposentadoria"),
+            {{QStringLiteral(":proprio"), propria}}};
+}
+
 void AbaRegistroObito::MontaTiposFalecido()
 {
-    PreencheLista(cmbTipoFalecido,
-                  QStringLiteral("SELECT idTipoFalecido, nmTipoFalecido FROM funTipoFalecido ORDER BY nmTipoFalecido"),
-                  QStringLiteral("idTipoFalecido"), QStringLiteral("nmTipoFalecido"), Estado.idTipoFalecido,
+    PreencheLista(cmbTipoFalecido, ListaDeTiposFalecido().sql, QStringLiteral("idTipoFalecido"),
+                  QStringLiteral("nmTipoFalecido"), Estado.idTipoFalecido,
                   PrimeiroItem{QStringLiteral("-- SEM INFORMAÇÃO -- "), 0});
 }
 
 void AbaRegistroObito::MontaCausasMorte()
 {
     // The first item's key is 10, as the cause registry numbers it.
-    PreencheLista(cmbCausaMorte,
-                  QStringLiteral("SELECT idCausaMorte, dsCausaMorte FROM FunCausaMorte ORDER BY dsCausaMorte"),
-                  QStringLiteral("idCausaMorte"), QStringLiteral("dsCausaMorte"), Estado.idCausaMorte,
+    PreencheLista(cmbCausaMorte, ListaDeCausasMorte().sql, QStringLiteral("idCausaMorte"),
+                  QStringLiteral("dsCausaMorte"), Estado.idCausaMorte,
                   PrimeiroItem{QStringLiteral("-- SELECIONE UMA --"), 10});
 }
 
@@ -622,22 +645,16 @@ void AbaRegistroObito::MontaMedicos()
 
 void AbaRegistroObito::MontaTiposAposentadoria()
 {
-    PreencheLista(cmbTipoAposentadoria,
-                  QStringLiteral("SELECT idTipoAposentadoria, nmTipoAposentadoria FROM tbgTipoAposentadoria "
-                                 "WHERE COALESCE(flDesativado, 0) = 0 OR idTipoAposentadoria = :proprio "
-                                 "ORDER BY nmTipoAposentadoria"),
-                  QStringLiteral("idTipoAposentadoria"), QStringLiteral("nmTipoAposentadoria"),
-                  Estado.idTipoAposentadoria, PrimeiroItem{QStringLiteral("-- SELECIONE UM TIPO --"), 0},
-                  {{QStringLiteral(":proprio"), Estado.idTipoAposentadoria}});
+    const exq::db::Connection::Statement lista = ListaDeTiposAposentadoria(Estado.idTipoAposentadoria);
+    PreencheLista(cmbTipoAposentadoria, lista.sql, QStringLiteral("idTipoAposentadoria"),
+                  QStringLiteral("nmTipoAposentadoria"), Estado.idTipoAposentadoria,
+                  PrimeiroItem{QStringLiteral("-- SELECIONE UM TIPO --"), 0}, lista.params);
 }
 
 void AbaRegistroObito::MontaCemiterios()
 {
-    PreencheLista(
-        cmbCemiterio,
-        QStringLiteral("SELECT idCemiterio, nmCemiterio FROM FunCemiterio WHERE COALESCE(flDesativado, 0) = 0 "
-                       "ORDER BY nmCemiterio"),
-        QStringLiteral("idCemiterio"), QStringLiteral("nmCemiterio"), Estado.idCemiterio);
+    PreencheLista(cmbCemiterio, ListaDeCemiterios().sql, QStringLiteral("idCemiterio"), QStringLiteral("nmCemiterio"),
+                  Estado.idCemiterio);
 }
 
 void AbaRegistroObito::MontaReligioes()

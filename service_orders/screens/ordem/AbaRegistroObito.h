@@ -3,6 +3,7 @@
 // The third tab, "Registro de Óbito": the deceased (or, for an order of a body part, the person
 // and the part), the death, where the body lies, the burial, the wake and the optional second
 // wake.
+#include "platform/db/Connection.h"
 #include "service_orders/screens/ordem/AbaOS.h"
 
 class QCheckBox;
@@ -30,6 +31,12 @@ public:
 
     // The doctors' list, as the doctor's combo reads it.
     static QString SqlMedicos();
+    // The tab's other lists as it fills them (kept for the session); the retirement kinds offer
+    // the active ones and the person's own (`propria`).
+    static exq::db::Connection::Statement ListaDeTiposFalecido();
+    static exq::db::Connection::Statement ListaDeCausasMorte();
+    static exq::db::Connection::Statement ListaDeCemiterios();
+    static exq::db::Connection::Statement ListaDeTiposAposentadoria(int propria);
 
     QTabWidget* PgcMembro = nullptr;
     QWidget* TbsFalecido = nullptr;

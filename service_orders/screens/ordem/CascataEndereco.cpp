@@ -129,6 +129,11 @@ CascataEndereco::CascataEndereco(QWidget* pai, const Nomes& nomes, const Prompts
 
 CascataEndereco::CascataEndereco(QWidget* pai, const Nomes& nomes) : CascataEndereco(pai, nomes, Prompts()) {}
 
+exq::db::Connection::Statement CascataEndereco::LeituraDosEstados()
+{
+    return {kEstados, {}};
+}
+
 void CascataEndereco::Inicia()
 {
     cascata_.inicia();

@@ -59,6 +59,8 @@ public:
     static int ChaveDe(const exq::QueryCombo* combo);
     // The CEP of a street, as stored (empty when Null or no street).
     static QString CepDoLogradouro(int idLogradouro);
+    // The states' list every cascade starts from, as it reads it (kept for the session).
+    static exq::db::Connection::Statement LeituraDosEstados();
 
     // While one lives, PosicionaLogradouro takes the streets given from one reading of them all
     // (an order's applicant and wakes: one statement instead of one each). Scopes do not nest;

@@ -36,23 +36,42 @@ void PreencheLista(exq::QueryCombo* combo, const QString& sql, const QString& ca
     EscolheNaLista(combo, chave, primeiro);
 }
 
+exq::db::Connection::Statement ListaDeReligioes()
+{
+    return {QStringLiteral("SELECT idReligiao, nmReligiao FROM TbgReligiao ORDER BY nmReligiao"), {}};
+}
+
+exq::db::Connection::Statement ListaDeProfissoes()
+{
+    return {QStringLiteral("SELECT idProfissao, nmProfissao FROM TbgProfissao ORDER BY nmProfissao"), {}};
+}
+
+exq::db::Connection::Statement ListaDeEstadosCivis()
+{
+    return {QStringLiteral("SELECT idEstadoCivil, dsEstadoCivil FROM TbgEstadoCivil ORDER BY dsEstadoCivil"), {}};
+}
+
+exq::db::Connection::Statement ListaDeParentescos()
+{
+    return {QStringLiteral("SELECT idParentesco, dsParentesco FROM TbgParentesco ORDER BY dsParentesco"), {}};
+}
+
 void MontaReligioes(exq::QueryCombo* combo, int idReligiao)
 {
-    PreencheLista(combo, QStringLiteral("SELECT idReligiao, nmReligiao FROM TbgReligiao ORDER BY nmReligiao"),
-                  QStringLiteral("idReligiao"), QStringLiteral("nmReligiao"), idReligiao, kNenhum);
+    PreencheLista(combo, ListaDeReligioes().sql, QStringLiteral("idReligiao"), QStringLiteral("nmReligiao"), idReligiao,
+                  kNenhum);
 }
 
 void MontaProfissoes(exq::QueryCombo* combo, int idProfissao)
 {
-    PreencheLista(combo, QStringLiteral("SELECT idProfissao, nmProfissao FROM TbgProfissao ORDER BY nmProfissao"),
-                  QStringLiteral("idProfissao"), QStringLiteral("nmProfissao"), idProfissao, kNenhum);
+    PreencheLista(combo, ListaDeProfissoes().sql, QStringLiteral("idProfissao"), QStringLiteral("nmProfissao"),
+                  idProfissao, kNenhum);
 }
 
 void MontaEstadosCivis(exq::QueryCombo* combo, int idEstadoCivil)
 {
-    PreencheLista(combo,
-                  QStringLiteral("SELECT idEstadoCivil, dsEstadoCivil FROM TbgEstadoCivil ORDER BY dsEstadoCivil"),
-                  QStringLiteral("idEstadoCivil"), QStringLiteral("dsEstadoCivil"), idEstadoCivil, kNenhum);
+    PreencheLista(combo, ListaDeEstadosCivis().sql, QStringLiteral("idEstadoCivil"), QStringLiteral("dsEstadoCivil"),
+                  idEstadoCivil, kNenhum);
 }
 
 void MontaParentescos(exq::QueryCombo* combo, int idParentesco, bool opcional, const exq::QueryCombo* lida)
@@ -67,9 +86,8 @@ void MontaParentescos(exq::QueryCombo* combo, int idParentesco, bool opcional, c
         combo->blockSignals(bloqueado);
         EscolheNaLista(combo, idParentesco, primeiro);
     } else {
-        PreencheLista(combo,
-                      QStringLiteral("SELECT idParentesco, dsParentesco FROM TbgParentesco ORDER BY dsParentesco"),
-                      QStringLiteral("idParentesco"), QStringLiteral("dsParentesco"), idParentesco, primeiro);
+        PreencheLista(combo, ListaDeParentescos().sql, QStringLiteral("idParentesco"), QStringLiteral("dsParentesco"),
+                      idParentesco, primeiro);
     }
     if (!opcional && idParentesco < 1 && combo->count() > 0) {
         const bool bloqueado = combo->blockSignals(true);

@@ -6,6 +6,7 @@
 // user's choice; another key selects the item with that key (none when the list does not hold
 // it).
 #include "core/widgets/QueryCombo.h"
+#include "platform/db/Connection.h"
 
 #include <QString>
 #include <optional>
@@ -20,6 +21,14 @@ struct PrimeiroItem {
 void PreencheLista(exq::QueryCombo* combo, const QString& sql, const QString& campoChave, const QString& campoTexto,
                    int chave, const std::optional<PrimeiroItem>& primeiro = std::nullopt,
                    const exq::db::SqlParams& params = {});
+
+// What the lists below read, each as its filler reads it (its rows kept for the session): a
+// screen about to fill several names them beforehand, so that those the session lacks go to
+// the server together (exq::lists::LeJuntasDaSessao).
+exq::db::Connection::Statement ListaDeReligioes();
+exq::db::Connection::Statement ListaDeProfissoes();
+exq::db::Connection::Statement ListaDeEstadosCivis();
+exq::db::Connection::Statement ListaDeParentescos();
 
 // The religions, professions and marital states, each after an empty entry (key 0) that
 // stands for no choice: the first row is a choice like the others.

@@ -6,6 +6,7 @@
 #include "core/frames/CadastroComum.h"
 #include "core/frames/ContagemDaLista.h"
 #include "core/frames/LookupOpener.h"
+#include "core/services/LeiturasDaSessao.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
 #include "core/widgets/QueryCombo.h"
@@ -251,6 +252,27 @@ private:
     TfrmCadOS* tela_;
 };
 
+// The lists of registries the tabs fill on every order they show (kept for the session), as
+// they read them for the state and operation given. Named together, those the session lacks go
+// to the server in one round trip instead of one each (the screen's first opening reads them
+// all); a list the screen reads otherwise is read alone, as before.
+QList<exq::db::Connection::Statement> ListasDaTela(const exq::service_orders::TEstadoOS& estado, TOperacao op)
+{
+    using namespace exq::service_orders;
+    return {CascataEndereco::LeituraDosEstados(),
+            AbaOrdemServico::ListaDeTiposOS(op, estado.Ordem.OSAssociado),
+            AbaOrdemServico::ListaDeIntermediadores(),
+            ListaDeParentescos(),
+            AbaRegistroObito::ListaDeTiposFalecido(),
+            AbaRegistroObito::ListaDeCausasMorte(),
+            {AbaRegistroObito::SqlMedicos(), {}},
+            AbaRegistroObito::ListaDeCemiterios(),
+            ListaDeReligioes(),
+            ListaDeProfissoes(),
+            ListaDeEstadosCivis(),
+            AbaRegistroObito::ListaDeTiposAposentadoria(estado.Obito.idTipoAposentadoria)};
+}
+
 } // namespace
 
 TfrmCadOS::TfrmCadOS(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent), host_(std::make_unique<HostDaTela>(this))
@@ -281,6 +303,7 @@ TfrmCadOS::TfrmCadOS(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent), host_(s
 
     using namespace exq::service_orders;
     HostOS& host = *host_;
+    exq::lists::LeJuntasDaSessao(DM->ADOConnection1, ListasDaTela(Estado, Op));
     Ordem = new AbaOrdemServico(tbsPrincipal, host, Estado);
     Solicitante = new AbaSolicitante(tbsSolicitante, host, Estado);
     Obito = new AbaRegistroObito(TbsRegistroDeObito, host, Estado);
@@ -1133,15 +1156,16 @@ void TfrmCadOS::SetFields()
         return;
     }
     ChaveID = idOS;
-    // The order's people and streets, as the tabs take them from the row below.
+    // The order's people, streets and branches, as the tabs take them from the row below.
     const auto chave = [this](const char* coluna) { return QRY->FieldByName(QLatin1String(coluna)).toInt(); };
     const QList<int> pessoas{chave("idPessoaAvalista"), chave("idPessoaSolicitante"), chave("idMaeSolicitante"),
                              chave("idPessoaFalecida")};
     const QList<int> ruas{chave("idLogradouroSolicitante"), chave("idLogradouroVelorio"),
                           chave("idLogradouroVelorio2")};
+    const QList<int> filiais{chave("idFilialCadastro"), chave("idFilialDestino")};
     // What the load reads of the order, sent to the server together: each reader below takes
     // its own result instead of a round trip of its own.
-    const exq::db::ReadsAhead lidasJuntas(DM->ADOConnection1, LeiturasDaOrdem(idOS, pessoas, ruas));
+    const exq::db::ReadsAhead lidasJuntas(DM->ADOConnection1, LeiturasDaOrdem(idOS, pessoas, ruas, filiais));
     for (exq::service_orders::AbaOS* aba : abas_)
         aba->Carrega(*QRY);
     tbtHistorico->show();
@@ -1161,7 +1185,7 @@ void TfrmCadOS::SetFields()
 }
 
 QList<exq::db::Connection::Statement> TfrmCadOS::LeiturasDaOrdem(int idOS, const QList<int>& pessoas,
-                                                                 const QList<int>& ruas)
+                                                                 const QList<int>& ruas, const QList<int>& filiais)
 {
     using exq::service_orders::AbaOrdemServico;
     QList<exq::db::Connection::Statement> leituras{AbaOrdemServico::LeituraDosTextos(idOS)};
@@ -1172,6 +1196,12 @@ QList<exq::db::Connection::Statement> TfrmCadOS::LeiturasDaOrdem(int idOS, const
     leituras << AbaOrdemServico::LeituraDasObservacoes(idOS) << exq::service_orders::LeituraServicosPrestadosDaOS(idOS)
              << exq::service_orders::LeituraLinhasDaOS(idOS) << exq::service_orders::LeituraCreditosDaOS(idOS)
              << exq::supervision::LeituraCertidaoDaOS(idOS);
+    // The names of its branches, when the session does not keep them yet.
+    QList<exq::db::Connection::Statement> nomes;
+    for (const int idFilial : filiais)
+        if (idFilial > 0)
+            nomes << AbaOrdemServico::LeituraDoNomeDaFilial(idFilial);
+    leituras << exq::lists::QueFaltamNaSessao(DM->ADOConnection1, nomes);
     return leituras;
 }
 
@@ -1242,6 +1272,7 @@ void TfrmCadOS::CarregaCertidao()
 
 void TfrmCadOS::RetornaDados()
 {
+    exq::lists::LeJuntasDaSessao(DM->ADOConnection1, ListasDaTela(Estado, Op));
     for (exq::service_orders::AbaOS* aba : abas_)
         aba->Monta();
 }

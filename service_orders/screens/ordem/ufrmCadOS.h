@@ -202,9 +202,9 @@ private:
     void MantemOrdemEmTela();
     // After a new order's save: what the insert gave it, from its list row.
     void AplicaOrdemNova();
-    // The statements a load of the order runs, with its people's and streets' keys.
+    // The statements a load of the order runs, with its people's, streets' and branches' keys.
     static QList<exq::db::Connection::Statement> LeiturasDaOrdem(int idOS, const QList<int>& pessoas,
-                                                                 const QList<int>& ruas);
+                                                                 const QList<int>& ruas, const QList<int>& filiais);
     int ordemLida_ = 0;
     quint64 marcaDaLeitura_ = 0;
     // The rest after a save, while the frame shows the saved order again.
