@@ -7,13 +7,16 @@ namespace exq::contracts {
 
 namespace {
 
-LimitesDeBoleto leLimites(db::Connection& connection, const QString& minimo, const QString& maximo)
+db::Connection::Statement leituraDosLimites(const QString& minimo, const QString& maximo)
 {
     // One read for both keys; the lowest key of a name is the one the screen edits.
-    db::Query q(connection,
-                QStringLiteral("SELECT nmParametro, vlReal, vlInteger FROM cntParametro "
-                               "WHERE nmParametro IN (:minimo, :maximo) ORDER BY idParametro"),
-                {{QStringLiteral(":minimo"), minimo}, {QStringLiteral(":maximo"), maximo}});
+    return {QStringLiteral("SELECT nmParametro, vlReal, vlInteger FROM cntParametro "
+                           "WHERE nmParametro IN (:minimo, :maximo) ORDER BY idParametro"),
+            {{QStringLiteral(":minimo"), minimo}, {QStringLiteral(":maximo"), maximo}}};
+}
+
+LimitesDeBoleto limitesLidos(db::Query& q, const QString& minimo, const QString& maximo)
+{
     LimitesDeBoleto limites;
     bool leuMinimo = false;
     bool leuMaximo = false;
@@ -32,6 +35,13 @@ LimitesDeBoleto leLimites(db::Connection& connection, const QString& minimo, con
     return limites;
 }
 
+LimitesDeBoleto leLimites(db::Connection& connection, const QString& minimo, const QString& maximo)
+{
+    const db::Connection::Statement leitura = leituraDosLimites(minimo, maximo);
+    db::Query q(connection, leitura.sql, leitura.params);
+    return limitesLidos(q, minimo, maximo);
+}
+
 } // namespace
 
 ChavesDosLimites ChavesDosLimitesDeBoleto(bool flAssociado)
@@ -44,6 +54,18 @@ LimitesDeBoleto LeLimitesDeBoleto(db::Connection& connection, bool flAssociado)
 {
     const ChavesDosLimites chaves = ChavesDosLimitesDeBoleto(flAssociado);
     return leLimites(connection, chaves.minimo, chaves.maximo);
+}
+
+db::Connection::Statement LeituraDosLimitesDeBoleto(bool flAssociado)
+{
+    const ChavesDosLimites chaves = ChavesDosLimitesDeBoleto(flAssociado);
+    return leituraDosLimites(chaves.minimo, chaves.maximo);
+}
+
+LimitesDeBoleto LimitesDeBoletoLidos(db::Query& lida, bool flAssociado)
+{
+    const ChavesDosLimites chaves = ChavesDosLimitesDeBoleto(flAssociado);
+    return limitesLidos(lida, chaves.minimo, chaves.maximo);
 }
 
 LimitesDeBoleto LeLimitesDeBoletoAcordo(db::Connection& connection, bool flAssociado)

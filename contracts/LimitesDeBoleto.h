@@ -3,12 +3,13 @@
 // The boleto limits of service orders, kept in the parameter table and edited on the
 // parameters screen's "Limites para Boletos" tab.
 
+#include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 
 #include <QString>
 
 namespace exq::db {
-class Connection;
+class Query;
 }
 
 namespace exq::contracts {
@@ -50,6 +51,10 @@ struct ChavesDosLimites {
     QString maximo;
 };
 ChavesDosLimites ChavesDosLimitesDeBoleto(bool flAssociado);
+// The statement LeLimitesDeBoleto runs, for a caller that sends it with other reads, and the
+// limits from its rows.
+db::Connection::Statement LeituraDosLimitesDeBoleto(bool flAssociado);
+LimitesDeBoleto LimitesDeBoletoLidos(db::Query& lida, bool flAssociado);
 
 // The limits of a service order's debt agreement for a plan member or a private customer, from
 // the "(Acordo de OS - ...)" keys, read as the per-order limits are: a missing minimum as 0,00, a

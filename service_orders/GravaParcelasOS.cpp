@@ -388,9 +388,12 @@ ParcelaDaOSGravada IncluiParcelaNaOS(db::Connection& conexao, const ParcelaAIncl
                                      const QString& nmLogin)
 {
     db::Transaction tx(conexao);
-    // Under the lock, in its round trip: the total, the instalments stored and, when the form
-    // numbers them, the order's document numbers.
+    // Under the lock, in its round trip: the total, the instalments stored, a boleto's limits
+    // and, when the form numbers them, the order's document numbers.
+    const bool boleto = contracts::EhFormaDeBoleto(parcela.nmFormaPagamento);
     QList<db::Connection::Statement> leituras{leituraDoTotal(parcela.idOS), leituraDasGuardadas(parcela.idOS)};
+    if (boleto)
+        leituras.append(contracts::LeituraDosLimitesDeBoleto(parcela.flAssociado));
     if (parcela.flGeraNumeroDocumento)
         leituras.append(leituraDosDocumentos(parcela.idOS));
     std::vector<db::Connection::Lease> lidas =
@@ -412,9 +415,9 @@ ParcelaDaOSGravada IncluiParcelaNaOS(db::Connection& conexao, const ParcelaAIncl
         throw ParcelasRecusadas(QStringLiteral("O valor da parcela passa do saldo a ser parcelado, que agora é de R$ "
                                                "%1: outro usuário lançou parcelas nesta OS. A lista foi atualizada.")
                                     .arg(saldo.toString()));
-    const bool boleto = contracts::EhFormaDeBoleto(parcela.nmFormaPagamento);
     if (boleto) {
-        const QString recusa = RecusaDosLimitesDeBoleto(contracts::LeLimitesDeBoleto(conexao, parcela.flAssociado),
+        db::Query limites(std::move(lidas[2]));
+        const QString recusa = RecusaDosLimitesDeBoleto(contracts::LimitesDeBoletoLidos(limites, parcela.flAssociado),
                                                         boletos, parcela.vlFatura);
         if (!recusa.isEmpty())
             throw ParcelasRecusadas(recusa);
@@ -422,10 +425,10 @@ ParcelaDaOSGravada IncluiParcelaNaOS(db::Connection& conexao, const ParcelaAIncl
     ParcelaDaOSGravada gravada;
     gravada.cdReferencia = contracts::ProximaReferencia(referencias);
     gravada.boleto = boleto;
-    const QString documento =
-        parcela.flGeraNumeroDocumento
-            ? contracts::ProximoNumeroDocumento(parcela.cdOS, maiorDocumento(db::Query(std::move(lidas[2]))))
-            : QString();
+    const QString documento = parcela.flGeraNumeroDocumento
+                                  ? contracts::ProximoNumeroDocumento(
+                                        parcela.cdOS, maiorDocumento(db::Query(std::move(lidas[boleto ? 3 : 2]))))
+                                  : QString();
     gravada.idFatura =
         InsereParcelaDaOS(conexao, parcela.idOS, gravada.cdReferencia, documento, parcela.idFormaPagamento,
                           kTipoFaturaOS, parcela.vlFatura, parcela.dtVencimento, nmLogin);

@@ -895,6 +895,44 @@ TEST_P(AcoesDasParcelas, APlanWithBoletosFromADistantDeskKeepsToItsRoundTrips)
     db().close();
 }
 
+// One instalment by boleto added from a distant desk, the first and the second: the order, its
+// boletos' route and its list read together before the dialog; the second gets the next number.
+TEST_P(AcoesDasParcelas, AnInstalmentWithItsBoletoFromADistantDeskKeepsToItsRoundTrips)
+{
+    if (engine() != exq::db::Engine::Postgres)
+        GTEST_SKIP() << "round trips to a server";
+    total(90000);
+    bradescoNaFilial();
+    const auto relay = exq::test::reopenThroughRelay(db(), testDatabase());
+    if (!relay)
+        GTEST_SKIP() << "the test cluster has no TLS port: run the tests through scripts/test.sh";
+    const int ms = qEnvironmentVariableIntValue("EXQ_RELAY_RTT_MS");
+    relay->setRoundTrip(std::chrono::milliseconds(ms > 0 ? ms : 2));
+    abreParcelas();
+    std::int64_t idasEVoltas[2] = {};
+    for (std::int64_t& contadas : idasEVoltas) {
+        exq::test::resetDialogs();
+        exq::test::RoundTripMeter meter(*relay);
+        ASSERT_TRUE(inclui(boleto_, QStringLiteral("10/10/2024"), 30000));
+        contadas = meter.roundTrips();
+        std::cout << "[ round trips ] add an instalment with its boleto: " << contadas << " ("
+                  << meter.elapsed().count() << " ms)\n";
+        EXPECT_TRUE(dialogs().shown.isEmpty()) << dialogs().lastMessage().toStdString();
+    }
+    EXPECT_EQ(guardadas(), (QStringList{QStringLiteral("001=300.00"), QStringLiteral("002=300.00")}));
+    for (const exq::service_orders::TParcelaOS& p : aba()->Parcelas())
+        EXPECT_GT(p.idBoleto, 0) << p.cdReferencia.toStdString();
+    // The order, its boletos' route, its boleto limits and its list (1), the list's boletos (1),
+    // the dialog's date and methods (2); the order taken with the checks behind it, the limits
+    // read again among them (1), the invoice (1), its link (1), the commit (1); the history line
+    // (1); the boleto: its number (1), its store (1), the commit (1); the list and its boletos
+    // again (2).
+    EXPECT_LE(idasEVoltas[0], 14);
+    EXPECT_LE(idasEVoltas[1], 14);
+    frm.reset();
+    db().close();
+}
+
 EXQ_INSTANTIATE_DB_TEST(AcoesDasParcelas);
 
 // --- two workstations on one order ---
@@ -1174,6 +1212,39 @@ TEST_P(ParcelasEmDuasEstacoes, AnInclusionConfirmedAfterTheOtherWorkstationsKeep
     EXPECT_EQ(documentos(),
               (QStringList{QStringLiteral("001/321001"), QStringLiteral("002/321002"), QStringLiteral("003/321003")}));
     EXPECT_EQ(somaGuardada(), Money::fromCents(90000));
+}
+
+// The boleto limits the other workstation changes while the dialog is open are the ones that
+// count: lowered, the boleto is refused and nothing is stored; raised, it is stored.
+TEST_P(ParcelasEmDuasEstacoes, BoletoLimitsChangedWhileTheDialogIsOpenAreTheOnesThatCount)
+{
+    total(100000);
+    limites(0.0, 3);
+    abreParcelas();
+    const auto confirma = [&](int maximoDaOutra) {
+        exq::test::resetDialogs();
+        AoAbrir<TfrmEditaParcelas> responde([&](TfrmEditaParcelas* d) {
+            outra().exec(QStringLiteral("UPDATE cntParametro SET vlInteger = :m WHERE nmParametro = :n"),
+                         {{":m", maximoDaOutra}, {":n", exq::contracts::chave::kMaximoParticular}});
+            d->cmbFormaPagamento->setCurrentIndex(d->cmbFormaPagamento->findData(boleto_));
+            d->EdtVencimento->setTexto(QStringLiteral("10/01/2025"));
+            d->EdtValor->setValor(Money::fromCents(10000));
+            d->btnOK->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        aba()->btnIncluirParcelaClick();
+        EXPECT_TRUE(responde.abriu);
+    };
+    confirma(0);
+    EXPECT_EQ(dialogs().messages().value(0), QStringLiteral("ERRO: Só é permitido lançar até 0 boletos."));
+    EXPECT_TRUE(guardadas().isEmpty());
+
+    limites(0.0, 0);
+    confirma(3);
+    EXPECT_FALSE(dialogs().messages().contains(QStringLiteral("ERRO: Só é permitido lançar até 0 boletos.")))
+        << dialogs().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(guardadas(), QStringList{QStringLiteral("001=100.00")});
 }
 
 TEST_P(ParcelasEmDuasEstacoes, TwoWorkstationsIncludingAtOnceKeepToTheTotalAndNeverRepeatANumber)

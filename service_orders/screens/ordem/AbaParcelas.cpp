@@ -598,7 +598,25 @@ void AbaParcelas::btnGerarParcelasClick()
 
 void AbaParcelas::btnIncluirParcelaClick()
 {
+    // The order and where its boletos go (its destination branch's account or bank), taken at
+    // once, sent to the server together. On PostgreSQL the boleto limits (for a plan member's
+    // order and for a private one: which it is comes in the same round trip) go with them,
+    // taken at once, and the list of instalments, read ahead until the balance is checked.
+    // SQLite has no round trip to save, and a read left unread there would hold the database's
+    // read lock while a message is shown.
+    const bool juntas = DM->ADOConnection1.engine() == exq::db::Engine::Postgres;
+    QList<exq::db::Connection::Statement> leituras{LeituraDaOrdem(Host.idOS()), LeituraDaRotaDaOS(Host.idOS())};
+    if (juntas)
+        leituras << exq::contracts::LeituraDosLimitesDeBoleto(false) << exq::contracts::LeituraDosLimitesDeBoleto(true)
+                 << LeituraDaLista(Host.idOS());
+    std::optional<exq::db::ReadsAhead> antes;
+    antes.emplace(DM->ADOConnection1, leituras);
     const OrdemDasParcelas ordem = LeOrdem();
+    const exq::db::Connection::Statement leituraDaRota = LeituraDaRotaDaOS(Host.idOS());
+    const RotaDeBoletos rota = RotaLida(exq::db::Query(DM->ADOConnection1, leituraDaRota.sql, leituraDaRota.params));
+    std::optional<exq::contracts::LimitesDeBoleto> limites;
+    if (juntas)
+        limites = exq::contracts::LeLimitesDeBoleto(DM->ADOConnection1, ordem.flAssociado);
     if (!PodeAlterar(kDireitoIncluirParcela, QStringLiteral("incluir"), ordem))
         return;
     const exq::Money vlTotal = E.Componentes.vlTotal;
@@ -609,6 +627,7 @@ void AbaParcelas::btnIncluirParcelaClick()
     }
     // The balance and the boletos as stored now: other users may have launched instalments.
     MontaParcelas();
+    antes.reset();
     exq::Money soma;
     int boletos = 0;
     QStringList referencias;
@@ -641,8 +660,12 @@ void AbaParcelas::btnIncluirParcelaClick()
     const exq::Money valor = dialogo.EdtValor->Valor();
 
     if (exq::contracts::EhFormaDeBoleto(forma->nmFormaPagamento)) {
-        const QString recusa = RecusaDosLimitesDeBoleto(
-            exq::contracts::LeLimitesDeBoleto(DM->ADOConnection1, ordem.flAssociado), boletos, valor);
+        // Limits read before the dialog refuse only as they stand now: another desk may have
+        // changed them meanwhile (what they allow is checked again under the order's lock).
+        QString recusa = limites ? RecusaDosLimitesDeBoleto(*limites, boletos, valor) : QString();
+        if (!limites || !recusa.isEmpty())
+            recusa = RecusaDosLimitesDeBoleto(exq::contracts::LeLimitesDeBoleto(DM->ADOConnection1, ordem.flAssociado),
+                                              boletos, valor);
         if (!recusa.isEmpty()) {
             Local->MSG_OK(recusa, true);
             return;
@@ -677,7 +700,7 @@ void AbaParcelas::btnIncluirParcelaClick()
         return;
     }
     Host.InsereHistoricoOS(QStringLiteral("INCLUSÃO DE PARCELA NA OS: %1").arg(ordem.idOS));
-    const QList<FalhaBoletoDaOS> falhas = GeraBoletos(ordem, {gravada});
+    const QList<FalhaBoletoDaOS> falhas = GeraBoletos(ordem, {gravada}, rota);
     if (!falhas.isEmpty())
         Local->MSG_OK(QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\r\n") +
                           falhas.first().erro,
