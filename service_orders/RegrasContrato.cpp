@@ -232,8 +232,8 @@ namespace {
 
 // The orders whose open instalments are due before `ate` and after `desde` (SQL expressions
 // comparable with the due date; their parameters in `params`).
-QStringList osAbertasEntre(exq::db::Connection& c, const FiltroOSAbertas& filtro, const QString& ate,
-                           const QString& desde, exq::db::SqlParams params)
+exq::db::Connection::Statement leituraEntre(const FiltroOSAbertas& filtro, const QString& ate, const QString& desde,
+                                            exq::db::SqlParams params)
 {
     QString sql = QStringLiteral("SELECT O.cdOS FROM funOS O "
                                  "JOIN cntContrato C ON C.idContrato = O.idContrato "
@@ -255,8 +255,13 @@ QStringList osAbertasEntre(exq::db::Connection& c, const FiltroOSAbertas& filtro
                           "AND FA.dtVencimento < %1 AND FA.dtVencimento > %2 "
                           "GROUP BY O.cdOS ORDER BY O.cdOS")
                .arg(ate, desde);
+    return {sql, params};
+}
+
+QStringList codigosDe(exq::db::Connection& c, const exq::db::Connection::Statement& leitura)
+{
     QStringList codigos;
-    exq::db::Query q(c, sql, params);
+    exq::db::Query q(c, leitura.sql, leitura.params);
     while (q.next())
         codigos << q.text(QStringLiteral("cdOS")).trimmed();
     return codigos;
@@ -270,12 +275,12 @@ QStringList OSAbertas(exq::db::Connection& c, const FiltroOSAbertas& filtro, con
     // on it when the instant is past midnight.
     const QDateTime limite = agora.addDays(-1);
     const QDate vencidaAntesDe = limite.time() == QTime(0, 0) ? limite.date() : limite.date().addDays(1);
-    return osAbertasEntre(
-        c, filtro, QStringLiteral(":ate"), QStringLiteral(":desde"),
-        {{QStringLiteral(":ate"), vencidaAntesDe}, {QStringLiteral(":desde"), agora.date().addMonths(-60)}});
+    return codigosDe(c, leituraEntre(filtro, QStringLiteral(":ate"), QStringLiteral(":desde"),
+                                     {{QStringLiteral(":ate"), vencidaAntesDe},
+                                      {QStringLiteral(":desde"), agora.date().addMonths(-60)}}));
 }
 
-QStringList OSAbertas(exq::db::Connection& c, const FiltroOSAbertas& filtro)
+exq::db::Connection::Statement LeituraDasOSAbertas(const exq::db::Connection& c, const FiltroOSAbertas& filtro)
 {
     // The same bounds from the server's clock inside the statement (no round trip to read it
     // first): the due date before today, or before yesterday at midnight exactly.
@@ -283,8 +288,13 @@ QStringList OSAbertas(exq::db::Connection& c, const FiltroOSAbertas& filtro)
     const QString agora = QStringLiteral("fnDataServidor()");
     const QString ate = QStringLiteral("(CASE WHEN %1 = :meiaNoite THEN %2 ELSE %3 END)")
                             .arg(d.timeOfDay(agora), d.dateOf(d.addDays(agora, QStringLiteral("-1"))), d.dateOf(agora));
-    return osAbertasEntre(c, filtro, ate, d.addMonths(agora, QStringLiteral("-60")),
-                          {{QStringLiteral(":meiaNoite"), QTime(0, 0)}});
+    return leituraEntre(filtro, ate, d.addMonths(agora, QStringLiteral("-60")),
+                        {{QStringLiteral(":meiaNoite"), QTime(0, 0)}});
+}
+
+QStringList OSAbertas(exq::db::Connection& c, const FiltroOSAbertas& filtro)
+{
+    return codigosDe(c, LeituraDasOSAbertas(c, filtro));
 }
 
 } // namespace exq::service_orders::contrato

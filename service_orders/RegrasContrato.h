@@ -3,6 +3,7 @@
 // What the order screen reads of a plan contract to check it, to decide the order's type and
 // credit and to warn about it. Every contract number is bound as the trimmed text typed: a
 // number that names no contract finds nothing. The server's clock is passed in.
+#include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 
 #include <QDate>
@@ -10,10 +11,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace exq::db {
-class Connection;
-}
 
 namespace exq::service_orders::contrato {
 
@@ -82,5 +79,7 @@ struct FiltroOSAbertas {
 QStringList OSAbertas(exq::db::Connection& c, const FiltroOSAbertas& filtro, const QDateTime& agora);
 // The same at the server's clock, read by the statement itself.
 QStringList OSAbertas(exq::db::Connection& c, const FiltroOSAbertas& filtro);
+// Its statement, for a caller that sends it with other reads.
+exq::db::Connection::Statement LeituraDasOSAbertas(const exq::db::Connection& c, const FiltroOSAbertas& filtro);
 
 } // namespace exq::service_orders::contrato

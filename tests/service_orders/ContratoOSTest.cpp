@@ -463,6 +463,16 @@ TEST_P(ContratoDaOS, WarningsAfterTheSave)
     EXPECT_TRUE(m[2].contains(QStringLiteral("Locação: 12\r")));
     EXPECT_TRUE(m[2].endsWith(QStringLiteral("Validade: 01/04/2025")));
     EXPECT_EQ(m[3], QStringLiteral("O Contrato possui: 1 OS com Valores em Aberto. \rAs Os são:  77"));
+
+    // Their reads sent together first, as after a save: the same warnings.
+    dialogs().shown.clear();
+    {
+        const exq::db::ReadsAhead juntas(db(), frm->Ordem->Contrato->LeiturasAposGravar(QString()));
+        frm->Ordem->Contrato->VerificaContrato();
+        frm->Ordem->Contrato->VerificaLocacaoFalecido();
+        frm->Ordem->Contrato->VerificaOSAbertas(QString());
+    }
+    EXPECT_EQ(dialogs().messages(), m);
 }
 
 EXQ_INSTANTIATE_DB_TEST(ContratoDaOS);

@@ -89,15 +89,16 @@ TEST_P(OSAoLonge, TheOrderListAndAnOrderOpenInAFewRoundTrips)
     // death's limits and the written tables' text sizes. BEGIN, savepoints and the plan mode's settings go with the
     // statement after them. An order's own reads (its texts, people, streets, observations, services, lines, credits,
     // certificate) go to the server together, with the names of its branches the session does not keep yet, and the
-    // lists of its streets' places new to the session together after them.
+    // lists of its streets' places new to the session together after them. The warnings after a
+    // save (the deceased's loans, the applicant's other orders with open invoices) read together.
     EXPECT_LE(lista, 2);
     EXPECT_LE(ordem, 2);
     EXPECT_LE(listaDeNovo, 1);
     EXPECT_LE(ordemDeNovo, 1);
     EXPECT_LE(altera, 1);
-    EXPECT_LE(grava, 9);
+    EXPECT_LE(grava, 8);
     EXPECT_LE(alteraDeNovo, 1);
-    EXPECT_LE(gravaDeNovo, 7);
+    EXPECT_LE(gravaDeNovo, 6);
     EXPECT_LE(fecha, 2);
 }
 

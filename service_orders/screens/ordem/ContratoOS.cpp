@@ -352,31 +352,59 @@ void ContratoOS::ExibeMensagensContrato()
     mensagens.exec();
 }
 
+namespace {
+
+exq::db::Connection::Statement leituraDoStatusDoContrato(int idOS)
+{
+    return {QStringLiteral("SELECT S.nmStatusAdimplencia FROM cntContrato C "
+                           "JOIN cntStatusAdimplencia S ON S.idStatusAdimplencia = C.idStatusAdimplencia "
+                           "WHERE C.idContrato = (SELECT idContrato FROM funOS WHERE idOS = :os)"),
+            {{QStringLiteral(":os"), idOS}}};
+}
+
+exq::db::Connection::Statement leituraDaLocacaoDoFalecido(int idPessoaFalecida)
+{
+    return {QStringLiteral("SELECT L.cdLocacao, IL.nmItem, IL.nmLocalCompleto, L.dtValidade FROM cnvLocacao L "
+                           "JOIN estMovimento M ON M.idMovimento = L.idMovimento "
+                           "JOIN vwItemLocal IL ON IL.idItemLocal = M.idItemLocal "
+                           "WHERE L.dtDevolucao IS NULL AND L.idPessoaUtiliza = :p ORDER BY L.cdLocacao"),
+            {{QStringLiteral(":p"), idPessoaFalecida}}};
+}
+
+} // namespace
+
+QList<exq::db::Connection::Statement> ContratoOS::LeiturasAposGravar(const QString& documento) const
+{
+    QList<exq::db::Connection::Statement> leituras;
+    const bool associado = C.chbFlAssociado->isChecked();
+    if (associado)
+        leituras << leituraDoStatusDoContrato(Host.idOS());
+    leituras << leituraDaLocacaoDoFalecido(E.Obito.idPessoaFalecida);
+    // A plan member's open orders need the contract's key, read from its number first.
+    if (!associado) {
+        contrato::FiltroOSAbertas filtro;
+        filtro.pessoaFisica = E.Solicitante.flPessoaFisica;
+        filtro.documento = documento;
+        leituras << contrato::LeituraDasOSAbertas(conexao(), filtro);
+    }
+    return leituras;
+}
+
 void ContratoOS::VerificaContrato()
 {
     // Only a plan member's order is saved with a contract: another has no status to show.
     if (!C.chbFlAssociado->isChecked())
         return;
-    const QString nome =
-        conexao()
-            .scalar(QStringLiteral("SELECT S.nmStatusAdimplencia FROM cntContrato C "
-                                   "JOIN cntStatusAdimplencia S ON S.idStatusAdimplencia = C.idStatusAdimplencia "
-                                   "WHERE C.idContrato = (SELECT idContrato FROM funOS WHERE idOS = :os)"),
-                    {{QStringLiteral(":os"), Host.idOS()}})
-            .toString()
-            .trimmed();
+    const exq::db::Connection::Statement leitura = leituraDoStatusDoContrato(Host.idOS());
+    const QString nome = conexao().scalar(leitura.sql, leitura.params).toString().trimmed();
     if (!nome.isEmpty())
         Local->MSG_OK(QStringLiteral("STATUS DO CONTRATO: ") + nome, false);
 }
 
 void ContratoOS::VerificaLocacaoFalecido()
 {
-    exq::db::Query q(conexao(),
-                     QStringLiteral("SELECT L.cdLocacao, IL.nmItem, IL.nmLocalCompleto, L.dtValidade FROM cnvLocacao L "
-                                    "JOIN estMovimento M ON M.idMovimento = L.idMovimento "
-                                    "JOIN vwItemLocal IL ON IL.idItemLocal = M.idItemLocal "
-                                    "WHERE L.dtDevolucao IS NULL AND L.idPessoaUtiliza = :p ORDER BY L.cdLocacao"),
-                     {{QStringLiteral(":p"), E.Obito.idPessoaFalecida}});
+    const exq::db::Connection::Statement leitura = leituraDaLocacaoDoFalecido(E.Obito.idPessoaFalecida);
+    exq::db::Query q(conexao(), leitura.sql, leitura.params);
     while (q.next()) {
         const QDate validade = q.date(QStringLiteral("dtValidade"));
         Local->MSG_OK(QStringLiteral("A Pessoa Falecida Possui uma Locação em Aberto pra Devolução do Material.\r"

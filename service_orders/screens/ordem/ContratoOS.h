@@ -6,6 +6,7 @@
 // the credit of an accidental death, the contract's messages and the warnings shown after a save.
 // The first tab owns it and gives it its controls; what it asks of that tab goes through the
 // actions the tab gives; what the deceased's tab must hear travels as signals.
+#include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "service_orders/EstadoOS.h"
 
@@ -79,6 +80,9 @@ public:
     void VerificaAlteracaoContratual();
     void ExibeMensagensContrato();
 
+    // What the warnings after a save read, those that need no answer of another read first: a
+    // caller sends them together and the warnings take their rows.
+    QList<exq::db::Connection::Statement> LeiturasAposGravar(const QString& documento) const;
     // The warnings after a save, in this order.
     void VerificaContrato();
     void VerificaLocacaoFalecido();

@@ -1000,9 +1000,17 @@ void TfrmCadOS::AposConfirmarGravacao(bool gravou)
     tbtOpcoes->setEnabled(true);
     pgcDados->setCurrentWidget(TbsRegistroDeObito);
     // The contract's payment status, the deceased's loans, the other orders with open invoices.
-    Ordem->Contrato->VerificaContrato();
-    Ordem->Contrato->VerificaLocacaoFalecido();
-    Ordem->Contrato->VerificaOSAbertas(Solicitante->DocumentoDoSolicitante());
+    // On PostgreSQL their reads go together, read ahead while the warnings show (SQLite has no
+    // round trip to save, and a read left unread there would hold its read lock meanwhile).
+    {
+        const QString documento = Solicitante->DocumentoDoSolicitante();
+        std::optional<exq::db::ReadsAhead> avisos;
+        if (DM->ADOConnection1.engine() == exq::db::Engine::Postgres)
+            avisos.emplace(DM->ADOConnection1, Ordem->Contrato->LeiturasAposGravar(documento));
+        Ordem->Contrato->VerificaContrato();
+        Ordem->Contrato->VerificaLocacaoFalecido();
+        Ordem->Contrato->VerificaOSAbertas(documento);
+    }
     AplicaAbasDoTipo();
     VerificarSinistro();
     // The screen shows what the save wrote, so the order is not read again: an edit stands as it
