@@ -10,8 +10,9 @@
 //   (b) the preview's first page of both reports (the report prepared from its statements and
 //       its preview shown) beside a hand-written query of the same rows read bare (goal: 1.5x),
 //       with the process's peak memory in each, which must not grow from the month to the year;
-//   (c) the team follow-up's list and the pending write-off list filled on their screens beside
-//       their statements read bare (goal: 1.5x);
+//   (c) the team follow-up's list beside hand-written floors of its rows straight from the tables
+//       (checked row for row first); the team follow-up's list and the pending write-off list
+//       filled on their screens beside their statements read bare (goal: 1.5x);
 //   (d) the month's deadline written to PDF, with its time and peak memory.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
@@ -208,6 +209,55 @@ public:
     using TfrmImpDeadlineServicoExequorio::MontaConsultas;
 };
 
+// The team follow-up's list by hand, on the service's dates: the member's services of the
+// period found by key, as executor, as assistant and on the orders the member's users
+// registered (each service once), then their order and names by key (`porChave`); or the
+// period's services read first, each tested for the member.
+QString equipeAMao(bool porChave)
+{
+    const QString noPeriodo =
+        QStringLiteral("S.dtHrInicioVeiculo >= :de AND S.dtHrInicioVeiculo < :ate AND S.dtHrFimVeiculo < :ate");
+    const QString usuarios =
+        QStringLiteral("SELECT FC.idUsuario FROM dbFolha.folFuncionario FC JOIN dbFolha.folCarreira CC ON "
+                       "CC.idFuncionario = FC.idFuncionario WHERE CC.idCarreira = :c");
+    const QString servicos =
+        porChave ? QStringLiteral("SELECT S.idServicoPrestadoOS FROM funServicoPrestadoOS S\n"
+                                  "    WHERE S.idCarreiraExecutante = :c AND %1\n"
+                                  "  UNION SELECT S.idServicoPrestadoOS FROM funServicoPrestadoOS S\n"
+                                  "    WHERE S.idCarreiraAjudante = :c AND %1\n"
+                                  "  UNION SELECT S.idServicoPrestadoOS FROM funOS O\n"
+                                  "    JOIN funServicoPrestadoOS S ON S.idOS = O.idOS\n"
+                                  "    WHERE O.idUsuarioCadastro IN (%2) AND %1")
+                       .arg(noPeriodo, usuarios)
+                 : QStringLiteral("SELECT S.idServicoPrestadoOS FROM funServicoPrestadoOS S\n"
+                                  "    JOIN funOS O ON O.idOS = S.idOS\n"
+                                  "    WHERE %1 AND (S.idCarreiraExecutante = :c OR S.idCarreiraAjudante = :c\n"
+                                  "      OR O.idUsuarioCadastro IN (%2))")
+                       .arg(noPeriodo, usuarios);
+    return QStringLiteral(
+               "WITH X AS MATERIALIZED (\n  %1)\n"
+               "SELECT SPO.idServicoPrestadoOS, SPO.idServicoPrestado, SPO.idOS, SPO.idFilialPrestadora,\n"
+               "       SPO.idCarreiraExecutante, SPO.idCarreiraAjudante, SPO.dtHrInicioVeiculo,\n"
+               "       SPO.dtHrFimVeiculo, O.dtOS, O.cdOS, F.nmFilial AS Prestadora, FR.nmFilial AS Recebedora,\n"
+               "       SP.nmServicoPrestado, COALESCE(FE.nmFuncionario, SPO.nmExecutante) AS Executa,\n"
+               "       FA.nmFuncionario AS Auxilia,\n"
+               "       (SELECT MIN(FC.nmFuncionario) FROM dbFolha.folFuncionario FC WHERE FC.idUsuario = "
+               "O.idUsuarioCadastro) AS Atendente\n"
+               "FROM X\n"
+               "JOIN funServicoPrestadoOS SPO ON SPO.idServicoPrestadoOS = X.idServicoPrestadoOS\n"
+               "JOIN funOS O ON O.idOS = SPO.idOS\n"
+               "JOIN tbgFilial F ON F.idFilial = SPO.idFilialPrestadora\n"
+               "JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino\n"
+               "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPO.idServicoPrestado\n"
+               "JOIN segUsuario U ON U.idPessoa = SPO.idUsuarioCadastro\n"
+               "LEFT JOIN dbFolha.folCarreira CA ON CA.idCarreira = SPO.idCarreiraAjudante\n"
+               "LEFT JOIN dbFolha.folFuncionario FA ON FA.idFuncionario = CA.idFuncionario\n"
+               "LEFT JOIN dbFolha.folCarreira CE ON CE.idCarreira = SPO.idCarreiraExecutante\n"
+               "LEFT JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario\n"
+               "ORDER BY O.dtOS, F.nmFilial, FR.nmFilial, SPO.idServicoPrestadoOS")
+        .arg(servicos);
+}
+
 const QStringList kVariaveisComuns = {QStringLiteral("Aplicacao"), QStringLiteral("Copyright"),
                                       QStringLiteral("Usuario"), QStringLiteral("Periodo")};
 
@@ -350,6 +400,14 @@ void run(const char* engine, const ConnectionSettings& settings)
                       ours, bare);
         if (QLatin1String(p.rotulo) == QLatin1String("month") && c.engine() == Engine::Postgres)
             bench::printPlan(c, lista.sql, lista.params);
+        SqlParams doPiso{
+            {":de", QDate::fromString(QString::fromLatin1(p.inicio), QStringLiteral("dd/MM/yyyy"))},
+            {":ate", QDate::fromString(QString::fromLatin1(p.fim), QStringLiteral("dd/MM/yyyy")).addDays(1)},
+            {":c", bench::GeradorFrota::kPrimeiro + 1}};
+        bench::medeContraPisos(engine, QStringLiteral("team list, %1").arg(QLatin1String(p.rotulo)), c, lista,
+                               {{QStringLiteral("the member's services found by key"), equipeAMao(true)},
+                                {QStringLiteral("the period's services first"), equipeAMao(false)}},
+                               doPiso, kRepeats);
 
         pendencias.edtInicial->setTexto(QString::fromLatin1(p.inicio));
         pendencias.edtFinal->setTexto(QString::fromLatin1(p.fim));
