@@ -4,7 +4,9 @@
 // ceremonial floors, on SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets
 // it) on PostgreSQL, for one month and one year: each statement built by its screen and read
 // whole, beside the same bound SQL read whole through the bare driver (goal: at most 1.2x), with
-// PostgreSQL's plans of the month.
+// PostgreSQL's plans of the month; the ceremonial rows and statistics, the discounts' lines and
+// the discounts per component also beside hand-written floors of the same rows straight from
+// the tables, checked row for row first.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
@@ -295,6 +297,53 @@ QString estatisticaAdmAMao()
                " ORDER BY FI.idFilialAdministrativa");
 }
 
+// The discounts' component lines by hand: the period's orders' lines, the component's name from
+// its item or service, the seller's name by key.
+QString linhasDeDescontoAMao()
+{
+    return QStringLiteral(
+        "SELECT O.idOS, O.dtOS, O.cdOS, COALESCE(I.nmItem, S.dsServico) AS nmComponente, CO.qtComponente,\n"
+        "       CO.vlComponente, CO.vlDesconto,\n"
+        "       CASE WHEN (CO.qtComponente * CO.vlComponente) = 0 THEN 0\n"
+        "            ELSE ROUND(CO.vlDesconto * 100.0 / (CO.qtComponente * CO.vlComponente), 2) END AS prDesconto,\n"
+        "       COALESCE((SELECT P.nmPessoa FROM segUsuario U JOIN tbgPessoa P ON P.idPessoa = U.idPessoa\n"
+        "                 WHERE U.idPessoa = CO.idUsuarioVenda), 'Sem Informação') AS nmUsuario,\n"
+        "       O.vlCredito, O.vlCreditoTaxaDoExequorio, FI.nmFilial\n"
+        "FROM funOS O\n"
+        "JOIN funComponenteOS CO ON CO.idOS = O.idOS\n"
+        "JOIN funComponente K ON K.idComponente = CO.idComponente\n"
+        "LEFT JOIN estItem I ON I.idItem = K.idItem\n"
+        "LEFT JOIN cntServico S ON S.idServico = K.idServico\n"
+        "JOIN tbgFilial FI ON FI.idFilial = O.idFilialCadastro\n"
+        "WHERE O.dtOS >= :de AND O.dtOS < :ate\n"
+        "ORDER BY FI.nmFilial, O.idOS, CO.idComponenteOs");
+}
+
+// The discounts per component by hand: the lines counted and summed per component's key, the
+// names read once per group, then the groups of one name summed.
+QString descontoPorComponenteAMao()
+{
+    return QStringLiteral(
+        "SELECT N.nmComponente, SUM(N.Qtd) AS Qtd, SUM(N.vlDesconto) AS vlDesconto, SUM(N.vlComponente) AS "
+        "vlComponente,\n"
+        "       CAST(ROUND(SUM(N.vlDesconto) * 1.0 / SUM(N.Qtd), 0) AS BIGINT) AS VlMediaDesconto,\n"
+        "       CASE WHEN SUM(N.vlComponente) = 0 THEN 0\n"
+        "            ELSE ROUND(SUM(N.vlDesconto) * 100.0 / SUM(N.vlComponente), 2) END AS prDescontoMedio\n"
+        "FROM (SELECT COALESCE(I.nmItem, S.dsServico) AS nmComponente, G.Qtd, G.vlDesconto, G.vlComponente\n"
+        "      FROM (SELECT CO.idComponente, COUNT(*) AS Qtd, SUM(CO.vlDesconto) AS vlDesconto,\n"
+        "                   SUM(CO.qtComponente * CO.vlComponente) AS vlComponente\n"
+        "            FROM funOS O\n"
+        "            JOIN funComponenteOS CO ON CO.idOS = O.idOS\n"
+        "            WHERE O.dtOS >= :de AND O.dtOS < :ate\n"
+        "              AND EXISTS (SELECT 1 FROM tbgFilial FI WHERE FI.idFilial = O.idFilialCadastro)\n"
+        "            GROUP BY CO.idComponente) G\n"
+        "      JOIN funComponente K ON K.idComponente = G.idComponente\n"
+        "      LEFT JOIN estItem I ON I.idItem = K.idItem\n"
+        "      LEFT JOIN cntServico S ON S.idServico = K.idServico) N\n"
+        "GROUP BY N.nmComponente\n"
+        "ORDER BY N.nmComponente");
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas | bench::Vendas);
@@ -360,6 +409,13 @@ void run(const char* engine, const ConnectionSettings& settings)
                 monitoramento.ColetaFiltros();
                 return monta();
             });
+        const SqlParams doPiso{
+            {":de", QDate::fromString(QString::fromLatin1(p.inicio), QStringLiteral("dd/MM/yyyy"))},
+            {":ate", QDate::fromString(QString::fromLatin1(p.fim), QStringLiteral("dd/MM/yyyy")).addDays(1)}};
+        bench::medeContraPiso(engine, QStringLiteral("discount lines, ") + rotulo, c, descontos.MontaComponenteOS(),
+                              linhasDeDescontoAMao(), doPiso, kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("discount per component, ") + rotulo, c,
+                              descontos.MontaResumoComponente(), descontoPorComponenteAMao(), doPiso, kRepeats);
     }
     c.close();
 }
