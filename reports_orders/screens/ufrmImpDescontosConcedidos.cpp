@@ -129,18 +129,32 @@ ComandoSql TfrmImpDescontosConcedidos::MontaValoresOS() const
 ComandoSql TfrmImpDescontosConcedidos::MontaResumoComponente() const
 {
     // Per component: its lines, their discounts and values, the discount per line (in whole
-    // cents) and the discounts' share of the lines' value.
-    return Filtros().comando(
-        QStringLiteral("SELECT C.nmComponente, COUNT(O.idOS) AS Qtd, SUM(CO.vlDesconto) AS vlDesconto,\n"
+    // cents) and the discounts' share of the lines' value. The lines are summed per component's
+    // key first and each name read once per group (components of one name sum as one): with
+    // the name read for every line, SQLite took twice the time for a year.
+    const ComandoSql grupos = Filtros().comando(
+        QStringLiteral("SELECT CO.idComponente, COUNT(O.idOS) AS Qtd, SUM(CO.vlDesconto) AS vlDesconto,\n"
                        "       SUM(") +
             kValorDaLinha +
-            QStringLiteral(") AS vlComponente,\n"
-                           "       CAST(ROUND(SUM(CO.vlDesconto) * 1.0 / COUNT(O.idOS), 0) AS BIGINT) AS "
-                           "VlMediaDesconto,\n"
-                           "       CASE WHEN SUM(") +
-            kValorDaLinha + QStringLiteral(") = 0 THEN 0 ELSE ROUND(SUM(CO.vlDesconto) * 100.0 / SUM(") +
-            kValorDaLinha + QStringLiteral("), 2) END AS prDescontoMedio\n") + origemComponentes(),
-        QStringLiteral("GROUP BY C.nmComponente\nORDER BY C.nmComponente\n"));
+            QStringLiteral(") AS vlComponente\n"
+                           "FROM ") +
+            QLatin1String(exq::service_orders::kFunOS) +
+            QStringLiteral(" O\nJOIN funComponenteOS CO ON CO.idOS = O.idOS\n"
+                           "JOIN tbgFilial FI ON FI.idFilial = O.idFilialCadastro\n"),
+        QStringLiteral("GROUP BY CO.idComponente\n"));
+    return exq::reports::envolve(
+        grupos,
+        {QStringLiteral("SELECT C.nmComponente, CAST(SUM(G.Qtd) AS BIGINT) AS Qtd, SUM(G.vlDesconto) AS vlDesconto,\n"
+                        "       SUM(G.vlComponente) AS vlComponente,\n"
+                        "       CAST(ROUND(SUM(G.vlDesconto) * 1.0 / SUM(G.Qtd), 0) AS BIGINT) AS VlMediaDesconto,\n"
+                        "       CASE WHEN SUM(G.vlComponente) = 0 THEN 0\n"
+                        "            ELSE ROUND(SUM(G.vlDesconto) * 100.0 / SUM(G.vlComponente), 2) END AS "
+                        "prDescontoMedio"),
+         QStringLiteral("G"),
+         QStringLiteral("JOIN ") + QLatin1String(exq::registries::kVwComponente) +
+             QStringLiteral(" C ON C.idComponente = G.idComponente\n"
+                            "GROUP BY C.nmComponente\nORDER BY C.nmComponente\n"),
+         {}});
 }
 
 ComandoSql TfrmImpDescontosConcedidos::MontaResumoFormaPagamento() const

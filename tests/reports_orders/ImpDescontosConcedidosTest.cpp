@@ -252,6 +252,21 @@ TEST_P(ImpDescontosConcedidos, TheFourStatementsFollowTheBranchAndThePeriod)
     EXPECT_EQ(componentes(), QStringList{QStringLiteral("SUL 1 903 URNA 0.00 ANA VENDEDORA")});
 }
 
+TEST_P(ImpDescontosConcedidos, ComponentsOfOneNameSumAsOne)
+{
+    // A second component named URNA (a service): its line on order 904 joins URNA's group, the
+    // average and the share worked out over the four lines together.
+    const int servico = id(QStringLiteral("INSERT INTO cntServico (dsServico, vlServico, flAtivo) VALUES ('URNA', "
+                                          "0, 1) RETURNING idServico"));
+    const int outraUrna = id(QStringLiteral("INSERT INTO funComponente (idServico) VALUES (:s) RETURNING idComponente"),
+                             {{":s", servico}});
+    const int os904 = id(QStringLiteral("SELECT idOS FROM funOS WHERE cdOS = 904"));
+    linha(os904, outraUrna, 2, 10000, 2000, 0);
+    // 4 lines, R$ 800,00 of value, R$ 60,00 off, R$ 15,00 a line, 7.50%.
+    EXPECT_EQ(porComponente(),
+              (QStringList{QStringLiteral("URNA 4 80000 6000 1500 7.50"), QStringLiteral("VELA 2 1000 0 0 0.00")}));
+}
+
 TEST_P(ImpDescontosConcedidos, BadOrEmptyDatesStopTheRun)
 {
     for (const auto& [campo, mensagem] :
