@@ -28,9 +28,11 @@
 #include <array>
 #include <atomic>
 #include <bitset>
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -275,16 +277,67 @@ void toSqliteResult(sqlite3_context* context, const QVariant& result)
     }
 }
 
-// A function whose body is a query: run on the calling connection, its arguments bound.
-void callQueryFunction(sqlite3_context* context, const SqlFunction& function, int argc, sqlite3_value** argv)
+// A function whose body is a query, on one connection: its statement is prepared at the first
+// call and kept for the next (a list calls such a function once per row, and preparing a
+// query of a few joins cost more than running it). A call made while the kept statement is
+// still stepping (the function reached again from its own query) prepares one of its own.
+struct QueryFunctionOnConnection {
+    const SqlFunction* function = nullptr;
+    sqlite3_stmt* kept = nullptr;
+};
+
+// The kept statements of each connection, finalized before the connection closes (SQLite does
+// not close a connection with statements left).
+struct QueryFunctionsByConnection {
+    QMutex mutex;
+    std::unordered_map<const void*, std::vector<std::unique_ptr<QueryFunctionOnConnection>>> of;
+};
+
+QueryFunctionsByConnection& queryFunctionsBy()
 {
-    sqlite3* db = sqlite3_context_db_handle(context);
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray sql = function.query.toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
-        sqlite3_result_error(context, sqlite3_errmsg(db), -1);
-        sqlite3_finalize(statement);
+    static QueryFunctionsByConnection by;
+    return by;
+}
+
+void forgetQueryFunctions(const void* connection)
+{
+    QueryFunctionsByConnection& by = queryFunctionsBy();
+    const QMutexLocker lock(&by.mutex);
+    const auto it = by.of.find(connection);
+    if (it == by.of.end())
         return;
+    for (const auto& function : it->second)
+        sqlite3_finalize(function->kept);
+    by.of.erase(it);
+}
+
+QueryFunctionOnConnection* keepQueryFunction(const void* connection, const SqlFunction& function)
+{
+    QueryFunctionsByConnection& by = queryFunctionsBy();
+    const QMutexLocker lock(&by.mutex);
+    auto& kept = by.of[connection];
+    kept.push_back(std::make_unique<QueryFunctionOnConnection>());
+    kept.back()->function = &function;
+    return kept.back().get();
+}
+
+// Runs on the calling connection, its arguments bound.
+void callQueryFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    auto* on = static_cast<QueryFunctionOnConnection*>(sqlite3_user_data(context));
+    sqlite3* db = sqlite3_context_db_handle(context);
+    sqlite3_stmt* statement = on->kept;
+    const bool ownStatement = statement != nullptr && sqlite3_stmt_busy(statement);
+    if (statement == nullptr || ownStatement) {
+        statement = nullptr;
+        const QByteArray sql = on->function->query.toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+            sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+            sqlite3_finalize(statement);
+            return;
+        }
+        if (!ownStatement)
+            on->kept = statement;
     }
     for (int i = 0; i < argc; ++i)
         sqlite3_bind_value(statement, i + 1, argv[i]);
@@ -295,16 +348,17 @@ void callQueryFunction(sqlite3_context* context, const SqlFunction& function, in
         sqlite3_result_null(context);
     else
         sqlite3_result_error(context, sqlite3_errmsg(db), -1);
-    sqlite3_finalize(statement);
+    if (ownStatement) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
 }
 
 void callRegisteredFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     const auto* function = static_cast<const SqlFunction*>(sqlite3_user_data(context));
-    if (!function->query.isEmpty()) {
-        callQueryFunction(context, *function, argc, argv);
-        return;
-    }
     QVariantList args;
     args.reserve(argc);
     for (int i = 0; i < argc; ++i)
@@ -787,11 +841,16 @@ void Connection::registerSqliteFunctions()
                                sqliteFoldedCharacters, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(sqlite, "fnFoldedWordKeys", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                sqliteFoldedWordKeys, nullptr, nullptr, nullptr);
+    forgetQueryFunctions(this);
     for (const SqlFunction& function : SqlFunctions::all()) {
         const int flags = SQLITE_UTF8 | (function.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(sqlite, function.name.toUtf8().constData(), function.argc, flags,
-                                   const_cast<SqlFunction*>(&function), callRegisteredFunction, nullptr, nullptr,
-                                   nullptr);
+        if (!function.query.isEmpty())
+            sqlite3_create_function_v2(sqlite, function.name.toUtf8().constData(), function.argc, flags,
+                                       keepQueryFunction(this, function), callQueryFunction, nullptr, nullptr, nullptr);
+        else
+            sqlite3_create_function_v2(sqlite, function.name.toUtf8().constData(), function.argc, flags,
+                                       const_cast<SqlFunction*>(&function), callRegisteredFunction, nullptr, nullptr,
+                                       nullptr);
     }
 }
 
@@ -997,6 +1056,7 @@ void Connection::close()
     commonTrigrams_.clear();
     MatchCounts::forget(this);
     forgetSchemaSeen(this);
+    forgetQueryFunctions(this);
     detachLeasedStatements(cache_);
     if (!QSqlDatabase::contains(name_)) {
         usage_.reset();

@@ -13,11 +13,14 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/EsperaAte.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <functional>
@@ -1856,5 +1859,78 @@ TEST_P(LeaseAcrossClose, AReaderOutlivingItsConnectionsCloseEndsHarmlessly)
 }
 
 EXQ_INSTANTIATE_DB_TEST(LeaseAcrossClose);
+
+// Functions whose body is a query, as modules register them for the embedded database: one a
+// list calls per row, one that reaches itself from its own query.
+const bool registeredQueryFunctionsOfTheTests = [] {
+    SqlFunctions::add({.name = QStringLiteral("fnTesteSomaDoGrupo"),
+                       .argc = 1,
+                       .body = {},
+                       .deterministic = false,
+                       .query = QStringLiteral("SELECT SUM(v) FROM tmpValorDoGrupo WHERE g = ?1")});
+    SqlFunctions::add(
+        {.name = QStringLiteral("fnTesteTriangulo"),
+         .argc = 1,
+         .body = {},
+         .deterministic = false,
+         .query = QStringLiteral("SELECT CASE WHEN ?1 > 0 THEN ?1 + fnTesteTriangulo(?1 - 1) ELSE 0 END")});
+    return true;
+}();
+
+// The files of this process open on `path` (what a connection left unclosed keeps).
+int openDescriptorsOn(const QString& path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    int open = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        open += fd.symLinkTarget() == wanted ? 1 : 0;
+    return open;
+}
+
+// A query function's statement is kept by its connection from one call to the next: each row
+// gets its own argument's answer (a Null one included), a call reached from the function's own
+// query runs on a statement of its own, a table changed between two calls is read as it is
+// now, and the connection closes with nothing left open on its file.
+TEST(QueryFunctions, KeptFromCallToCallAnswerEachRowAndLetTheFileGo)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("funcoes.sqlite"));
+    {
+        Connection c(QStringLiteral("exq_funcoes_de_consulta"));
+        c.open(ConnectionSettings::sqlite(arquivo));
+        c.exec(QStringLiteral("CREATE TABLE tmpValorDoGrupo (g INTEGER, v INTEGER)"));
+        c.exec(QStringLiteral(
+            "INSERT INTO tmpValorDoGrupo (g, v) VALUES (1, 10), (1, 5), (2, 7), (3, 1), (3, 2), (3, 3)"));
+        c.exec(QStringLiteral("CREATE TABLE tmpGrupo (g INTEGER)"));
+        c.exec(QStringLiteral("INSERT INTO tmpGrupo (g) VALUES (1), (2), (NULL), (3), (4), (1)"));
+        QStringList linhas;
+        for (int vez = 0; vez < 2; ++vez) {
+            Query q(c, QStringLiteral("SELECT g, fnTesteSomaDoGrupo(g) AS soma FROM tmpGrupo ORDER BY rowid"));
+            while (q.next())
+                linhas << q.text(QStringLiteral("g")) + u'=' +
+                              (q.isNull(QStringLiteral("soma")) ? QStringLiteral("<nulo>")
+                                                                : q.text(QStringLiteral("soma")));
+        }
+        const QString umaVez = QStringLiteral("1=15 2=7 =<nulo> 3=6 4=<nulo> 1=15");
+        EXPECT_EQ(linhas.join(u' '), umaVez + u' ' + umaVez);
+
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT fnTesteTriangulo(4)")).toInt(), 10);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT SUM(fnTesteTriangulo(g)) FROM tmpGrupo")).toInt(),
+                  1 + 3 + 6 + 10 + 1);
+
+        c.exec(QStringLiteral("DROP TABLE tmpValorDoGrupo"));
+        c.exec(QStringLiteral("CREATE TABLE tmpValorDoGrupo (x TEXT, g INTEGER, v INTEGER)"));
+        c.exec(QStringLiteral("INSERT INTO tmpValorDoGrupo (x, g, v) VALUES ('a', 2, 40), ('b', 2, 2)"));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT fnTesteSomaDoGrupo(2)")).toInt(), 42);
+        EXPECT_TRUE(isNull(c.scalar(QStringLiteral("SELECT fnTesteSomaDoGrupo(1)"))));
+        EXPECT_GT(openDescriptorsOn(arquivo), 0);
+        c.close();
+        EXPECT_EQ(openDescriptorsOn(arquivo), 0);
+    }
+    Connection outra(QStringLiteral("exq_funcoes_de_consulta"));
+    outra.open(ConnectionSettings::sqlite(arquivo));
+    EXPECT_EQ(outra.scalar(QStringLiteral("SELECT fnTesteSomaDoGrupo(2)")).toInt(), 42);
+}
 
 } // namespace
