@@ -9,6 +9,9 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # The precompiled header is hashed through the checksum written beside it (cmake/pch-checksum.sh).
 export CCACHE_PCH_EXTSUM=true
+# The compiler's own list of headers (-MD) keys the cache: a miss then costs the compile alone,
+# not a preprocessor pass of every unit first (about a tenth of a cold build's processor time).
+export CCACHE_DEPEND=true
 # Worktrees and clones of the tree share cache entries: paths below the root hash alike.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=true
 mkdir -p "$build"
