@@ -85,18 +85,18 @@ TEST_P(OSAoLonge, TheOrderListAndAnOrderOpenInAFewRoundTrips)
     // Each within its count. The lists of registries are read once a session, together when the
     // screen opens (then the list of orders); an order's people and streets each in one statement; "Alterar" edits the
     // order on screen once the row's version says no one saved it since (one statement), and the rest after its save
-    // keeps what the save wrote, neither reading it again. A save's first in a session also reads the setting of the
-    // death's limits and the written tables' text sizes. BEGIN, savepoints and the plan mode's settings go with the
-    // statement after them. An order's own reads (its texts, people, streets, observations, services, lines, credits,
-    // certificate) go to the server together, with the names of its branches the session does not keep yet, and the
-    // lists of its streets' places new to the session together after them. The warnings after a
-    // save (the deceased's loans, the applicant's other orders with open invoices) read together.
+    // keeps what the save wrote, neither reading it again. The first "Alterar" in a session reads the setting of the
+    // death's limits with the versions, and the first save the written tables' text sizes. BEGIN, savepoints and the
+    // plan mode's settings go with the statement after them. An order's own reads (its texts, people, streets,
+    // observations, services, lines, credits, certificate) go to the server together, with the names of its branches
+    // the session does not keep yet, and the lists of its streets' places new to the session together after them. The
+    // warnings after a save (the deceased's loans, the applicant's other orders with open invoices) read together.
     EXPECT_LE(lista, 2);
     EXPECT_LE(ordem, 2);
     EXPECT_LE(listaDeNovo, 1);
     EXPECT_LE(ordemDeNovo, 1);
     EXPECT_LE(altera, 1);
-    EXPECT_LE(grava, 8);
+    EXPECT_LE(grava, 7);
     EXPECT_LE(alteraDeNovo, 1);
     EXPECT_LE(gravaDeNovo, 6);
     EXPECT_LE(fecha, 2);

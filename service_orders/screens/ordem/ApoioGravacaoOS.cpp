@@ -46,13 +46,17 @@ bool ContratoComSeguro(int idServico, const QString& cdContrato)
                .toInt() > 0;
 }
 
+exq::db::Connection::Statement LeituraDosDiasLimiteFalecimento()
+{
+    return {QStringLiteral("SELECT vlReal, vlTexto, vlInteger FROM cntParametro WHERE idParametro = :id"),
+            {{QStringLiteral(":id"), ParametroLimitesFalecimento()}}};
+}
+
 std::optional<DiasLimiteFalecimento> LeDiasLimiteFalecimento()
 {
     // A setting, read at every save: kept for the session while the program does not write it.
-    const auto lidas = exq::lists::LeDaSessao(
-        DM->ADOConnection1,
-        QStringLiteral("SELECT vlReal, vlTexto, vlInteger FROM cntParametro WHERE idParametro = :id"),
-        {{QStringLiteral(":id"), ParametroLimitesFalecimento()}});
+    const exq::db::Connection::Statement leitura = LeituraDosDiasLimiteFalecimento();
+    const auto lidas = exq::lists::LeDaSessao(DM->ADOConnection1, leitura.sql, leitura.params);
     if (lidas->linhas.isEmpty())
         return std::nullopt;
     const QVariantList& linha = lidas->linhas.first();

@@ -3,6 +3,7 @@
 // What the order's save reads and writes around its procedure: the insured-contract test, the
 // death-date limits of the parameters, the DPVAT note and the released amount of an
 // out-of-area order.
+#include "platform/db/Connection.h"
 #include "service_orders/ChecagensOS.h"
 
 #include <QDateTime>
@@ -17,8 +18,10 @@ namespace exq::service_orders {
 // plan service flagged as insurance.
 bool ContratoComSeguro(int idServico, const QString& cdContrato);
 
-// The death-date limits of the parameter row, in days; none without the row.
+// The death-date limits of the parameter row, in days; none without the row. Kept for the
+// session; its statement, for a caller that reads it with others beforehand.
 std::optional<DiasLimiteFalecimento> LeDiasLimiteFalecimento();
+exq::db::Connection::Statement LeituraDosDiasLimiteFalecimento();
 
 // An open out-of-area order whose date and date of death lie 181 days or more apart (either
 // way, in days with fractions) has its released amount, when not zero, taken back to zero.

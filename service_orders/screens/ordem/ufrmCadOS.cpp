@@ -1120,15 +1120,19 @@ bool TfrmCadOS::OrdemComoLida(int idOS) const
     return idOS > 0 && idOS == ordemLida_ && MarcaDaOrdem() == marcaDaLeitura_;
 }
 
+exq::db::Connection::Statement TfrmCadOS::LeituraDasVersoes(int idOS)
+{
+    return {QStringLiteral("SELECT OS.nnVersao, PFF.nnVersao AS nnVersaoFalecido FROM funOS OS "
+                           "LEFT JOIN tbgPessoaFisica PFF ON PFF.idPessoa = OS.idPessoaFalecida WHERE OS.idOS = :id"),
+            {{QStringLiteral(":id"), idOS}}};
+}
+
 bool TfrmCadOS::LinhaMudouNoBanco(int idOS) const
 {
     // In one statement, the versions every write moves: the order's row and its deceased's
     // person row, which the save writes too (a row gone differs as well).
-    exq::db::Query agora(DM->ADOConnection1,
-                         QStringLiteral("SELECT OS.nnVersao, PFF.nnVersao AS nnVersaoFalecido FROM funOS OS "
-                                        "LEFT JOIN tbgPessoaFisica PFF ON PFF.idPessoa = OS.idPessoaFalecida "
-                                        "WHERE OS.idOS = :id"),
-                         {{QStringLiteral(":id"), idOS}});
+    const exq::db::Connection::Statement leitura = LeituraDasVersoes(idOS);
+    exq::db::Query agora(DM->ADOConnection1, leitura.sql, leitura.params);
     if (!agora.next())
         return true;
     const auto mudou = [&](const QString& coluna) {
@@ -1145,7 +1149,18 @@ void TfrmCadOS::SetFields()
     // "Alterar" on the order the data tab shows, and the rest after its edit was saved: the order
     // is on screen as stored (the save wrote what the screen shows), so it is not read again.
     int idOS = QRY->FieldByName(QStringLiteral("idOS")).toInt();
-    if (Op == TOperacao::u && LinhaMudouNoBanco(idOS)) {
+    // "Alterar": the order's versions, and the setting its save checks when the session does not
+    // keep it yet, in one round trip (the setting kept for the save).
+    bool mudou = false;
+    if (Op == TOperacao::u) {
+        const exq::db::ReadsAhead alterar(
+            DM->ADOConnection1, QList<exq::db::Connection::Statement>{LeituraDasVersoes(idOS)} +
+                                    exq::lists::QueFaltamNaSessao(
+                                        DM->ADOConnection1, {exq::service_orders::LeituraDosDiasLimiteFalecimento()}));
+        mudou = LinhaMudouNoBanco(idOS);
+        exq::service_orders::LeDiasLimiteFalecimento();
+    }
+    if (mudou) {
         // Saved since the list's row was read (another desk, another screen): the row is read
         // again and the order with it, so that the edit starts from what is stored and its save
         // keeps what the other saved.

@@ -199,6 +199,7 @@ private:
     // The order's row or its deceased's person row in the database is no longer as the list's row
     // read it (a version moved, or the row is gone).
     bool LinhaMudouNoBanco(int idOS) const;
+    static exq::db::Connection::Statement LeituraDasVersoes(int idOS);
     void MantemOrdemEmTela();
     // After a new order's save: what the insert gave it, from its list row.
     void AplicaOrdemNova();
