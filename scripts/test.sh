@@ -23,13 +23,16 @@ if [[ "${1:-}" == --sanitize ]]; then
 fi
 build="${EXQ_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
-"$root/scripts/install-test-peers.sh"
-# The cluster starts while the build runs: its set-up takes seconds and little of one processor.
-# A build that fails ends the script at the wait, and the cluster is stopped on the way out.
+# The test servers' npm packages and the cluster's start (seconds each, with little of one
+# processor) go on while the build runs. A build or an install that fails ends the script at
+# its wait, and the cluster is stopped on the way out.
+"$root/scripts/install-test-peers.sh" &
+peers_job=$!
 "$root/scripts/build.sh" &
 build_job=$!
 source "$root/scripts/pg-cluster.sh"
 start_pg_cluster
+wait "$peers_job"
 wait "$build_job"
 export QT_QPA_PLATFORM=offscreen
 output=$(mktemp)
