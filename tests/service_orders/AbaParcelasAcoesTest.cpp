@@ -926,9 +926,9 @@ TEST_P(AcoesDasParcelas, AnInstalmentWithItsBoletoFromADistantDeskKeepsToItsRoun
     // the dialog's date and methods (2); the order taken with the checks behind it, the limits
     // read again among them (1), the invoice (1), its link (1), the commit (1); the history line
     // (1); the boleto: its number (1), its store (1), the commit (1); the list and its boletos
-    // again (2).
-    EXPECT_LE(idasEVoltas[0], 14);
-    EXPECT_LE(idasEVoltas[1], 14);
+    // again, together (1).
+    EXPECT_LE(idasEVoltas[0], 13);
+    EXPECT_LE(idasEVoltas[1], 13);
     frm.reset();
     db().close();
 }

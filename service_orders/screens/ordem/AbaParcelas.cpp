@@ -705,6 +705,14 @@ void AbaParcelas::btnIncluirParcelaClick()
         Local->MSG_OK(QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\r\n") +
                           falhas.first().erro,
                       true);
+    // The list as it stands now and its boletos, sent together (those of the instalments read
+    // before the dialog and of this one); a list another desk changed meanwhile has its boletos
+    // read after it.
+    QList<int> faturas{gravada.idFatura};
+    for (const TParcelaOS& p : std::as_const(parcelas_))
+        faturas << p.idFatura;
+    const exq::db::ReadsAhead depois(DM->ADOConnection1, QList<exq::db::Connection::Statement>{
+                                                             LeituraDaLista(ordem.idOS), LeituraDosBoletos(faturas)});
     MontaParcelas();
 }
 
