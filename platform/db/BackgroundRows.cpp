@@ -511,13 +511,18 @@ void readingLoop(ReadingThread& reading, std::shared_ptr<RowsJob> job)
     Connection connection(QStringLiteral("exq_background_rows_%1").arg(++serial));
     while (job) {
         const bool keep = readOn(*job, connection);
+        {
+            // Kept before the end is told: a reading asked as soon as this one has ended finds
+            // the thread and its connection.
+            const QMutexLocker lock(&keptMutex());
+            reading.kept = keep;
+        }
         endJob(*job);
         job.reset();
         QMutexLocker lock(&keptMutex());
         reading.current.reset();
         if (!keep)
             break;
-        reading.kept = true;
         while (!reading.next && !reading.retire)
             if (!reading.wake.wait(&keptMutex(), kKeptFor))
                 break;

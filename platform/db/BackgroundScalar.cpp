@@ -287,13 +287,18 @@ void countingLoop(CountingThread& counting, std::shared_ptr<BackgroundJob> job)
         bool ok = false;
         const QVariant value = runJob(*job, connection, error, ok);
         const bool keep = ok && !cancelledJob(*job);
+        {
+            // Kept before the answer goes out: a count asked as soon as this one is answered
+            // finds the thread and its connection.
+            const QMutexLocker lock(&keptMutex());
+            counting.kept = keep;
+        }
         answer(counting, job, value, error, ok);
         const QMutexLocker lock(&keptMutex());
         counting.current.reset();
         job.reset();
         if (!keep)
             break;
-        counting.kept = true;
         while (!counting.next && !counting.retire)
             if (!counting.wake.wait(&keptMutex(), kKeptFor))
                 break;
