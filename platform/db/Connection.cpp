@@ -110,13 +110,25 @@ QStringView afterBlanks(const QString& sql)
     return QStringView(sql).mid(i);
 }
 
-// CREATE, ALTER or DROP as the statement's first word (a table, view, index, trigger ...).
+// The statement's first word, when `word` (and a blank after it).
+bool startsWithWord(QStringView text, QLatin1String word)
+{
+    return text.size() > word.size() && text.startsWith(word, Qt::CaseInsensitive) && text[word.size()].isSpace();
+}
+
+// CREATE, ALTER or DROP as the statement's first word (a table, view, index, trigger ...). A
+// database made, changed or dropped moves no table of the database another connection is on
+// (a maintenance connection copying one, as the first set-up and the tests do).
 bool changesSchema(const QString& sql)
 {
     const QStringView rest = afterBlanks(sql);
     for (const QLatin1String word : {QLatin1String("CREATE"), QLatin1String("ALTER"), QLatin1String("DROP")}) {
-        if (rest.size() > word.size() && rest.startsWith(word, Qt::CaseInsensitive) && rest[word.size()].isSpace())
-            return true;
+        if (startsWithWord(rest, word)) {
+            QStringView object = rest.sliced(word.size());
+            while (!object.isEmpty() && object.front().isSpace())
+                object = object.sliced(1);
+            return !startsWithWord(object, QLatin1String("DATABASE"));
+        }
     }
     return false;
 }

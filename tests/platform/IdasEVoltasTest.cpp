@@ -78,6 +78,26 @@ TEST_P(IdasEVoltas, AStatementCostsOneRoundTripNewOrAgain)
         << "begin with the statement, commit";
 }
 
+// A database made and dropped on another connection of the program (as the tests' copies of
+// their template are made beside the running case) moves no table of this session's: its next
+// write costs its one round trip, with no read of the tables' text sizes again.
+TEST_P(IdasEVoltas, ADatabaseMadeOrDroppedElsewhereMovesNoTableOfThisOne)
+{
+    const QString insere = QStringLiteral("INSERT INTO tstIda (id, nome) VALUES (:id, :nome)");
+    {
+        Connection manutencao(QStringLiteral("exq_ida_manutencao"));
+        manutencao.open(test::TestDatabase::postgresSettings(QStringLiteral("postgres")));
+        const QString copia = QStringLiteral("exq_ida_%1").arg(QCoreApplication::applicationPid());
+        manutencao.exec(QStringLiteral("CREATE DATABASE %1").arg(copia));
+        manutencao.exec(QStringLiteral("ALTER DATABASE %1 SET work_mem = '8MB'").arg(copia));
+        manutencao.exec(QStringLiteral("DROP DATABASE %1").arg(copia));
+    }
+    EXPECT_EQ(idasEVoltas([&] { db().exec(insere, {{":id", 20}, {":nome", QStringLiteral("VINTE")}}); }), 1);
+    // A table made on this database is a schema change still: the sizes are read again.
+    db().exec(QStringLiteral("CREATE TEMP TABLE tstIdaOutra (id INTEGER)"));
+    EXPECT_EQ(idasEVoltas([&] { db().exec(insere, {{":id", 21}, {":nome", QStringLiteral("VINTE E UM")}}); }), 2);
+}
+
 // BEGIN, a savepoint, its release and a plan mode setting wait for the next statement and go in
 // its flush: a transaction costs its statements and its commit.
 TEST_P(IdasEVoltas, WhatNeedsNoAnswerGoesWithTheNextStatement)
