@@ -1,0 +1,124 @@
+#pragma once
+
+// The apportionment benchmarks' fill over the benchmark base's orders and services
+// (bench/GeradorServicosOS.h): every item at a stock place of each branch, half the component and
+// sub-component lines written off from the registering branch's place, item groups, apportionment
+// values, a partner company on one line in twenty, the branches under five regionals and one
+// company, all visible to the user `usuario`, and the back-office's entries and grave and tomb
+// apportionments. Shared by the apportionment benchmark and the report preview benchmark.
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "bench/GeradorOS.h"
+#include "bench/GeradorServicosOS.h"
+#include "platform/db/Connection.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <cstdio>
+
+namespace exq::bench {
+
+// The first key of the fill's own rows, and the first stock movement's.
+constexpr int kK = GeradorServicosOS::kPrimeiro;
+constexpr int kMovimentos = 60000000;
+
+inline void PreencheRateios(db::Connection& c, int usuario)
+{
+    using namespace exq::db;
+    QElapsedTimer timer;
+    timer.start();
+    const bool pg = c.engine() == Engine::Postgres;
+    const QString k = QString::number(kK);
+    const QString f0 = QString::number(bench::GeradorOS::kPrimeiraFilial);
+    const int filiais = bench::TamanhoOS{}.filiais;
+    Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO tbgEmpresa (idEmpresa, nmRazaoSocial) VALUES (%1, 'EMPRESA BENCH')").arg(k));
+    c.exec(QStringLiteral("INSERT INTO tbgRegional (idRegional, nmRegional) SELECT %1 + i, 'REGIONAL ' || "
+                          "CAST(i AS TEXT) FROM (%2) N")
+               .arg(k, bench::numbers(c, 5)));
+    c.exec(QStringLiteral("UPDATE tbgFilial SET idEmpresa = %1, idRegional = %1 + 1 + idFilial % 5, "
+                          "flFilialPrestadoraServico = 1 WHERE idFilial > %2")
+               .arg(k, f0));
+    c.exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin) VALUES (%1, 'bench.custos')").arg(usuario));
+    c.exec(QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) SELECT %1, idFilial FROM tbgFilial "
+                          "WHERE idFilial > %2")
+               .arg(usuario)
+               .arg(f0));
+    // A stock place per branch, every item at each.
+    c.exec(QStringLiteral("INSERT INTO estLocal (idLocal, nmLocal, idFilial) SELECT %1 + i, 'ESTOQUE ' || "
+                          "CAST(i AS TEXT), %2 + i FROM (%3) N")
+               .arg(k, f0, bench::numbers(c, filiais)));
+    c.exec(QStringLiteral("INSERT INTO estItemLocal (idItemLocal, idItem, idLocal) SELECT %1 + "
+                          "(I.idItem - %1) * 100 + L.idLocal - %1, I.idItem, L.idLocal FROM estItem I, estLocal L "
+                          "WHERE I.idItem > %1 AND L.idLocal > %1")
+               .arg(k));
+    c.exec(QStringLiteral("UPDATE estItem SET idGrupo = CASE idItem % 10 WHEN 2 THEN 12 WHEN 5 THEN 45 ELSE 3 END "
+                          "WHERE idItem > %1")
+               .arg(k));
+    c.exec(QStringLiteral("UPDATE funComponente SET vlRateio = 1000 + (idComponente % 7) * 250 WHERE idComponente > %1")
+               .arg(k));
+    // Half the lines written off from the registering branch's place.
+    c.exec(QStringLiteral("INSERT INTO estMovimento (idMovimento, idTipoMovimento, idItemLocal, idOS) "
+                          "SELECT %2 + CO.idComponenteOs, 12, %1 + (CO.idComponente - %1) * 100 + O.idFilialCadastro "
+                          "- %3, O.idOS FROM funComponenteOS CO JOIN funOS O ON O.idOS = CO.idOS "
+                          "WHERE CO.idComponente > %1 AND CO.idComponenteOs % 2 = 0")
+               .arg(k)
+               .arg(kMovimentos)
+               .arg(f0));
+    c.exec(QStringLiteral("UPDATE funComponenteOS SET idMovimento = %1 + idComponenteOs WHERE idComponente > %2 AND "
+                          "idComponenteOs % 2 = 0")
+               .arg(kMovimentos)
+               .arg(k));
+    c.exec(QStringLiteral("INSERT INTO estMovimento (idMovimento, idTipoMovimento, idItemLocal, idOS) "
+                          "SELECT %2 * 2 + SC.idSubComponenteOs, 12, %1 + (SC.idSubComponente - %1) * 100 + "
+                          "O.idFilialCadastro - %3, O.idOS FROM funSubComponenteOs SC "
+                          "JOIN funComponenteOS CO ON CO.idComponenteOs = SC.idComponenteOs "
+                          "JOIN funOS O ON O.idOS = CO.idOS WHERE SC.idMovimento IS NOT NULL")
+               .arg(k)
+               .arg(kMovimentos)
+               .arg(f0));
+    c.exec(QStringLiteral("UPDATE funSubComponenteOs SET idMovimento = %1 * 2 + idSubComponenteOs WHERE idMovimento "
+                          "IS NOT NULL")
+               .arg(kMovimentos));
+    // Partner companies on one line in twenty.
+    c.exec(QStringLiteral("INSERT INTO funEmpresaParceira (idParceira, nmEmpresaParceira) SELECT %1 + i, "
+                          "'PARCEIRA ' || CAST(i AS TEXT) FROM (%2) N")
+               .arg(k, bench::numbers(c, 10)));
+    c.exec(QStringLiteral("UPDATE funComponenteOS SET idEmpresaParceira = %1 + 1 + idComponenteOs % 10 WHERE "
+                          "idComponenteOs % 20 = 0")
+               .arg(k));
+    // The back-office: a business unit per branch, entries and grave and tomb apportionments.
+    const int entradas = bench::escalado(100000);
+    c.exec(QStringLiteral("INSERT INTO dbPLOMAR.plmUNIDADENEGOCIO (idUNIDADENEGOCIO, nmUNIDADENEGOCIO, idFilial) "
+                          "SELECT i, 'UN ' || CAST(i AS TEXT), %1 + i FROM (%2) N")
+               .arg(f0, bench::numbers(c, filiais)));
+    c.exec(QStringLiteral("INSERT INTO dbPLOMAR.plmLANCAMENTO (idCONTADEBITO, idCONTACREDITO, vlLANCAMENTO) SELECT "
+                          "1 + i % %1, 1 + (i * 7) % %1, 1000 + i % 500 FROM (%2) N")
+               .arg(filiais)
+               .arg(bench::numbers(c, entradas)));
+    const QString data = pg ? QStringLiteral("TIMESTAMP '2015-01-01 00:00:00' + i * %1 * INTERVAL '1 second'")
+                                  .arg(10LL * 365 * 86400 / entradas)
+                            : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', '2015-01-01 00:00:00', (i * %1) || ' "
+                                             "seconds')")
+                                  .arg(10LL * 365 * 86400 / entradas);
+    c.exec(QStringLiteral("INSERT INTO dbPLOMAR.vwrateioCovaTumulo (cdOS, dtOS, vlPago, ValorLancamento, De, Para, "
+                          "FilialDe, FilialPara) SELECT i, %1, 50000, 25000, 'FILIAL', 'FILIAL', %2 + 1 + i % %3, "
+                          "%2 + 1 + (i * 7) % %3 FROM (%4) N")
+               .arg(data, f0)
+               .arg(filiais)
+               .arg(bench::numbers(c, entradas)));
+    tx.commit();
+    if (pg) {
+        for (const char* tabela :
+             {"estMovimento", "funComponenteOS", "funSubComponenteOs", "estItemLocal", "estLocal", "estItem",
+              "funComponente", "tbgFilial", "segVisibilidadeFilial", "funEmpresaParceira", "dbPLOMAR.plmLANCAMENTO",
+              "dbPLOMAR.plmUNIDADENEGOCIO", "dbPLOMAR.vwrateioCovaTumulo"})
+            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
+    } else {
+        c.exec(QStringLiteral("ANALYZE"));
+    }
+    std::printf("%-10s filled the stock write-offs, partners and %d back-office entries: %.1f s\n",
+                pg ? "PostgreSQL" : "SQLite", entradas, timer.nsecsElapsed() / 1e9);
+}
+
+} // namespace exq::bench
