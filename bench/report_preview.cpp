@@ -265,91 +265,6 @@ bool mesmasLinhas(const char* engine, const char* rotulo, const QStringList& nos
     return false;
 }
 
-// The contract services of each order of the period as one text (as fnServicosContrato gives
-// them); the period's orders read first. `umaVez`: the orders (and their services) worked out
-// once and kept for the three kinds of line; else each kind of line reads them again (SQLite
-// joins the kept rows without an index).
-QString ordensDoPeriodo(const Dialect& d, bool umaVez)
-{
-    const QString servicos =
-        d.engine() == Engine::Postgres
-            ? QStringLiteral("(SELECT string_agg(TRIM(CS.dsServico), ', ' ORDER BY SC.idServicoContrato) FROM "
-                             "cntServicoContrato SC JOIN cntServico CS ON CS.idServico = SC.idServico WHERE "
-                             "SC.idContrato = OS.idContrato)")
-            : QStringLiteral("(SELECT group_concat(S.ds, ', ') FROM (SELECT TRIM(CS.dsServico) AS ds FROM "
-                             "cntServicoContrato SC JOIN cntServico CS ON CS.idServico = SC.idServico WHERE "
-                             "SC.idContrato = OS.idContrato ORDER BY SC.idServicoContrato) S)");
-    return QStringLiteral("WITH O AS %1MATERIALIZED (SELECT OS.idOS, OS.cdOS, OS.dtOS, OS.idFilialDestino, "
-                          "OS.idTipoOS, %2 AS dsServicosContrato FROM funOS OS WHERE OS.dtOS >= :de AND "
-                          "OS.dtOS < :ate) ")
-        .arg(umaVez ? QString() : QStringLiteral("NOT "), servicos);
-}
-
-// The lines of "Principal" by hand: the components, the sub-components and the services of the
-// period's orders, `colunas` first, then each line's own columns.
-QString linhasAMao(const QString& colunas)
-{
-    const QString fim = QStringLiteral(
-        "JOIN vwItemLocal IL ON IL.idItemLocal = M.idItemLocal JOIN tbgFilial FP ON FP.idFilial = IL.idFilial "
-        "JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino LEFT JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS ");
-    return QStringLiteral("SELECT ") + colunas +
-           QStringLiteral(", C.nmComponente AS Nome, CO.qtComponente * COALESCE(C.vlRateio, 0) AS Valor1, 0 AS "
-                          "Valor2, 0 AS Valor3, 1 AS Ordem, 'Item (componente)' AS nmTitulo1, 'Vl. Rateio' AS "
-                          "nmTitulo2, '' AS nmTitulo3, '' AS nmTitulo4, 'C' || CAST(CO.idComponenteOs AS "
-                          "VARCHAR(20)) AS idLinha FROM O JOIN funComponenteOS CO ON CO.idOS = O.idOS "
-                          "JOIN vwComponente C ON C.idComponente = CO.idComponente "
-                          "JOIN estMovimento M ON M.idMovimento = CO.idMovimento ") +
-           fim + QStringLiteral("UNION ALL SELECT ") + colunas +
-           QStringLiteral(", C.nmComponente, SC.qtSubComponenteOs * COALESCE(C.vlRateio, 0), 0, 0, 1, "
-                          "'Item (componente)', 'Vl. Rateio', '', '', 'S' || CAST(SC.idSubComponenteOs AS "
-                          "VARCHAR(20)) FROM O JOIN funComponenteOS CO ON CO.idOS = O.idOS "
-                          "JOIN funSubComponenteOs SC ON SC.idComponenteOs = CO.idComponenteOs "
-                          "JOIN vwComponente C ON C.idComponente = SC.idSubComponente "
-                          "JOIN estMovimento M ON M.idMovimento = SC.idMovimento ") +
-           fim + QStringLiteral("UNION ALL SELECT ") + colunas +
-           QStringLiteral(", SP.nmServicoPrestado, COALESCE(S.vlComissaoExecutante, 0), "
-                          "COALESCE(S.vlComissaoAjudante, 0), COALESCE(S.vlCusto, 0) * COALESCE(S.qtServicoPrestado, "
-                          "1), 2, 'Serviço Prestado', 'Com. Exec.', 'Com. Ajud.', 'Vl. Custo', 'P' || "
-                          "CAST(S.idServicoPrestadoOS AS VARCHAR(20)) FROM O JOIN funServicoPrestadoOS S ON S.idOS = "
-                          "O.idOS JOIN funServicoPrestado SP ON SP.idServicoPrestado = S.idServicoPrestado "
-                          "JOIN tbgFilial FP ON FP.idFilial = S.idFilialPrestadora "
-                          "JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino "
-                          "LEFT JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS ");
-}
-
-// "Principal" by hand, every column, in the report's order.
-QString principalAMao(const Dialect& d, bool umaVez)
-{
-    return ordensDoPeriodo(d, umaVez) +
-           linhasAMao(QStringLiteral("O.idOS, O.cdOS, O.dtOS, O.dsServicosContrato, T.nmTipoOS, FP.idFilial AS "
-                                     "idFilialPrestadora, FP.nmFilial AS nmFilialPrestadora, FR.idFilial AS "
-                                     "idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora")) +
-           QStringLiteral("ORDER BY nmFilialRecebedora, nmFilialPrestadora, cdOS, Ordem, idLinha");
-}
-
-// "Resumo" by hand: the lines' values summed per pair of branches and the receiving branch's
-// company in use; no contract services (the summary shows none).
-QString resumoAMao()
-{
-    const QString linhas =
-        linhasAMao(QStringLiteral("FP.idFilial AS idFilialPrestadora, FP.nmFilial AS nmFilialPrestadora, "
-                                  "FR.idFilial AS idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora"));
-    // Not kept: SQLite would keep the orders for the three kinds of line and join them without an
-    // index.
-    return QStringLiteral("WITH O AS NOT MATERIALIZED (SELECT OS.idOS, OS.cdOS, OS.idFilialDestino, OS.idTipoOS "
-                          "FROM funOS OS "
-                          "WHERE OS.dtOS >= :de AND OS.dtOS < :ate) "
-                          "SELECT X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
-                          "X.nmFilialRecebedora, EM.idEmpresa, EM.nmRazaoSocial, SUM(X.Valor1) AS Valor1, "
-                          "SUM(X.Valor2) AS Valor2, SUM(X.Valor3) AS Valor3 FROM (") +
-           linhas +
-           QStringLiteral(") X JOIN tbgFilial FE ON FE.idFilial = X.idFilialRecebedora "
-                          "JOIN tbgEmpresa EM ON EM.idEmpresa = FE.idEmpresa WHERE EM.flDesativado = 0 "
-                          "GROUP BY X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
-                          "X.nmFilialRecebedora, EM.idEmpresa, EM.nmRazaoSocial "
-                          "ORDER BY X.nmFilialPrestadora, X.nmFilialRecebedora, EM.nmRazaoSocial");
-}
-
 // The apportionment of a month and of a year through its screen, beside its checked floor.
 void rateios(const char* engine, Connection& c)
 {
@@ -371,8 +286,8 @@ void rateios(const char* engine, Connection& c)
         const SqlParams dias{{":de", p.inicio}, {":ate", p.fimExclusivo}};
         // The floor of the rows: on SQLite the period's orders read again by each kind of line (it
         // joins kept rows without an index); on PostgreSQL the faster of that and the orders kept.
-        QString principalMao = principalAMao(c.dialect(), false);
-        const QString resumoMao = resumoAMao();
+        QString principalMao = bench::principalAMao(c.dialect(), false);
+        const QString resumoMao = bench::resumoAMao();
         const QStringList nossas = bench::linhasEmTexto(c, principal.sql, principal.params);
         const QString rotulo = QStringLiteral("apportionment, ") + QLatin1String(p.rotulo);
         if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (Principal)"), nossas,
@@ -382,7 +297,7 @@ void rateios(const char* engine, Connection& c)
                                  bench::linhasEmTexto(c, resumoMao, dias)))
             return;
         if (c.engine() == Engine::Postgres) {
-            const QString guardadas = principalAMao(c.dialect(), true);
+            const QString guardadas = bench::principalAMao(c.dialect(), true);
             if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (Principal, the orders kept)"), nossas,
                                      bench::linhasEmTexto(c, guardadas, dias)))
                 return;
