@@ -9,6 +9,7 @@
 #include "bench/Escala.h"
 #include "bench/GeradorOS.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -287,6 +288,87 @@ inline QString ResultadoDosCerimoniaisPorChaveAMao()
                           "JOIN tbgRegional R ON R.idRegional = GS.idRegional JOIN tbgFilial F ON F.idFilial = "
                           "X.idFilial GROUP BY GS.idRegional, R.nmRegional, X.idFilial, F.nmFilial, "
                           "F.vlPisoCerimonial ORDER BY R.nmRegional, F.nmFilial");
+}
+
+// The ceremonialists' commissions ("Relatorio") and its three summaries written by hand, shared by
+// the commissions benchmark and the report preview benchmark. The period is bound as :de and :ate
+// (its end exclusive).
+// The rows of the ceremonials of the period with their ceremonialists, for the floors of the
+// detail and its summaries: `colunas` and what follows the joins (grouping, order) by hand.
+inline QString CerimonialistasAMao(const QString& colunas, const QString& fim)
+{
+    return QStringLiteral("SELECT ") + colunas +
+           QStringLiteral(" FROM cerCerimonial CE JOIN tbgFilial F ON F.idFilial = CE.idFilial "
+                          "JOIN cerGerenteServicoFilial GF ON GF.idFilial = F.idFilial "
+                          "JOIN cerGerenteServico GS ON GS.idGerenteServico = GF.idGerenteServico "
+                          "JOIN tbgRegional R ON R.idRegional = GS.idRegional "
+                          "LEFT JOIN funOS OS ON OS.idOS = CE.idOS LEFT JOIN funVenda V ON V.idVenda = CE.idVenda "
+                          "JOIN cerCerimonialistaCerimonial CC ON CC.idCerimonial = CE.idCerimonial "
+                          "JOIN cerCerimonialista CM ON CM.idCerimonialista = CC.idCerimonialista "
+                          "JOIN cerTipoFuncao TF ON TF.idTipoFuncao = CM.idTipoFuncao "
+                          "JOIN tbgPessoa P ON P.idPessoa = CM.idPessoa "
+                          "JOIN funComponente C ON C.idComponente = CE.idComponente "
+                          "LEFT JOIN estItem I ON I.idItem = C.idItem LEFT JOIN cntServico S ON S.idServico = "
+                          "C.idServico WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate ") +
+           fim;
+}
+
+inline const QString kTipoCodigoAMao =
+    QStringLiteral("CASE WHEN V.idVenda IS NOT NULL THEN 'Venda: ' || CAST(V.cdVenda AS VARCHAR(20)) ELSE 'OS: ' || "
+                   "CAST(OS.cdOS AS VARCHAR(20)) END");
+inline const QString kFuncaoAMao = QStringLiteral(
+    "CASE WHEN CC.flNaoComissionar = 1 THEN TF.nmTipoFuncao || ' (Não Comissionado)' ELSE TF.nmTipoFuncao END");
+
+// The day of the ceremonial as dd/MM/yyyy, in the engine's own date format.
+inline QString DiaDoCerimonialAMao(const db::Dialect& d)
+{
+    return d.engine() == db::Engine::Postgres ? QStringLiteral("to_char(CE.dtCerimonial, 'DD/MM/YYYY')")
+                                              : QStringLiteral("strftime('%d/%m/%Y', CE.dtCerimonial)");
+}
+
+inline QString DetalheCerimonialistasAMao(const db::Dialect& d)
+{
+    return CerimonialistasAMao(
+        QStringLiteral("R.nmRegional, F.nmFilial, CASE WHEN V.idVenda IS NOT NULL THEN 'Venda' ELSE 'OS' END AS Tipo, "
+                       "CASE WHEN V.idVenda IS NOT NULL THEN V.cdVenda ELSE OS.cdOS END AS Codigo, ") +
+            kTipoCodigoAMao + QStringLiteral(" AS TipoCodigo, ") + DiaDoCerimonialAMao(d) +
+            QStringLiteral(" AS dtCerimonial, CE.vlAdornos, CE.vlDeslocamentoPadre, CE.vlRozorizevuzi, CE.vlGrafica, "
+                           "CE.vlOutrosCustos, CE.vlAdornos + CE.vlDeslocamentoPadre + CE.vlRozorizevuzi + "
+                           "CE.vlGrafica + CE.vlOutrosCustos AS vlTotal, P.idPessoa, P.nmPessoa, ") +
+            kFuncaoAMao +
+            QStringLiteral(" AS nmTipoFuncao, CC.vlComissao, COALESCE(I.nmItem, S.dsServico) AS nmComponente"),
+        QStringLiteral("ORDER BY R.nmRegional, F.nmFilial, Tipo, Codigo, nmTipoFuncao, P.nmPessoa"));
+}
+
+inline QString PorCerimonialistaAMao()
+{
+    return CerimonialistasAMao(QStringLiteral("P.idPessoa, P.nmPessoa, ") + kFuncaoAMao +
+                                   QStringLiteral(" AS nmTipoFuncao, ") + kTipoCodigoAMao +
+                                   QStringLiteral(" AS TipoCodigo, SUM(CC.vlComissao) AS vlComissao"),
+                               QStringLiteral("GROUP BY P.idPessoa, P.nmPessoa, 3, 4 ORDER BY 1, 3, 4"));
+}
+
+inline QString PorFuncaoCerimonialAMao()
+{
+    return CerimonialistasAMao(QStringLiteral("R.nmRegional, F.nmFilial, ") + kFuncaoAMao +
+                                   QStringLiteral(" AS nmTipoFuncao, COUNT(*) AS Qtd, SUM(CC.vlComissao) AS vlTotal"),
+                               QStringLiteral("GROUP BY R.nmRegional, F.nmFilial, 3 ORDER BY 1, 2, 3"));
+}
+
+// Per component the ceremonials alone (no ceremonialist), each once.
+inline QString PorComponenteCerimonialAMao()
+{
+    return QStringLiteral(
+        "SELECT R.nmRegional, F.nmFilial, COALESCE(I.nmItem, S.dsServico) AS nmComponente, COUNT(*) AS qtd, "
+        "SUM(CE.vlAdornos + CE.vlDeslocamentoPadre + CE.vlRozorizevuzi + CE.vlGrafica + CE.vlOutrosCustos) AS vlTotal "
+        "FROM cerCerimonial CE JOIN tbgFilial F ON F.idFilial = CE.idFilial "
+        "JOIN cerGerenteServicoFilial GF ON GF.idFilial = F.idFilial "
+        "JOIN cerGerenteServico GS ON GS.idGerenteServico = GF.idGerenteServico "
+        "JOIN tbgRegional R ON R.idRegional = GS.idRegional "
+        "JOIN funComponente C ON C.idComponente = CE.idComponente "
+        "LEFT JOIN estItem I ON I.idItem = C.idItem LEFT JOIN cntServico S ON S.idServico = C.idServico "
+        "WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate "
+        "GROUP BY R.nmRegional, F.nmFilial, 3 ORDER BY 1, 2, 3");
 }
 
 // The engine a statement that suits the other engine is written for: the ceremonial reports read

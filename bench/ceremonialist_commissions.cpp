@@ -22,7 +22,6 @@
 #include "bench/RelatorioDeBench.h"
 #include "commissions/ComissaoCerimonialista.h"
 #include "commissions/ResultadoCerimonial.h"
-#include "platform/db/Dialect.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 
@@ -52,84 +51,6 @@ db::SqlParams periodo(const Periodo& p)
             {QStringLiteral(":ate"), QDateTime(p.fim.addDays(1), QTime(0, 0))}};
 }
 
-// The rows of the ceremonials of the period with their ceremonialists, for the floors of the
-// detail and its summaries: `colunas` and what follows the joins (grouping, order) by hand.
-QString cerimonialistasAMao(const QString& colunas, const QString& fim)
-{
-    return QStringLiteral("SELECT ") + colunas +
-           QStringLiteral(" FROM cerCerimonial CE JOIN tbgFilial F ON F.idFilial = CE.idFilial "
-                          "JOIN cerGerenteServicoFilial GF ON GF.idFilial = F.idFilial "
-                          "JOIN cerGerenteServico GS ON GS.idGerenteServico = GF.idGerenteServico "
-                          "JOIN tbgRegional R ON R.idRegional = GS.idRegional "
-                          "LEFT JOIN funOS OS ON OS.idOS = CE.idOS LEFT JOIN funVenda V ON V.idVenda = CE.idVenda "
-                          "JOIN cerCerimonialistaCerimonial CC ON CC.idCerimonial = CE.idCerimonial "
-                          "JOIN cerCerimonialista CM ON CM.idCerimonialista = CC.idCerimonialista "
-                          "JOIN cerTipoFuncao TF ON TF.idTipoFuncao = CM.idTipoFuncao "
-                          "JOIN tbgPessoa P ON P.idPessoa = CM.idPessoa "
-                          "JOIN funComponente C ON C.idComponente = CE.idComponente "
-                          "LEFT JOIN estItem I ON I.idItem = C.idItem LEFT JOIN cntServico S ON S.idServico = "
-                          "C.idServico WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate ") +
-           fim;
-}
-
-const QString kTipoCodigoAMao =
-    QStringLiteral("CASE WHEN V.idVenda IS NOT NULL THEN 'Venda: ' || CAST(V.cdVenda AS VARCHAR(20)) ELSE 'OS: ' || "
-                   "CAST(OS.cdOS AS VARCHAR(20)) END");
-const QString kFuncaoAMao = QStringLiteral(
-    "CASE WHEN CC.flNaoComissionar = 1 THEN TF.nmTipoFuncao || ' (Não Comissionado)' ELSE TF.nmTipoFuncao END");
-
-// The day of the ceremonial as dd/MM/yyyy, in the engine's own date format.
-QString diaAMao(const Dialect& d)
-{
-    return d.engine() == Engine::Postgres ? QStringLiteral("to_char(CE.dtCerimonial, 'DD/MM/YYYY')")
-                                          : QStringLiteral("strftime('%d/%m/%Y', CE.dtCerimonial)");
-}
-
-QString detalheAMao(const Dialect& d)
-{
-    return cerimonialistasAMao(
-        QStringLiteral("R.nmRegional, F.nmFilial, CASE WHEN V.idVenda IS NOT NULL THEN 'Venda' ELSE 'OS' END AS Tipo, "
-                       "CASE WHEN V.idVenda IS NOT NULL THEN V.cdVenda ELSE OS.cdOS END AS Codigo, ") +
-            kTipoCodigoAMao + QStringLiteral(" AS TipoCodigo, ") + diaAMao(d) +
-            QStringLiteral(" AS dtCerimonial, CE.vlAdornos, CE.vlDeslocamentoPadre, CE.vlRozorizevuzi, CE.vlGrafica, "
-                           "CE.vlOutrosCustos, CE.vlAdornos + CE.vlDeslocamentoPadre + CE.vlRozorizevuzi + "
-                           "CE.vlGrafica + CE.vlOutrosCustos AS vlTotal, P.idPessoa, P.nmPessoa, ") +
-            kFuncaoAMao +
-            QStringLiteral(" AS nmTipoFuncao, CC.vlComissao, COALESCE(I.nmItem, S.dsServico) AS nmComponente"),
-        QStringLiteral("ORDER BY R.nmRegional, F.nmFilial, Tipo, Codigo, nmTipoFuncao, P.nmPessoa"));
-}
-
-QString porCerimonialistaAMao()
-{
-    return cerimonialistasAMao(QStringLiteral("P.idPessoa, P.nmPessoa, ") + kFuncaoAMao +
-                                   QStringLiteral(" AS nmTipoFuncao, ") + kTipoCodigoAMao +
-                                   QStringLiteral(" AS TipoCodigo, SUM(CC.vlComissao) AS vlComissao"),
-                               QStringLiteral("GROUP BY P.idPessoa, P.nmPessoa, 3, 4 ORDER BY 1, 3, 4"));
-}
-
-QString porFuncaoAMao()
-{
-    return cerimonialistasAMao(QStringLiteral("R.nmRegional, F.nmFilial, ") + kFuncaoAMao +
-                                   QStringLiteral(" AS nmTipoFuncao, COUNT(*) AS Qtd, SUM(CC.vlComissao) AS vlTotal"),
-                               QStringLiteral("GROUP BY R.nmRegional, F.nmFilial, 3 ORDER BY 1, 2, 3"));
-}
-
-// Per component the ceremonials alone (no ceremonialist), each once.
-QString porComponenteAMao()
-{
-    return QStringLiteral(
-        "SELECT R.nmRegional, F.nmFilial, COALESCE(I.nmItem, S.dsServico) AS nmComponente, COUNT(*) AS qtd, "
-        "SUM(CE.vlAdornos + CE.vlDeslocamentoPadre + CE.vlRozorizevuzi + CE.vlGrafica + CE.vlOutrosCustos) AS vlTotal "
-        "FROM cerCerimonial CE JOIN tbgFilial F ON F.idFilial = CE.idFilial "
-        "JOIN cerGerenteServicoFilial GF ON GF.idFilial = F.idFilial "
-        "JOIN cerGerenteServico GS ON GS.idGerenteServico = GF.idGerenteServico "
-        "JOIN tbgRegional R ON R.idRegional = GS.idRegional "
-        "JOIN funComponente C ON C.idComponente = CE.idComponente "
-        "LEFT JOIN estItem I ON I.idItem = C.idItem LEFT JOIN cntServico S ON S.idServico = C.idServico "
-        "WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate "
-        "GROUP BY R.nmRegional, F.nmFilial, 3 ORDER BY 1, 2, 3");
-}
-
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
@@ -144,10 +65,10 @@ void run(const char* engine, const ConnectionSettings& settings)
         const commissions::FiltroComissaoCerimonialista filtro{.inicio = p.inicio, .fim = p.fim};
         const Dialect& d = c.dialect();
         const std::tuple<const char*, reports::ComandoSql, QString> comandos[] = {
-            {"commissions", commissions::ComandoComissaoCerimonialista(filtro), detalheAMao(d)},
-            {"per ceremonialist", commissions::ComandoResumoCerimonialista(filtro), porCerimonialistaAMao()},
-            {"per component", commissions::ComandoResumoComponente(filtro), porComponenteAMao()},
-            {"per function", commissions::ComandoResumoFuncao(filtro), porFuncaoAMao()},
+            {"commissions", commissions::ComandoComissaoCerimonialista(filtro), bench::DetalheCerimonialistasAMao(d)},
+            {"per ceremonialist", commissions::ComandoResumoCerimonialista(filtro), bench::PorCerimonialistaAMao()},
+            {"per component", commissions::ComandoResumoComponente(filtro), bench::PorComponenteCerimonialAMao()},
+            {"per function", commissions::ComandoResumoFuncao(filtro), bench::PorFuncaoCerimonialAMao()},
         };
         for (const auto& [nome, comando, piso] : comandos) {
             bench::medeContraPiso(engine, QStringLiteral("%1, %2").arg(QLatin1String(nome), rotulo), c, comando, piso,
@@ -199,7 +120,7 @@ void run(const char* engine, const ConnectionSettings& settings)
             nossa = std::min(nossa, timer.nsecsElapsed() / 1e6);
         }
         const long pico = bench::picoKb();
-        const QString aMao = detalheAMao(c.dialect());
+        const QString aMao = bench::DetalheCerimonialistasAMao(c.dialect());
         const double piso = bench::best([&] { bench::bareRows(c, aMao, periodo(p), true); }, kRepeats);
         bench::report(engine, qPrintable(QStringLiteral("commissions preview, %1 (%2 pages)").arg(rotulo).arg(paginas)),
                       nossa, piso, "the hand-written query of the same rows read bare");

@@ -27,11 +27,17 @@
 // the best practical way (checked row for row against the screen's, the benchmark fails when they
 // differ) read bare, plus the same rows laid out at once; the first page beside those statements
 // limited to one page's rows, read bare.
+// Then the ceremonialists' commissions ("Premiação Cerimonial" with its three summaries) of a month
+// and of a year, on a copy of the base of its own with 500,000 ceremonials and their ceremonialists
+// (bench/CerimoniaisDeBench.h, filled as the commissions benchmark fills it): the same way, beside
+// the hand-written statements of its four datasets (checked row for row).
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
+#include "bench/CerimoniaisDeBench.h"
 #include "bench/GeradorServicosOS.h"
 #include "bench/RateiosDeBench.h"
 #include "bench/RelatorioDeBench.h"
+#include "commissions/screens/ufrmImpComissaoCerimonialista.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
@@ -40,6 +46,7 @@
 #include "reports_finance/screens/ufrmImpRateios.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
@@ -338,6 +345,88 @@ void rateios(const char* engine, Connection& c)
     }
 }
 
+// The ceremonialists' commissions ("Premiação Cerimonial": every ceremonialist's commission on every
+// ceremonial, with the three summaries ticked) of a month and of a year, on a copy of the base of its
+// own, beside its checked floor, the same way as the apportionment.
+void comissoes(const char* engine, Connection& c, const ConnectionSettings& settings)
+{
+    bench::BaseDeBench::Abre(c, settings, bench::Ordens);
+    bench::PreencheCerimoniais(c, true);
+    bench::AcrescentaSubLinhasEVendas(c, true);
+    Local->dtServidor = QDateTime(QDate(2020, 12, 31), QTime(10, 0));
+    TfrmImpComissaoCerimonialista tela;
+    tela.show();
+    QApplication::processEvents();
+    for (QCheckBox* resumo : {tela.chkResumoCerimonialista, tela.chkResumoFuncao, tela.chkResumoServico})
+        resumo->setChecked(true);
+    for (const Periodo& p : {Periodo{"a month", "01/06/2020", "30/06/2020", QDate(2020, 6, 1), QDate(2020, 7, 1)},
+                             Periodo{"a year", "01/01/2020", "31/12/2020", QDate(2020, 1, 1), QDate(2021, 1, 1)}}) {
+        tela.edtDtIni->setTexto(QString::fromLatin1(p.de));
+        tela.edtDtFim->setTexto(QString::fromLatin1(p.ate));
+        // What the screen reads with no regional, branch, component or ceremonialist ticked.
+        const commissions::FiltroComissaoCerimonialista filtro{.inicio = p.inicio, .fim = p.fimExclusivo.addDays(-1)};
+        const SqlParams dias{{":de", QDateTime(p.inicio, QTime(0, 0))},
+                             {":ate", QDateTime(p.fimExclusivo, QTime(0, 0))}};
+        const QString rotulo = QStringLiteral("commissions, ") + QLatin1String(p.rotulo);
+        struct Conjunto {
+            const char* nome;
+            reports::ComandoSql nosso;
+            QString piso;
+        };
+        const Conjunto conjuntos[] = {
+            {"Relatorio", commissions::ComandoComissaoCerimonialista(filtro),
+             bench::DetalheCerimonialistasAMao(c.dialect())},
+            {"Resumo", commissions::ComandoResumoCerimonialista(filtro), bench::PorCerimonialistaAMao()},
+            {"Componentes", commissions::ComandoResumoComponente(filtro), bench::PorComponenteCerimonialAMao()},
+            {"Funcoes", commissions::ComandoResumoFuncao(filtro), bench::PorFuncaoCerimonialAMao()},
+        };
+        qsizetype linhasDoDetalhe = 0;
+        for (const Conjunto& conjunto : conjuntos) {
+            const QStringList nossas = bench::linhasEmTexto(c, conjunto.nosso.sql, conjunto.nosso.params);
+            if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (%1)").arg(QLatin1String(conjunto.nome)), nossas,
+                                     bench::linhasEmTexto(c, conjunto.piso, dias)))
+                return;
+            if (&conjunto == &conjuntos[0])
+                linhasDoDetalhe = nossas.size();
+        }
+        std::printf("%-10s commissions, %s: %lld rows, the same as the hand-written floor's (Relatorio and its three "
+                    "summaries)\n",
+                    engine, p.rotulo, static_cast<long long>(linhasDoDetalhe));
+        for (int i = 0; i < kRepeats; ++i) {
+            const Medida m = roda(tela);
+            if (m.ultimaPagina < 0 || !tela.relatorio()) {
+                std::printf("%-10s commissions, %s: THE PREVIEW DID NOT OPEN\n", engine, p.rotulo);
+                bench::checkFailed() = true;
+                return;
+            }
+            if (tela.Filtro().inicio != filtro.inicio || tela.Filtro().fim != filtro.fim) {
+                std::printf("%-10s commissions, %s: THE SCREEN READ ANOTHER PERIOD\n", engine, p.rotulo);
+                bench::checkFailed() = true;
+                return;
+            }
+            const double leitura = bench::best(
+                [&] {
+                    for (const Conjunto& conjunto : conjuntos)
+                        bench::bareRows(c, conjunto.piso, dias, true);
+                },
+                1);
+            // The first page's statements alone: the same, limited to the rows of one page.
+            const qsizetype porPagina =
+                m.paginas > 0 ? (linhasDoDetalhe + m.paginas - 1) / m.paginas : std::max<qsizetype>(linhasDoDetalhe, 1);
+            const QString limite = QStringLiteral("\nLIMIT %1\n").arg(std::max<qsizetype>(porPagina, 1));
+            const double primeira = bench::best(
+                [&] {
+                    for (const Conjunto& conjunto : conjuntos)
+                        bench::bareRows(c, conjunto.piso + limite, dias, true);
+                },
+                1);
+            const report::Report& feito = *tela.relatorio();
+            const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
+            relata(engine, "commissions", p.rotulo, m, primeira, leitura, leiaute);
+        }
+    }
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas | bench::Vendas);
@@ -387,6 +476,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         }
     }
     rateios(engine, c);
+    comissoes(engine, c, settings);
     c.close();
 }
 

@@ -195,11 +195,13 @@ function(exq_write_module_folders file)
   file(GENERATE OUTPUT ${file} CONTENT "${text}")
 endfunction()
 
-# exq_add_bench(<name> [MODULE <module>] [LIBS ...]): the benchmark program bench_<name> from
-# bench/<name>.cpp, linked with every module and built by the target `benchmarks`. It includes the whole folder of the module it
-# measures, the public headers of the others and bench/'s own helpers.
+# exq_add_bench(<name> [MODULE <module>] [ACROSS <module>...] [LIBS ...]): the benchmark program
+# bench_<name> from bench/<name>.cpp, linked with every module and built by the target `benchmarks`.
+# It includes the whole folder of the module it measures, the public headers of the others and
+# bench/'s own helpers. ACROSS names further modules whose screens it drives from inside, for a
+# benchmark of one kind of work over several modules' screens (the report previews).
 function(exq_add_bench name)
-  cmake_parse_arguments(ARG "" "MODULE" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MODULE" "LIBS;ACROSS" ${ARGN})
   add_executable(bench_${name} EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
   add_dependencies(benchmarks bench_${name})
   target_compile_options(bench_${name} PRIVATE ${EXQ_WARNINGS})
@@ -210,6 +212,10 @@ function(exq_add_bench name)
     get_target_property(module_folder ${ARG_MODULE} EXQ_FOLDER)
     set(module_folder "${module_folder}/")
   endif()
+  foreach(across ${ARG_ACROSS})
+    get_target_property(across_folder ${across} EXQ_FOLDER)
+    list(APPEND module_folder "${across_folder}/")
+  endforeach()
   exq_public_headers(public_headers ${mods})
   exq_allow_includes(bench/${name}.cpp platform/ core/ bench/ ${module_folder} ${public_headers})
 endfunction()
