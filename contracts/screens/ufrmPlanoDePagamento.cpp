@@ -1,5 +1,6 @@
 #include "contracts/screens/ufrmPlanoDePagamento.h"
 
+#include "contracts/FormasRestritasDoPlano.h"
 #include "contracts/Public.h"
 #include "core/Local.h"
 #include "core/frames/CadastroComum.h"
@@ -22,7 +23,7 @@ namespace {
 using exq::contracts::LinhaDoPlano;
 using exq::contracts::TParcela;
 
-// Methods 21 and 6 are offered only to users holding this right.
+// The restricted payment methods (a deployment setting) are offered only to users holding this right.
 constexpr qint64 kDireitoFormasRestritas = 113052083;
 
 const bool registeredUfrmPlanoDePagamento = [] {
@@ -349,22 +350,28 @@ db::Connection::Statement LeituraDoPlanoDePagamento(bool flAssociado)
     // is when none is offered) the boleto limits and the cash method the instalments' down
     // payment takes; the lowest key of a limit's name is the one the parameters screen edits.
     QString metodos = QStringLiteral("F.flDesativado = 0 AND F.flExequorio = 1");
-    if (!Local->TemDireito(kDireitoFormasRestritas))
-        metodos += QStringLiteral(" AND F.idFormaPagamento NOT IN (21, 6)");
+    const bool escondeRestritas = !Local->TemDireito(kDireitoFormasRestritas);
+    if (escondeRestritas)
+        metodos += QStringLiteral(" AND F.idFormaPagamento NOT IN (:restritas)");
     const QString especie = QStringLiteral("FROM tbgFormaPagamento E WHERE fnFold(E.nmFormaPagamento) = "
                                            "fnFold(:especie) ORDER BY E.idFormaPagamento LIMIT 1");
     const ChavesDosLimites chaves = ChavesDosLimitesDeBoleto(flAssociado);
-    return {QStringLiteral("SELECT (SELECT P.vlReal FROM cntParametro P WHERE P.nmParametro = :minimo ORDER BY "
-                           "P.idParametro LIMIT 1) AS vlMinimoBoleto, (SELECT P.vlInteger FROM cntParametro P WHERE "
-                           "P.nmParametro = :maximo ORDER BY P.idParametro LIMIT 1) AS qtMaximaBoletos, "
-                           "(SELECT E.idFormaPagamento %1) AS idEspecie, (SELECT E.nmFormaPagamento %1) AS nmEspecie, "
-                           "F.idFormaPagamento, F.nmFormaPagamento, F.qtMaximaDeParcelas, F.flExigeCPF "
-                           "FROM (SELECT 1 AS um) U LEFT JOIN tbgFormaPagamento F ON %2 "
-                           "ORDER BY fnFold(F.nmFormaPagamento), F.nmFormaPagamento")
-                .arg(especie, metodos),
-            {{QStringLiteral(":minimo"), chaves.minimo},
-             {QStringLiteral(":maximo"), chaves.maximo},
-             {QStringLiteral(":especie"), QStringLiteral("ESPÉCIE")}}};
+    db::Connection::Statement leitura{
+        QStringLiteral("SELECT (SELECT P.vlReal FROM cntParametro P WHERE P.nmParametro = :minimo ORDER BY "
+                       "P.idParametro LIMIT 1) AS vlMinimoBoleto, (SELECT P.vlInteger FROM cntParametro P WHERE "
+                       "P.nmParametro = :maximo ORDER BY P.idParametro LIMIT 1) AS qtMaximaBoletos, "
+                       "(SELECT E.idFormaPagamento %1) AS idEspecie, (SELECT E.nmFormaPagamento %1) AS nmEspecie, "
+                       "F.idFormaPagamento, F.nmFormaPagamento, F.qtMaximaDeParcelas, F.flExigeCPF "
+                       "FROM (SELECT 1 AS um) U LEFT JOIN tbgFormaPagamento F ON %2 "
+                       "ORDER BY fnFold(F.nmFormaPagamento), F.nmFormaPagamento")
+            .arg(especie, metodos),
+        {{QStringLiteral(":minimo"), chaves.minimo},
+         {QStringLiteral(":maximo"), chaves.maximo},
+         {QStringLiteral(":especie"), QStringLiteral("ESPÉCIE")}}};
+    if (escondeRestritas)
+        leitura.params.add(QStringLiteral(":restritas"),
+                           QVariant::fromValue(db::SqlList::of(FormasPagamentoRestritasDoPlano())));
+    return leitura;
 }
 
 PlanoEscolhido EscolhePlanoDePagamento(const PedidoDePlano& pedido, QWidget* parent)

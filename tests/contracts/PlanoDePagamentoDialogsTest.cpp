@@ -173,6 +173,13 @@ TEST_P(PlanoDePagamentoDialogs, RestrictedMethodsFollowTheirRight)
 
     entraComoOutroUsuario();
     EXPECT_EQ(formas(abrePlano(100)->lsvFormaDePagamento), semRestritas) << "not granted";
+
+    // A deployment that numbers its restricted methods otherwise names them in its settings.
+    Local->Implantacao->setValue(QStringLiteral("PlanoDePagamento/FormasPagamentoRestritas"), QString::number(cartao_));
+    EXPECT_EQ(formas(abrePlano(100)->lsvFormaDePagamento),
+              QStringList({QStringLiteral("BOLETO BANCÁRIO"), QStringLiteral("ESPÉCIE"), QStringLiteral("RESTRITA 21"),
+                           QStringLiteral("RESTRITA 6")}))
+        << "the deployment's own restricted methods";
 }
 
 TEST_P(PlanoDePagamentoDialogs, VerParcelasNeedsARowAndTheCashMethod)
