@@ -345,6 +345,17 @@ inline void printPlan(db::Connection& c, const QString& sql, const db::SqlParams
         std::printf("    %s\n", qPrintable(q.value(sqlite ? 3 : 0).toString()));
 }
 
+// The server clock pinned to `instant` on either engine. PostgreSQL honours a pinned clock only
+// in a database holding the test marker table, which a benchmark's copy of the base lacks: the
+// marker is made first, or fnDataServidor() would go on giving the real time there while SQLite
+// gives the pinned one.
+inline void pinClock(db::Connection& c, const QDateTime& instant)
+{
+    if (c.engine() == db::Engine::Postgres)
+        c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS exqRelogioDeTeste (id INTEGER)"));
+    c.pinClock(instant);
+}
+
 // A query of the whole numbers 1 to `last` in column i, for INSERT ... SELECT on either engine.
 inline QString numbers(db::Connection& c, int last)
 {

@@ -160,7 +160,7 @@ void run(const char* engine, const ConnectionSettings& settings)
     bench::GeradorAssessoria(c).Preenche();
     // The base's last day, as the server's.
     const QDateTime hoje(QDate(2024, 12, 15), QTime(9, 0));
-    c.pinClock(hoje);
+    bench::pinClock(c, hoje);
     Local->dtServidor = hoje;
     Local->idUsuario = bench::GeradorAssessoria::kUsuario;
 

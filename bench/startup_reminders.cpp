@@ -174,7 +174,7 @@ void run(const char* engine, const ConnectionSettings& settings)
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
     Connection& c = DM->ADOConnection1;
     Preenche(c);
-    c.pinClock(kAgora);
+    bench::pinClock(c, kAgora);
     Local->idUsuario = kUsuario;
     Local->idFilialUsuario = kFilial;
     const QDate hoje = kAgora.date();
