@@ -1,5 +1,6 @@
 #include "reports_orders/VendasCerimoniais.h"
 
+#include "core/uDM.h"
 #include "registries/Public.h"
 #include "reports_orders/Public.h"
 #include "sales/Public.h"
@@ -24,6 +25,7 @@ struct Bloco {
     QString selecao; // cd, dt, nmComponente, vlComponente, qtComponente
     QString origem;
     QString data;
+    QString componente; // the line's component key
     bool foraDasOrdens; // leaves the deployment's service out
 };
 
@@ -41,7 +43,7 @@ QList<Bloco> blocos()
              componente +
              QStringLiteral(" C ON C.idComponente = CO.idComponente\n"
                             "JOIN tbgFilial F ON F.idFilial = COALESCE(CO.idFilialVenda, OS.idFilialDestino)\n"),
-         QStringLiteral("OS.dtOS"), true},
+         QStringLiteral("OS.dtOS"), QStringLiteral("CO.idComponente"), true},
         {QStringLiteral("'Venda: ' || CAST(V.cdVenda AS VARCHAR(20)) AS cd, V.dtVenda AS dt, C.nmComponente, "
                         "(CV.vlComponente * CV.qtComponente) - CV.vlDesconto AS vlComponente, CV.qtComponente"),
          QStringLiteral("FROM ") + QLatin1String(exq::sales::kFunVenda) + QStringLiteral(" V\nJOIN ") +
@@ -52,7 +54,7 @@ QList<Bloco> blocos()
              componente +
              QStringLiteral(" C ON C.idComponente = CV.idComponente\n"
                             "JOIN tbgFilial F ON F.idFilial = COALESCE(CV.idFilialVenda, V.idFilialVende)\n"),
-         QStringLiteral("V.dtVenda"), false},
+         QStringLiteral("V.dtVenda"), QStringLiteral("CV.idComponente"), false},
         // A sub-component counts at its catalogue value, without discount.
         {QStringLiteral("'OS: ' || CAST(OS.cdOS AS VARCHAR(20)) AS cd, OS.dtOS AS dt, C.nmComponente, "
                         "C.vlComponente * SCO.qtSubComponenteOS AS vlComponente, "
@@ -65,8 +67,23 @@ QList<Bloco> blocos()
              componente +
              QStringLiteral(" C ON C.idComponente = SCO.idSubComponente\n"
                             "JOIN tbgFilial F ON F.idFilial = COALESCE(CO.idFilialVenda, OS.idFilialDestino)\n"),
-         QStringLiteral("OS.dtOS"), true},
+         QStringLiteral("OS.dtOS"), QStringLiteral("SCO.idSubComponente"), true},
     };
+}
+
+// Only the ceremonial components' lines. On SQLite the ceremonial components' keys are read first
+// and each line's key is looked up among them: tested on the line's joined component, SQLite read
+// every line's item and service before leaving out the nine lines in ten that are not ceremonial
+// (a year's order lines three times as long). PostgreSQL plans the test on the joined component
+// well, and the list of keys badly (a month's lines read through the whole orders table, three
+// times as long).
+exq::reports::Condicao soCerimoniais(const QString& componente)
+{
+    if (DM->ADOConnection1.engine() == exq::db::Engine::Postgres)
+        return {QStringLiteral("C.flCerimonial = ?"), {1}};
+    return {componente + QStringLiteral(" IN (SELECT CC.idComponente FROM ") +
+                QLatin1String(exq::registries::kVwComponente) + QStringLiteral(" CC WHERE CC.flCerimonial = ?)"),
+            {1}};
 }
 
 } // namespace
@@ -77,7 +94,7 @@ ComandoSql SelecaoCerimonial(const FiltroCerimonial& filtro)
     int n = 0;
     for (const Bloco& b : blocos()) {
         ReportFilter f(filtro.prefixo + QString::number(++n) + QLatin1Char('_'));
-        f.condicao({QStringLiteral("C.flCerimonial = ?"), {1}})
+        f.condicao(soCerimoniais(b.componente))
             .condicao({kFilialDeGerente, {}})
             .periodo(b.data, filtro.inicio, filtro.fimExclusivo.addDays(-1))
             .se(b.foraDasOrdens && filtro.servicoForaDasOrdens > 0,

@@ -217,6 +217,29 @@ TEST_P(VendasCerimoniais, TheMonthsRowsByBranchAndRegisteredCeremonial)
     }
 }
 
+// Each row is ceremonial by its own component: a sub-component by its own service, not by the
+// line that holds it. A MISSA holding 3 FLOR lists the MISSA alone; the FLOR holding 2 COROA
+// lists the COROA.
+TEST_P(VendasCerimoniais, EachRowCeremonialByItsOwnComponent)
+{
+    const auto componenteDe = [&](const char* nome) {
+        return id(QStringLiteral("SELECT K.idComponente FROM funComponente K JOIN cntServico S ON S.idServico = "
+                                 "K.idServico WHERE S.dsServico = :n"),
+                  {{":n", QString::fromLatin1(nome)}});
+    };
+    const int os15 = ordem(15, QDateTime(QDate(2024, 2, 20), QTime(8, 0)), centro);
+    const int linhaMissa = linhaOS(os15, componenteDe("MISSA"), 1, 10000, 0, 0);
+    db().exec(QStringLiteral("INSERT INTO funSubComponenteOs (idComponenteOs, idSubComponente, qtSubComponenteOs) "
+                             "VALUES (:l, :c, 3)"),
+              {{":l", linhaMissa}, {":c", componenteDe("FLOR")}});
+    FiltroCerimonial f = fevereiro();
+    f.filiais = {centro};
+    EXPECT_EQ(linhas(f), (QStringList{QStringLiteral("OS: 10 COROA 3000 2 CENTRO SIM"),
+                                      QStringLiteral("OS: 10 MISSA 19000 2 CENTRO SIM"),
+                                      QStringLiteral("OS: 15 MISSA 10000 1 CENTRO NÃO"),
+                                      QStringLiteral("Venda: 21 MISSA 10000 1 CENTRO SIM")}));
+}
+
 TEST_P(VendasCerimoniais, TheYearPerBranchAndQuarter)
 {
     const exq::reports::ComandoSql t =
