@@ -28,6 +28,7 @@ EXQ_REGISTER_SCREEN(TfrmAcompanhamentoEquipeServico)
 namespace {
 
 using exq::reports::ComandoSql;
+using exq::reports::Condicao;
 using exq::reports::ReportFilter;
 
 // An instant of a row as the list shows it and the key it sorts by (milliseconds from a fixed
@@ -159,48 +160,98 @@ void TfrmAcompanhamentoEquipeServico::ColetaFiltros()
 
 ComandoSql TfrmAcompanhamentoEquipeServico::MontaQry() const
 {
-    // The member as executor or assistant of the service, or as the employee whose user
-    // registered the order (any of the employee's careers): each service once.
+    // The period on the service SPO or its order O.
+    const auto noPeriodo = [this](ReportFilter& filtro) {
+        if (pelaDataDaOS_)
+            filtro.periodo(QStringLiteral("O.dtOS"), DataInicial(), DataFinal());
+        else
+            // The start of the vehicle bounds the start, its end the end: a service running past
+            // the end date is left out. A service starting after the period is none of its own,
+            // also when its end was typed before its start; so bounded, the start's index reads
+            // the period's stretch only.
+            filtro.periodo(QStringLiteral("SPO.dtHrInicioVeiculo"), DataInicial(), DataFinal())
+                .condicao({QStringLiteral("SPO.dtHrFimVeiculo < ?"), {DataFinal().addDays(1)}});
+    };
+    const auto lugares = [this](ReportFilter& filtro) {
+        filtro.escolha(QStringLiteral("F.idRegional"), regional_)
+            .escolha(QStringLiteral("F.idFilial"), prestadora_)
+            .escolha(QStringLiteral("FR.idFilial"), recebedora_);
+    };
+    const QString ordens = QLatin1String(exq::service_orders::kFunOS);
+    // The member's orders: those a user of the member's employee registered (any of the
+    // employee's careers).
+    const QString usuariosDoMembro =
+        QStringLiteral("SELECT FC.idUsuario FROM dbFolha.folFuncionario FC"
+                       " JOIN dbFolha.folCarreira CC ON CC.idFuncionario = FC.idFuncionario WHERE CC.idCarreira = ?");
+    const QString colunas = QStringLiteral(
+        "SELECT SPO.idServicoPrestadoOS, SPO.idServicoPrestado, SPO.idOS, SPO.idFilialPrestadora,\n"
+        "       SPO.idCarreiraExecutante, SPO.idCarreiraAjudante, SPO.dtHrInicioVeiculo,\n"
+        "       SPO.dtHrFimVeiculo, O.dtOS, O.cdOS, F.nmFilial AS Prestadora, FR.nmFilial AS Recebedora,\n"
+        "       SP.nmServicoPrestado, COALESCE(FE.nmFuncionario, SPO.nmExecutante) AS Executa,\n"
+        "       FA.nmFuncionario AS Auxilia,\n"
+        "       (SELECT MIN(FC.nmFuncionario) FROM dbFolha.folFuncionario FC"
+        " WHERE FC.idUsuario = O.idUsuarioCadastro) AS Atendente\n");
+    const QString nomes =
+        QStringLiteral(" O ON O.idOS = SPO.idOS\n"
+                       "JOIN tbgFilial F ON F.idFilial = SPO.idFilialPrestadora\n"
+                       "JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino\n"
+                       "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPO.idServicoPrestado\n"
+                       "JOIN segUsuario U ON U.idPessoa = SPO.idUsuarioCadastro\n"
+                       "LEFT JOIN dbFolha.folCarreira CA ON CA.idCarreira = SPO.idCarreiraAjudante\n"
+                       "LEFT JOIN dbFolha.folFuncionario FA ON FA.idFuncionario = CA.idFuncionario\n"
+                       "LEFT JOIN dbFolha.folCarreira CE ON CE.idCarreira = SPO.idCarreiraExecutante\n"
+                       "LEFT JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario\n");
+    const QString ordem = QStringLiteral("ORDER BY O.dtOS, F.nmFilial, FR.nmFilial, SPO.idServicoPrestadoOS\n");
+
+    if (DM->ADOConnection1.engine() != exq::db::Engine::Postgres) {
+        // SQLite reads the period's services by the date's index and tests each for the member:
+        // found by the member's keys instead, a busy member's services of every year are read
+        // to keep a month's (at a tenth of the full base, a month 8.5 ms against 1.4 ms).
+        ReportFilter filtro;
+        filtro.condicao({QStringLiteral("(SPO.idCarreiraExecutante = ? OR SPO.idCarreiraAjudante = ?"
+                                        " OR EXISTS (SELECT 1 FROM dbFolha.folFuncionario FC"
+                                        " JOIN dbFolha.folCarreira CC ON CC.idFuncionario = FC.idFuncionario"
+                                        " WHERE FC.idUsuario = O.idUsuarioCadastro AND CC.idCarreira = ?))"),
+                         {carreira_, carreira_, carreira_}});
+        noPeriodo(filtro);
+        lugares(filtro);
+        return filtro.comando(colunas + QStringLiteral("FROM funServicoPrestadoOS SPO\nJOIN ") + ordens + nomes, ordem);
+    }
+
+    // PostgreSQL finds the member's services of the period by key, as executor, as assistant and
+    // on the member's orders, each service once, then reads their order and names: tested one by
+    // one, the period's services of every member were read (a month 31 ms against 10 ms).
+    const auto parte = [&](const QString& prefixo, const QString& origem, const Condicao& membro) {
+        ReportFilter filtro(prefixo);
+        filtro.condicao(membro);
+        noPeriodo(filtro);
+        return std::make_pair(QStringLiteral("SELECT SPO.idServicoPrestadoOS FROM ") + origem +
+                                  QStringLiteral(" WHERE 1 = 1") + filtro.texto(),
+                              filtro.parametros());
+    };
+    const QString servicos =
+        QStringLiteral("funServicoPrestadoOS SPO") +
+        (pelaDataDaOS_ ? QStringLiteral(" JOIN ") + ordens + QStringLiteral(" O ON O.idOS = SPO.idOS") : QString());
+    const auto executante =
+        parte(QStringLiteral("e"), servicos, {QStringLiteral("SPO.idCarreiraExecutante = ?"), {carreira_}});
+    const auto ajudante =
+        parte(QStringLiteral("a"), servicos, {QStringLiteral("SPO.idCarreiraAjudante = ?"), {carreira_}});
+    const auto atendente =
+        parte(QStringLiteral("u"), ordens + QStringLiteral(" O JOIN funServicoPrestadoOS SPO ON SPO.idOS = O.idOS"),
+              {QStringLiteral("O.idUsuarioCadastro IN (") + usuariosDoMembro + u')', {carreira_}});
     ReportFilter filtro;
-    filtro.condicao({QStringLiteral("(SPO.idCarreiraExecutante = ? OR SPO.idCarreiraAjudante = ?"
-                                    " OR EXISTS (SELECT 1 FROM dbFolha.folFuncionario FC"
-                                    " JOIN dbFolha.folCarreira CC ON CC.idFuncionario = FC.idFuncionario"
-                                    " WHERE FC.idUsuario = O.idUsuarioCadastro AND CC.idCarreira = ?))"),
-                     {carreira_, carreira_, carreira_}});
-    if (pelaDataDaOS_)
-        filtro.periodo(QStringLiteral("O.dtOS"), DataInicial(), DataFinal());
-    else
-        // The start of the vehicle bounds the start, its end the end: a service running past
-        // the end date is left out. A service starting after the period is none of its own,
-        // also when its end was typed before its start; so bounded, the start's index reads the
-        // period's stretch only.
-        filtro.periodo(QStringLiteral("SPO.dtHrInicioVeiculo"), DataInicial(), DataFinal())
-            .condicao({QStringLiteral("SPO.dtHrFimVeiculo < ?"), {DataFinal().addDays(1)}});
-    filtro.escolha(QStringLiteral("F.idRegional"), regional_)
-        .escolha(QStringLiteral("F.idFilial"), prestadora_)
-        .escolha(QStringLiteral("FR.idFilial"), recebedora_);
-    return filtro.comando(
-        QStringLiteral(
-            "SELECT SPO.idServicoPrestadoOS, SPO.idServicoPrestado, SPO.idOS, SPO.idFilialPrestadora,\n"
-            "       SPO.idCarreiraExecutante, SPO.idCarreiraAjudante, SPO.dtHrInicioVeiculo,\n"
-            "       SPO.dtHrFimVeiculo, O.dtOS, O.cdOS, F.nmFilial AS Prestadora, FR.nmFilial AS Recebedora,\n"
-            "       SP.nmServicoPrestado, COALESCE(FE.nmFuncionario, SPO.nmExecutante) AS Executa,\n"
-            "       FA.nmFuncionario AS Auxilia,\n"
-            "       (SELECT MIN(FC.nmFuncionario) FROM dbFolha.folFuncionario FC"
-            " WHERE FC.idUsuario = O.idUsuarioCadastro) AS Atendente\n"
-            "FROM funServicoPrestadoOS SPO\n"
-            "JOIN ") +
-            QLatin1String(exq::service_orders::kFunOS) +
-            QStringLiteral(" O ON O.idOS = SPO.idOS\n"
-                           "JOIN tbgFilial F ON F.idFilial = SPO.idFilialPrestadora\n"
-                           "JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino\n"
-                           "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPO.idServicoPrestado\n"
-                           "JOIN segUsuario U ON U.idPessoa = SPO.idUsuarioCadastro\n"
-                           "LEFT JOIN dbFolha.folCarreira CA ON CA.idCarreira = SPO.idCarreiraAjudante\n"
-                           "LEFT JOIN dbFolha.folFuncionario FA ON FA.idFuncionario = CA.idFuncionario\n"
-                           "LEFT JOIN dbFolha.folCarreira CE ON CE.idCarreira = SPO.idCarreiraExecutante\n"
-                           "LEFT JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario\n"),
-        QStringLiteral("ORDER BY O.dtOS, F.nmFilial, FR.nmFilial, SPO.idServicoPrestadoOS\n"));
+    lugares(filtro);
+    ComandoSql c = filtro.comando(
+        QStringLiteral("WITH X AS MATERIALIZED (\n  ") + executante.first + QStringLiteral("\n  UNION ") +
+            ajudante.first + QStringLiteral("\n  UNION ") + atendente.first + QStringLiteral(")\n") + colunas +
+            QStringLiteral("FROM X\nJOIN funServicoPrestadoOS SPO ON SPO.idServicoPrestadoOS = "
+                           "X.idServicoPrestadoOS\nJOIN ") +
+            ordens + nomes,
+        ordem);
+    for (const auto* parametros : {&executante.second, &ajudante.second, &atendente.second})
+        for (const auto& [nome, valor] : parametros->items())
+            c.params.add(nome, valor);
+    return c;
 }
 
 void TfrmAcompanhamentoEquipeServico::PreencheLista(const ComandoSql& comando)

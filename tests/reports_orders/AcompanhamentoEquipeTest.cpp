@@ -163,6 +163,46 @@ TEST_P(AcompanhamentoEquipe, ExecutorAssistantAndAttendantEachServiceOnce)
     EXPECT_EQ(atualiza(), QStringList());
 }
 
+// A member in every role of one service (executor, assistant and attendant of its order) sees
+// it once; each role keeps to the period, by the service's times or by the order's date: her
+// service of March on an order of February is hers in March by its times only.
+TEST_P(AcompanhamentoEquipe, EveryRoleOfOneServiceOnceAndEachRoleInThePeriod)
+{
+    linha({100, "CORTEJO", "BRA2E19", "PORTO", "03/03/2024 14:00", "03/03/2024 15:00", 2, "ANA", "ANA"});
+    linha({99, "TRASLADO", "ABC1234", "CENTRO", "05/03/2024 08:00", "05/03/2024 09:00", 4, "ANA"});
+    struct Caso {
+        const char* inicio;
+        const char* fim;
+        int filtro;
+        QStringList linhas;
+    };
+    const QStringList daOrdem100{
+        QStringLiteral("100 CORTEJO 03/03/2024 10:00"), QStringLiteral("100 CORTEJO 03/03/2024 14:00"),
+        QStringLiteral("100 TRASLADO 03/03/2024 12:00"), QStringLiteral("100 TRASLADO 03/03/2024 23:00")};
+    const Caso casos[] = {
+        {"01/03/2024", "31/03/2024", 0, daOrdem100 + QStringList{QStringLiteral("99 TRASLADO 05/03/2024 08:00")}},
+        {"01/03/2024", "31/03/2024", 1, daOrdem100},
+        {"04/03/2024", "31/03/2024", 0, {QStringLiteral("99 TRASLADO 05/03/2024 08:00")}},
+        {"01/02/2024",
+         "29/02/2024",
+         1,
+         {QStringLiteral("99 CORTEJO 28/02/2024 09:00"), QStringLiteral("99 TRASLADO 05/03/2024 08:00")}},
+        {"01/02/2024", "29/02/2024", 0, {QStringLiteral("99 CORTEJO 28/02/2024 09:00")}},
+    };
+    membro(QStringLiteral("ANA D'ÁVILA"));
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.inicio);
+        SCOPED_TRACE(caso.filtro);
+        periodo(caso.inicio, caso.fim, caso.filtro);
+        QStringList linhas = atualiza();
+        QStringList esperadas = caso.linhas;
+        linhas.sort();
+        esperadas.sort();
+        EXPECT_EQ(linhas, esperadas);
+    }
+    EXPECT_EQ(dialogs().messages(), QStringList());
+}
+
 TEST_P(AcompanhamentoEquipe, EachColumnSortsByItsKind)
 {
     membro(QStringLiteral("ANA D'ÁVILA"));
