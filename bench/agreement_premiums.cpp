@@ -5,13 +5,16 @@
 // a server, as scripts/bench.sh sets it) on PostgreSQL, for one month: the premium report and the
 // three goal datasets, each read whole through its dataset as the report reads it, beside the
 // same bound statement read bare through the driver (goal: at most 1.5x), with the peak memory
-// and PostgreSQL's plans.
+// and PostgreSQL's plans; each statement also beside a hand-written statement giving the same
+// rows the best practical way (checked row for row, the benchmark fails when they differ) read
+// bare (goal: at most 1.5x).
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
 #include "bench/RelatorioDeBench.h"
 #include "commissions/AcompanhamentoMeta.h"
 #include "commissions/PremiacaoAcordo.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
@@ -20,6 +23,7 @@
 
 #include <QElapsedTimer>
 #include <cstdio>
+#include <tuple>
 
 using namespace exq;
 using namespace exq::db;
@@ -137,6 +141,134 @@ void Preenche(Connection& c)
                 timer.nsecsElapsed() / 1e9);
 }
 
+// The agreement premiums written by hand: the period's paid instalments of agreements first, with
+// the requesting street's city read through its neighbourhood alone and the users' branches from
+// the users' table, then one part per role (the executor by his first open career), each with its
+// band of delay and its regional's premium of the month. The period is bound as :de and :ate (its
+// end exclusive), the month as :competencia.
+QString premiacaoAcordoAMao(const Dialect& d)
+{
+    QString sql =
+        QStringLiteral("WITH PG AS (SELECT AO.idFuncionarioExecutante, AO.idUsuarioGerente, AO.idUsuarioGeare, "
+                       "AO.idUsuarioSuperintendente, AO.idFilialExecutante, O.cdOS, F.idFatura, F.vlFatura, "
+                       "F.cdReferencia, F.dtPago, F.vlPago, ") +
+        d.daysBetween(QStringLiteral("FAO.dtVencimento"), QStringLiteral("F.dtPago")) +
+        QStringLiteral(" AS qtdDiasAtraso, FL.nmFilial, FL.idRegional, FR.nmFilial AS nmFilialRecebedora, "
+                       "CI.nmCidade AS nmCidadeSolicitante FROM cntFatura F "
+                       "JOIN funFaturaAcordoOS FAO ON FAO.idFatura = F.idFatura "
+                       "JOIN funAcordoOS AO ON AO.idAcordo = FAO.idAcordo JOIN funOS O ON O.idOS = AO.idOS "
+                       "JOIN tbgFilial FL ON FL.idFilial = AO.idFilialExecutante "
+                       "LEFT JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino "
+                       "LEFT JOIN tbgLogradouro L ON L.idLogradouro = O.idLogradouroSolicitante "
+                       "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro "
+                       "LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade "
+                       "WHERE F.flExcluida = 0 AND F.vlPago > 0 AND F.dtPago >= :de AND F.dtPago < :ate) ");
+    const auto parte = [](const char* percentual, const QString& usuario, const QString& nome, const char* papel,
+                          const QString& chave, const QString& juncoes) {
+        return QStringLiteral("SELECT PG.qtdDiasAtraso, PG.cdOS, PG.idFatura, PG.vlFatura, PG.cdReferencia, "
+                              "PG.dtPago, PG.vlPago, CB.%1 AS vlPercentual, CB.qtdDe, PG.idFilialExecutante, "
+                              "PG.nmFilial, PG.nmFilialRecebedora, %2 AS idUsuario, %3 AS nmPessoa, '%4' AS nmPapel, "
+                              "%5 AS chPessoa, PG.nmCidadeSolicitante, FU.nmFilial AS nmFilialUsuario, "
+                              "PR.vlPremiacao FROM PG %6"
+                              "LEFT JOIN funComissaoAcordo CB ON CB.qtdDe <= CASE WHEN PG.qtdDiasAtraso < 0 THEN 0 "
+                              "ELSE PG.qtdDiasAtraso END AND CB.qtdAte >= CASE WHEN PG.qtdDiasAtraso < 0 THEN 0 "
+                              "ELSE PG.qtdDiasAtraso END "
+                              "LEFT JOIN funPremiacaoAcordoRegional PR ON PR.idRegional = PG.idRegional "
+                              "AND PR.dtCompetencia = :competencia ")
+            .arg(QLatin1String(percentual), usuario, nome, QLatin1String(papel), chave, juncoes);
+    };
+    QStringList partes{parte(
+        "vlPercentualExecutante", QStringLiteral("FF.idUsuario"), QStringLiteral("FF.nmFuncionario"), "Executante",
+        QStringLiteral("CASE WHEN FF.idUsuario IS NOT NULL THEN 'P' || CAST(FF.idUsuario AS VARCHAR(20)) ELSE 'F' || "
+                       "CAST(FF.idFuncionario AS VARCHAR(20)) END"),
+        QStringLiteral("JOIN (SELECT idFuncionario, MIN(idCarreira) AS idCarreira FROM dbFolha.folCarreira "
+                       "WHERE dtFim IS NULL GROUP BY idFuncionario) CF ON CF.idFuncionario = "
+                       "PG.idFuncionarioExecutante JOIN dbFolha.folCarreira CA ON CA.idCarreira = CF.idCarreira "
+                       "JOIN dbFolha.folFuncionario FF ON FF.idFuncionario = CA.idFuncionario "
+                       "LEFT JOIN tbgFilial FU ON FU.idFilial = CA.idFilial "))};
+    for (const auto& [papel, percentual, pessoa] :
+         {std::tuple{"Gerente", "vlPercentualGerente", "idUsuarioGerente"},
+          std::tuple{"Geare", "vlPercentualGeare", "idUsuarioGeare"},
+          std::tuple{"Superintendente", "vlCustoRoderirudor", "idUsuarioSuperintendente"}}) {
+        const QString chave = QStringLiteral("PG.") + QLatin1String(pessoa);
+        partes << parte(percentual, chave, QStringLiteral("P.nmPessoa"), papel,
+                        QStringLiteral("'P' || CAST(%1 AS VARCHAR(20))").arg(chave),
+                        QStringLiteral("JOIN tbgPessoa P ON P.idPessoa = %1 LEFT JOIN segUsuario U ON U.idPessoa = "
+                                       "%1 LEFT JOIN tbgFilial FU ON FU.idFilial = U.idFilial ")
+                            .arg(chave));
+    }
+    return sql + partes.join(QStringLiteral("UNION ALL ")) +
+           QStringLiteral("ORDER BY nmPessoa, chPessoa, cdOS, dtPago, idFatura, nmPapel, qtdDe DESC");
+}
+
+// The goal tracking written by hand: the month's overdue orders (the month's key first) grouped
+// once per place and band before the goals are joined, each order's agreements of status 1 made in
+// the period summed once and counted in the band of its oldest debt (found by grouping, not by a
+// window over every row). `lugar` the place's key in the month's rows (empty: the whole group),
+// `colunas` what each row shows of it, `juncoes` how its names and goal are joined to the groups
+// (G), `ordem` the order. The period is bound as :de and :ate (its end exclusive), the month as
+// :competencia.
+QString metasAMao(const QString& lugar, const QString& colunas, const QString& juncoes, const QString& ordem)
+{
+    const QString chave = lugar.isEmpty() ? QString() : QStringLiteral("CA.%1, ").arg(lugar);
+    return QStringLiteral(
+               "WITH CA AS (SELECT CA.idCompetencia, CA.idOS, CA.idFilial, CA.idRegional, CA.QtdAnoVencido, "
+               "CA.vlDivida FROM funCompetenciaComissaoInadimplencia C JOIN funComissaoAdimplencia CA ON "
+               "CA.idCompetencia = C.idCompetencia JOIN tbgFilial F ON F.idFilial = CA.idFilial "
+               "WHERE C.dtCompetencia = :competencia), "
+               "MX AS (SELECT idOS, MAX(QtdAnoVencido) AS nnMaior FROM CA GROUP BY idOS), "
+               "AG AS (SELECT AO.idOS, SUM(FA.vlFaturaAcordo) AS vlTotalAcordo, SUM(CASE WHEN F.flExcluida = 0 "
+               "AND F.vlPago > 0 THEN F.vlPago ELSE 0 END) AS vlTotalAcordoPago FROM funAcordoOS AO "
+               "JOIN funFaturaAcordoOS FA ON FA.idAcordo = AO.idAcordo LEFT JOIN cntFatura F ON F.idFatura = "
+               "FA.idFatura WHERE AO.idStatusAcordo = 1 AND AO.dtAcordo >= :de AND AO.dtAcordo < :ate "
+               "GROUP BY AO.idOS), "
+               "G AS (SELECT %1CA.idCompetencia, CA.QtdAnoVencido AS nnFaixa, SUM(CA.vlDivida) AS TotalAcordoDivida, "
+               "SUM(CASE WHEN CA.QtdAnoVencido = MX.nnMaior THEN COALESCE(AG.vlTotalAcordo, 0) ELSE 0 END) AS "
+               "TotalAcordoLancado, SUM(CASE WHEN CA.QtdAnoVencido = MX.nnMaior THEN "
+               "COALESCE(AG.vlTotalAcordoPago, 0) ELSE 0 END) AS TotalAcordoPago FROM CA JOIN MX ON MX.idOS = "
+               "CA.idOS LEFT JOIN AG ON AG.idOS = CA.idOS GROUP BY %1CA.idCompetencia, CA.QtdAnoVencido) "
+               "SELECT %2G.nnFaixa, G.TotalAcordoDivida, G.TotalAcordoLancado, G.TotalAcordoPago, "
+               "COALESCE(M.vlMeta, 0) AS vlMeta FROM G %3 ORDER BY %4")
+        .arg(chave, colunas, juncoes, ordem);
+}
+
+QString somaDasFaixasAMao()
+{
+    return QStringLiteral("M.vlnn0Anos + M.vlnn1Anos + M.vlnn2Anos + M.vlnn3Anos + M.vlnn4Anos + M.vlnn5Anos");
+}
+
+QString metasPorFilialAMao()
+{
+    return metasAMao(QStringLiteral("idFilial"), QStringLiteral("FI.nmFilialAdministrativa, F.nmFilial, G.idFilial, "),
+                     QStringLiteral("JOIN tbgFilial F ON F.idFilial = G.idFilial LEFT JOIN tbgFilialAdministrativa FI "
+                                    "ON FI.idFilialAdministrativa = F.idFilialAdministrativa LEFT JOIN (SELECT "
+                                    "M.idFilial, M.idCompetencia, %1 AS vlMeta FROM funComissaoInadimplenciaFilial M) "
+                                    "M ON M.idFilial = G.idFilial AND M.idCompetencia = G.idCompetencia")
+                         .arg(somaDasFaixasAMao()),
+                     QStringLiteral("FI.nmFilialAdministrativa, F.nmFilial, G.idFilial, G.nnFaixa"));
+}
+
+QString metasPorRegionalAMao()
+{
+    return metasAMao(QStringLiteral("idRegional"), QStringLiteral("R.nmRegional, G.idRegional, "),
+                     QStringLiteral("LEFT JOIN tbgRegional R ON R.idRegional = G.idRegional LEFT JOIN (SELECT "
+                                    "M.idRegional, M.idCompetencia, %1 AS vlMeta FROM "
+                                    "funComissaoInadimplenciaRegional M) M ON M.idRegional = G.idRegional AND "
+                                    "M.idCompetencia = G.idCompetencia")
+                         .arg(somaDasFaixasAMao()),
+                     QStringLiteral("R.nmRegional, G.idRegional, G.nnFaixa"));
+}
+
+QString metasDoGrupoAMao()
+{
+    return metasAMao(QString(), QString(),
+                     QStringLiteral("LEFT JOIN (SELECT M.idCompetencia, SUM(%1) AS vlMeta FROM "
+                                    "funComissaoInadimplenciaRegional M GROUP BY M.idCompetencia) M ON "
+                                    "M.idCompetencia = G.idCompetencia")
+                         .arg(somaDasFaixasAMao()),
+                     QStringLiteral("G.nnFaixa"));
+}
+
 int leDataset(report::Dataset& dados)
 {
     dados.open();
@@ -202,6 +334,21 @@ void run(const char* engine, const ConnectionSettings& settings)
         {"goals of the group", ComandoAcompanhamentoMeta(VisaoDaMeta::EstrategicoGeral, metas),
          [&] { return DadosAcompanhamentoMeta(c, VisaoDaMeta::EstrategicoGeral, metas); }},
     };
+    bench::medeContraPiso(engine, QStringLiteral("agreement premiums, month"), c,
+                          reports::ComandoSql{medidas[0].comando.sql, medidas[0].comando.params},
+                          premiacaoAcordoAMao(c.dialect()),
+                          {{QStringLiteral(":de"), QDateTime(premios.inicio, QTime(0, 0))},
+                           {QStringLiteral(":ate"), QDateTime(premios.fim.addDays(1), QTime(0, 0))},
+                           {QStringLiteral(":competencia"), premios.competencia}},
+                          kRepeats);
+    const SqlParams doMes{{QStringLiteral(":de"), QDateTime(metas.inicio, QTime(0, 0))},
+                          {QStringLiteral(":ate"), QDateTime(metas.fim.addDays(1), QTime(0, 0))},
+                          {QStringLiteral(":competencia"), metas.competencia}};
+    for (const auto& [medida, piso] :
+         {std::pair{&medidas[1], metasPorFilialAMao()}, std::pair{&medidas[2], metasPorRegionalAMao()},
+          std::pair{&medidas[3], metasDoGrupoAMao()}})
+        bench::medeContraPiso(engine, QString::fromLatin1(medida->nome), c,
+                              reports::ComandoSql{medida->comando.sql, medida->comando.params}, piso, doMes, kRepeats);
     for (const Medida& m : medidas) {
         int linhas = 0;
         bench::zeraPico();
