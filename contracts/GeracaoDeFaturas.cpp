@@ -1,6 +1,7 @@
 #include "contracts/GeracaoDeFaturas.h"
 
 #include "contracts/CamposDaFatura.h"
+#include "contracts/ChavesDosContratos.h"
 #include "contracts/Referencia.h"
 #include "contracts/Vencimentos.h"
 #include "core/Geral.h"
@@ -198,8 +199,9 @@ private:
         return db_
             .scalar(QStringLiteral("SELECT COUNT(V.idTipoVenda) FROM vwComVenda V "
                                    "JOIN cntContrato C ON V.cdContrato = C.cdContrato "
-                                   "WHERE V.idTipoVenda IN (122, 125) AND C.idContrato = :idContrato"),
-                    {{QStringLiteral(":idContrato"), idContrato_}})
+                                   "WHERE V.idTipoVenda IN (:tipos) AND C.idContrato = :idContrato"),
+                    {{QStringLiteral(":tipos"), QVariant::fromValue(exq::db::SqlList::of(TiposVendaReadesao()))},
+                     {QStringLiteral(":idContrato"), idContrato_}})
             .toInt();
     }
 

@@ -13,7 +13,7 @@ namespace exq::contracts {
 
 // The first due date of a run (the rules in Vencimentos.cpp). `ultimaReferenciaPaga`
 // is the month of the contract's last paid plan invoice (read only with AposUltimaPaga);
-// `qtdVendasDeReadesao` counts its sales of types 122 and 125 (read only when dt_Inicial and
+// `qtdVendasDeReadesao` counts its re-admission sales (`TiposVendaReadesao`; read only when dt_Inicial and
 // dt_Adesao lie less than a month apart). Throws std::invalid_argument for a due day of 0.
 struct DadosDoPrimeiroVencimento {
     QDate dt_Inicial;

@@ -1,6 +1,6 @@
 #include "contracts/screens/ufrmPlanoDePagamento.h"
 
-#include "contracts/FormasRestritasDoPlano.h"
+#include "contracts/ChavesDosContratos.h"
 #include "contracts/Public.h"
 #include "core/Local.h"
 #include "core/frames/CadastroComum.h"

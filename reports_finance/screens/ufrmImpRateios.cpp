@@ -7,6 +7,8 @@
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
+#include "platform/app/DeploymentSettings.h"
+#include "platform/app/IntegerSetting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
@@ -25,11 +27,36 @@ using exq::reports::Condicao;
 
 // "Grupo do Item": "Todos", "Exequorio" (every group but the flower shop's), "Flores".
 enum GrupoDoItem { Todos = 0, Exequorio = 1, Flores = 2 };
-const QList<Condicao> kGrupoDoItem = {
-    {},
-    {QStringLiteral("COALESCE(IL.idGrupo, 0) NOT IN (?, ?)"), {12, 45}},
-    {QStringLiteral("IL.idGrupo IN (?, ?)"), {12, 45}},
-};
+
+// The flower shop's item groups are rows of the deployment's own group registry.
+const QString kGruposFlores = QStringLiteral("Rateios/GruposFlores");
+const QString kGruposFloresDoSistema = QStringLiteral("12,45");
+
+const bool semeadoGruposFlores = [] {
+    exq::DeploymentSettings::seed(kGruposFlores, kGruposFloresDoSistema);
+    return true;
+}();
+
+QList<Condicao> gruposDoItem()
+{
+    QList<int> grupos;
+    if (Local && Local->Implantacao)
+        grupos = exq::integerListSetting(*Local->Implantacao, kGruposFlores);
+    if (grupos.isEmpty())
+        grupos = exq::integerList(kGruposFloresDoSistema);
+    QStringList marcas;
+    QVariantList valores;
+    for (int g : grupos) {
+        marcas << QStringLiteral("?");
+        valores << g;
+    }
+    const QString lista = marcas.join(QStringLiteral(", "));
+    return {
+        {},
+        {QStringLiteral("COALESCE(IL.idGrupo, 0) NOT IN (%1)").arg(lista), valores},
+        {QStringLiteral("IL.idGrupo IN (%1)").arg(lista), valores},
+    };
+}
 
 // PostgreSQL reads the period's orders once, each with its contract services worked out once
 // (OP, kept for the three kinds of line), where the services' function ran for every line, ten
@@ -140,7 +167,7 @@ ComandoSql TfrmImpRateios::Componentes() const
     // A component line counts once its own stock movement exists; the branch of the place the
     // item left provides it.
     exq::reports::ReportFilter filtro = Filtros(QStringLiteral("c"));
-    filtro.opcao(kGrupoDoItem, grupo);
+    filtro.opcao(gruposDoItem(), grupo);
     return filtro.comando(cabecaDaLinha() +
                           QStringLiteral("       C.nmComponente AS Nome, CO.qtComponente * COALESCE(C.vlRateio, 0) "
                                          "AS Valor1,\n"
@@ -162,7 +189,7 @@ ComandoSql TfrmImpRateios::Componentes() const
 ComandoSql TfrmImpRateios::SubComponentes() const
 {
     exq::reports::ReportFilter filtro = Filtros(QStringLiteral("s"));
-    filtro.opcao(kGrupoDoItem, grupo);
+    filtro.opcao(gruposDoItem(), grupo);
     return filtro.comando(
         cabecaDaLinha() +
         QStringLiteral("       C.nmComponente AS Nome, SC.qtSubComponenteOs * COALESCE(C.vlRateio, 0) "

@@ -232,6 +232,40 @@ TEST_P(UmaExecucao, AfterTheLastPaidMonthAndReAdhesion)
     EXPECT_EQ(vencimentos, (QStringList{QStringLiteral("2025-02-28"), QStringLiteral("2025-03-31")}));
 }
 
+// A contract adhered less than a month before the run starts in its adhesion month only when it
+// came back through a re-admission sale, of the types the deployment names.
+TEST_P(UmaExecucao, AReAdmissionSaleIsOfTheDeploymentsOwnTypes)
+{
+    struct Caso {
+        const char* nome;
+        int tipoDaVenda;
+        QString tiposDaImplantacao; // empty: as seeded
+        QString primeiroVencimento;
+    };
+    const Caso casos[] = {
+        {"a sale of a seeded type", 122, {}, QStringLiteral("2025-02-05")},
+        {"a sale of another type", 7, {}, QStringLiteral("2025-03-05")},
+        {"a deployment's own type", 7, QStringLiteral("7,9"), QStringLiteral("2025-02-05")},
+        {"a seeded type the deployment does not use", 122, QStringLiteral("7,9"), QStringLiteral("2025-03-05")},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Local->Implantacao->setValue(QStringLiteral("Faturamento/TiposVendaReadesao"), caso.tiposDaImplantacao.isEmpty()
+                                                                                           ? QStringLiteral("122,125")
+                                                                                           : caso.tiposDaImplantacao);
+        const QString cd = QStringLiteral("RV-%1").arg(++n);
+        const int contrato = rows_->contrato(d(10, 2, 2025), 5, cd);
+        db().exec(QStringLiteral("INSERT INTO comVenda (cdContrato, idTipoVenda) VALUES (:cd, :tipo)"),
+                  {{":cd", cd}, {":tipo", caso.tipoDaVenda}});
+        ASSERT_TRUE(gera(contrato, d(1, 2, 2025), d(1, 3, 2025), lista({simples_})));
+        const QList<Fatura> f = faturas(contrato);
+        ASSERT_FALSE(f.isEmpty());
+        EXPECT_EQ(f.first().dtVencimento.toString(Qt::ISODate), caso.primeiroVencimento);
+    }
+    Local->Implantacao->setValue(QStringLiteral("Faturamento/TiposVendaReadesao"), QStringLiteral("122,125"));
+}
+
 TEST_P(UmaExecucao, ARangeEndingBeforeTheFirstDueDateWritesNothing)
 {
     const int outro = rows_->contrato(d(15, 6, 2025), 10);

@@ -27,6 +27,9 @@ using exq::test::FechaPrevias;
 
 namespace {
 
+// The deployment's flower groups (seeded 12 and 45).
+const QString kGruposFlores = QStringLiteral("Rateios/GruposFlores");
+
 void marcaRateios(exq::CheckList* lista, const QStringList& textos)
 {
     for (int i = 0; i < lista->count(); ++i)
@@ -168,6 +171,19 @@ TEST_P(Rateios, ItemsWrittenOffAndServicesByTheirBranches)
         {"one day",
          [&] { tela->edtDtFinal->setTexto(QStringLiteral("01/03/2024")); },
          {todas[0], todas[1], todas[2], todas[3], todas[4], todas[5]}},
+        // A deployment whose flower shop has only group 45 names it in its settings.
+        {"Flores of a deployment's own groups",
+         [&] {
+             Local->Implantacao->setValue(kGruposFlores, QStringLiteral("45"));
+             tela->rgGrupo->setItemIndex(2);
+         },
+         {todas[6]}},
+        {"Exequorio of a deployment's own groups: the group 12 is not a flower group there",
+         [&] {
+             Local->Implantacao->setValue(kGruposFlores, QStringLiteral("45"));
+             tela->rgGrupo->setItemIndex(1);
+         },
+         {todas[0], todas[1], todas[2], todas[3], todas[4], todas[5], todas[7]}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -179,6 +195,7 @@ TEST_P(Rateios, ItemsWrittenOffAndServicesByTheirBranches)
         tela->CmbFilialRecebedora->setCurrentIndex(0);
         tela->edtDtFinal->setTexto(QStringLiteral("31/03/2024"));
     }
+    Local->Implantacao->setValue(kGruposFlores, QStringLiteral("12,45"));
 }
 
 // Each line carries its order's contract services, trimmed, in the order they were joined,
