@@ -59,26 +59,31 @@ QList<Condicao> gruposDoItem()
 }
 
 // PostgreSQL reads the period's orders once, each with its contract services worked out once
-// (OP, kept for the three kinds of line), where the services' function ran for every line, ten
-// or more an order: a month's lines 332 ms against 112 ms. SQLite joins kept rows without an
-// index, so there each line reads its order as before, and its contract services by a subquery
-// of the line (the function's own statement, which as a function was prepared and run anew for
-// every line: a month's lines 164 ms against 45 ms).
+// (OP, kept for the three kinds of line, with only the columns the lines read), where the
+// services' function ran for every line, ten or more an order: a month's lines 332 ms against
+// 112 ms. SQLite joins kept rows without an index, so there each line reads its order as before,
+// and its contract services by a subquery of the line (the function's own statement, which as a
+// function was prepared and run anew for every line: a month's lines 164 ms against 45 ms).
 bool ordensGuardadas()
 {
     return DM->ADOConnection1.engine() == exq::db::Engine::Postgres;
 }
 
-// What the parts read the orders from.
-QString ordens()
+// What the parts read the orders from: the summary shows no order's own columns, so it reads the
+// orders where they are, as the lines join them, on both engines.
+QString ordens(bool resumo)
 {
-    return ordensGuardadas() ? QStringLiteral("OP") : QString::fromLatin1(exq::service_orders::kFunOS);
+    return ordensGuardadas() && !resumo ? QStringLiteral("OP") : QString::fromLatin1(exq::service_orders::kFunOS);
 }
 
 // The columns every part gives, after its own name and values. `idLinha` keeps two identical
-// lines of one order apart, so that both count in the rows and in their sums.
-QString cabecaDaLinha()
+// lines of one order apart, so that both count in the rows and in their sums. The summary's lines
+// give the branches only: no contract services (a text worked out per order) nor order type.
+QString cabecaDaLinha(bool resumo)
 {
+    if (resumo)
+        return QStringLiteral("SELECT FP.idFilial AS idFilialPrestadora, FP.nmFilial AS nmFilialPrestadora,\n"
+                              "       FR.idFilial AS idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora,\n");
     return QStringLiteral("SELECT OS.idOS, OS.cdOS, OS.dtOS, ") +
            (ordensGuardadas() ? QStringLiteral("OS.dsServicosContrato")
                               : QStringLiteral("(SELECT group_concat(S.ds, ', ') FROM (SELECT TRIM(CS.dsServico) AS ds"
@@ -88,6 +93,12 @@ QString cabecaDaLinha()
            QStringLiteral(",\n"
                           "       T.nmTipoOS, FP.idFilial AS idFilialPrestadora, FP.nmFilial AS nmFilialPrestadora,\n"
                           "       FR.idFilial AS idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora,\n");
+}
+
+// The order type, which only the lines show.
+QString tipoDaOrdem(bool resumo)
+{
+    return resumo ? QString() : QStringLiteral("LEFT JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n");
 }
 
 } // namespace
@@ -162,13 +173,13 @@ exq::reports::ReportFilter TfrmImpRateios::Filtros(const QString& prefixo) const
     return filtro;
 }
 
-ComandoSql TfrmImpRateios::Componentes() const
+ComandoSql TfrmImpRateios::Componentes(bool resumo) const
 {
     // A component line counts once its own stock movement exists; the branch of the place the
     // item left provides it.
     exq::reports::ReportFilter filtro = Filtros(QStringLiteral("c"));
     filtro.opcao(gruposDoItem(), grupo);
-    return filtro.comando(cabecaDaLinha() +
+    return filtro.comando(cabecaDaLinha(resumo) +
                           QStringLiteral("       C.nmComponente AS Nome, CO.qtComponente * COALESCE(C.vlRateio, 0) "
                                          "AS Valor1,\n"
                                          "       0 AS Valor2, 0 AS Valor3, 1 AS Ordem, 'Item (componente)' AS "
@@ -181,17 +192,17 @@ ComandoSql TfrmImpRateios::Componentes() const
                                          "JOIN estMovimento M ON M.idMovimento = CO.idMovimento\n"
                                          "JOIN vwItemLocal IL ON IL.idItemLocal = M.idItemLocal\n"
                                          "JOIN tbgFilial FP ON FP.idFilial = IL.idFilial\n"
-                                         "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n"
-                                         "LEFT JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n")
-                              .arg(ordens()));
+                                         "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n")
+                              .arg(ordens(resumo)) +
+                          tipoDaOrdem(resumo));
 }
 
-ComandoSql TfrmImpRateios::SubComponentes() const
+ComandoSql TfrmImpRateios::SubComponentes(bool resumo) const
 {
     exq::reports::ReportFilter filtro = Filtros(QStringLiteral("s"));
     filtro.opcao(gruposDoItem(), grupo);
     return filtro.comando(
-        cabecaDaLinha() +
+        cabecaDaLinha(resumo) +
         QStringLiteral("       C.nmComponente AS Nome, SC.qtSubComponenteOs * COALESCE(C.vlRateio, 0) "
                        "AS Valor1,\n"
                        "       0 AS Valor2, 0 AS Valor3, 1 AS Ordem, 'Item (componente)' AS "
@@ -205,17 +216,17 @@ ComandoSql TfrmImpRateios::SubComponentes() const
                        "JOIN estMovimento M ON M.idMovimento = SC.idMovimento\n"
                        "JOIN vwItemLocal IL ON IL.idItemLocal = M.idItemLocal\n"
                        "JOIN tbgFilial FP ON FP.idFilial = IL.idFilial\n"
-                       "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n"
-                       "LEFT JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n")
-            .arg(ordens()));
+                       "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n")
+            .arg(ordens(resumo)) +
+        tipoDaOrdem(resumo));
 }
 
-ComandoSql TfrmImpRateios::Servicos() const
+ComandoSql TfrmImpRateios::Servicos(bool resumo) const
 {
     // A service without a quantity is costed once.
     exq::reports::ReportFilter filtro = Filtros(QStringLiteral("p"));
     filtro.chaves(QStringLiteral("SP.idServicoPrestado"), idServicoPrestado);
-    return filtro.comando(cabecaDaLinha() +
+    return filtro.comando(cabecaDaLinha(resumo) +
                           QStringLiteral("       SP.nmServicoPrestado AS Nome, COALESCE(SPOS.vlComissaoExecutante, 0) "
                                          "AS Valor1,\n"
                                          "       COALESCE(SPOS.vlComissaoAjudante, 0) AS Valor2,\n"
@@ -230,26 +241,28 @@ ComandoSql TfrmImpRateios::Servicos() const
                                          "JOIN funServicoPrestado SP ON SP.idServicoPrestado = "
                                          "SPOS.idServicoPrestado\n"
                                          "JOIN tbgFilial FP ON FP.idFilial = SPOS.idFilialPrestadora\n"
-                                         "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n"
-                                         "LEFT JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n")
-                              .arg(ordens()));
+                                         "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n")
+                              .arg(ordens(resumo)) +
+                          tipoDaOrdem(resumo));
 }
 
-ComandoSql TfrmImpRateios::Linhas() const
+ComandoSql TfrmImpRateios::Linhas(bool resumo) const
 {
     QList<ComandoSql> partes;
     // Ticked services leave the items out; the flowers leave the services out.
     if (idServicoPrestado.isEmpty())
-        partes << Componentes() << SubComponentes();
+        partes << Componentes(resumo) << SubComponentes(resumo);
     if (grupo != Flores)
-        partes << Servicos();
+        partes << Servicos(resumo);
     ComandoSql linhas = exq::reports::uniaoTotal(partes);
-    if (ordensGuardadas()) {
+    if (ordensGuardadas() && !resumo) {
         exq::reports::ReportFilter periodo(QStringLiteral("o"));
         periodo.periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal());
-        const ComandoSql op = periodo.comando(
-            QStringLiteral("SELECT OS.*, fnServicosContrato(OS.idContrato) AS dsServicosContrato FROM %1 OS")
-                .arg(QLatin1String(exq::service_orders::kFunOS)));
+        const ComandoSql op =
+            periodo.comando(QStringLiteral("SELECT OS.idOS, OS.cdOS, OS.dtOS, OS.idFilialDestino, OS.idTipoOS,\n"
+                                           "       fnServicosContrato(OS.idContrato) AS dsServicosContrato\n"
+                                           "FROM %1 OS")
+                                .arg(QLatin1String(exq::service_orders::kFunOS)));
         linhas.sql = QStringLiteral("WITH OP AS MATERIALIZED (") + op.sql + QStringLiteral(")\n") + linhas.sql;
         for (const auto& [nome, valor] : op.params.items())
             linhas.params.add(nome, valor);
@@ -259,7 +272,7 @@ ComandoSql TfrmImpRateios::Linhas() const
 
 ComandoSql TfrmImpRateios::MontaPrincipal() const
 {
-    ComandoSql c = Linhas();
+    ComandoSql c = Linhas(false);
     c.sql += QStringLiteral("ORDER BY nmFilialRecebedora, nmFilialPrestadora, cdOS, Ordem, idLinha\n");
     return c;
 }
@@ -269,20 +282,21 @@ ComandoSql TfrmImpRateios::MontaResumo() const
     // The rows of "Principal", summed per pair of branches and the receiving branch's company;
     // a company out of use is left out.
     return exq::reports::envolve(
-        Linhas(), {QStringLiteral("SELECT X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
-                                  "X.nmFilialRecebedora,\n"
-                                  "       EM.idEmpresa, EM.nmRazaoSocial, SUM(X.Valor1) AS Valor1, SUM(X.Valor2) AS "
-                                  "Valor2,\n"
-                                  "       SUM(X.Valor3) AS Valor3"),
-                   QStringLiteral("X"),
-                   QStringLiteral("JOIN tbgFilial FE ON FE.idFilial = X.idFilialRecebedora\n"
-                                  "JOIN tbgEmpresa EM ON EM.idEmpresa = FE.idEmpresa\n"
-                                  "WHERE EM.flDesativado = ?\n"
-                                  "GROUP BY X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
-                                  "X.nmFilialRecebedora,\n"
-                                  "         EM.idEmpresa, EM.nmRazaoSocial\n"
-                                  "ORDER BY X.nmFilialPrestadora, X.nmFilialRecebedora, EM.nmRazaoSocial"),
-                   {0}});
+        Linhas(true),
+        {QStringLiteral("SELECT X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
+                        "X.nmFilialRecebedora,\n"
+                        "       EM.idEmpresa, EM.nmRazaoSocial, SUM(X.Valor1) AS Valor1, SUM(X.Valor2) AS "
+                        "Valor2,\n"
+                        "       SUM(X.Valor3) AS Valor3"),
+         QStringLiteral("X"),
+         QStringLiteral("JOIN tbgFilial FE ON FE.idFilial = X.idFilialRecebedora\n"
+                        "JOIN tbgEmpresa EM ON EM.idEmpresa = FE.idEmpresa\n"
+                        "WHERE EM.flDesativado = ?\n"
+                        "GROUP BY X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
+                        "X.nmFilialRecebedora,\n"
+                        "         EM.idEmpresa, EM.nmRazaoSocial\n"
+                        "ORDER BY X.nmFilialPrestadora, X.nmFilialRecebedora, EM.nmRazaoSocial"),
+         {0}});
 }
 
 QList<TfrmImpRateios::Consulta> TfrmImpRateios::MontaConsultas()

@@ -51,11 +51,12 @@ protected:
 
 private:
     // The parts in force, each with the same row shape: components and sub-components written
-    // off (unless services are ticked), services rendered (unless "Flores").
-    exq::reports::ComandoSql Linhas() const;
-    exq::reports::ComandoSql Componentes() const;
-    exq::reports::ComandoSql SubComponentes() const;
-    exq::reports::ComandoSql Servicos() const;
+    // off (unless services are ticked), services rendered (unless "Flores"). `resumo`: the
+    // summary's lines, with the branches and values only.
+    exq::reports::ComandoSql Linhas(bool resumo) const;
+    exq::reports::ComandoSql Componentes(bool resumo) const;
+    exq::reports::ComandoSql SubComponentes(bool resumo) const;
+    exq::reports::ComandoSql Servicos(bool resumo) const;
     exq::reports::ReportFilter Filtros(const QString& prefixo) const;
 
     // Collected at each run.

@@ -249,6 +249,39 @@ TEST_P(Rateios, TheSummarySumsTheSameRowsForTheCompaniesInUse)
     EXPECT_EQ(resumo(), QStringList{QStringLiteral("LESTE CENTRO ALFA 2200 0 0")});
 }
 
+// The summary reads the orders without their contract services or type: an order of no type,
+// whose contract has several services, still counts each of its lines once, in the sums as in the
+// rows.
+TEST_P(Rateios, TheSummaryCountsEachLineOnceWhateverTheOrdersContractAndType)
+{
+    const auto chave = [&](const QString& sql, const exq::db::SqlParams& params = {}) {
+        return db().scalar(sql, params).toInt();
+    };
+    const int pessoa = chave(QStringLiteral("SELECT idPessoaFalecida FROM funOS WHERE cdOS = 501"));
+    const int contrato = chave(
+        QStringLiteral("INSERT INTO cntContrato (cdContrato, idPessoa) VALUES ('C-501', :p) RETURNING idContrato"),
+        {{":p", pessoa}});
+    for (const char* nome : {"PLANO OURO", "TRANSLADO AÉREO", "VELÓRIO"}) {
+        const int doContrato =
+            chave(QStringLiteral("INSERT INTO cntServico (dsServico, flAtivo, flAdministrativo, flUnico)"
+                                 " VALUES (:d, 1, 0, 0) RETURNING idServico"),
+                  {{":d", QString::fromUtf8(nome)}});
+        db().exec(QStringLiteral("INSERT INTO cntServicoContrato (idContrato, idServico) VALUES (:c, :s)"),
+                  {{":c", contrato}, {":s", doContrato}});
+    }
+    db().exec(QStringLiteral("UPDATE funOS SET idContrato = :c, idTipoOS = NULL WHERE cdOS IN (501, 502)"),
+              {{":c", contrato}});
+    const QStringList somas = {QStringLiteral("CENTRO CENTRO ALFA 41000 0 3000"),
+                               QStringLiteral("LESTE CENTRO ALFA 5200 1500 2000")};
+    EXPECT_EQ(resumo(), somas);
+    EXPECT_EQ(principal().size(), 8);
+    tela->rgGrupo->setItemIndex(2);
+    EXPECT_EQ(resumo(), QStringList{QStringLiteral("LESTE CENTRO ALFA 2200 0 0")});
+    tela->rgGrupo->setItemIndex(0);
+    escolheRateios(tela->CmbFilialPrestadora, QStringLiteral("LESTE"));
+    EXPECT_EQ(resumo(), QStringList{somas[1]});
+}
+
 TEST_P(Rateios, DatesAreCheckedAndARunPrintsRowsAndTotals)
 {
     tela->edtDtInicial->setTexto(QStringLiteral("32/03/2024"));
