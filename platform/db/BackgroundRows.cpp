@@ -12,12 +12,15 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlRecord>
 #include <QThread>
 #include <QWaitCondition>
 
 #include <atomic>
 #include <optional>
+
+#include <sqlite3.h>
 
 namespace exq::db {
 
@@ -233,6 +236,9 @@ void interrupt(RowsJob& job)
 class StatementReading {
 public:
     virtual ~StatementReading() = default;
+    // Gives the statement's columns without reading a row where the engine can name them before
+    // the statement runs; false when it cannot (the first batch then brings them).
+    virtual bool describe() = 0;
     // Reads the next batch and hands it over; true once the last row is in (the feed ended).
     virtual bool readBatch() = 0;
 };
@@ -246,36 +252,97 @@ QStringList fieldsOf(const Query& query)
     return fields;
 }
 
+// On SQLite, a read transaction of the reader's connection while its statements are read, so that
+// a statement run later sees what the first saw. Deferred, it takes no lock before the first
+// statement's read lock, and never a write lock.
+class SqliteReading {
+public:
+    explicit SqliteReading(Connection& connection) : db_(sqliteHandle(connection))
+    {
+        if (db_ && sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            db_ = nullptr;
+    }
+    ~SqliteReading()
+    {
+        if (db_ && !sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    SqliteReading(const SqliteReading&) = delete;
+    SqliteReading& operator=(const SqliteReading&) = delete;
+
+    static sqlite3* sqliteHandle(Connection& connection)
+    {
+        if (connection.engine() != Engine::Sqlite)
+            return nullptr;
+        const QVariant handle = connection.database().driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return nullptr;
+        return *static_cast<sqlite3* const*>(handle.data());
+    }
+
+private:
+    sqlite3* db_;
+};
+
+// The columns of an SQLite statement as it is prepared, named as the driver names them when it
+// runs (without the quotes); none when it cannot be prepared here (its run then says why).
+std::optional<QStringList> sqliteColumnsOf(Connection& connection, const RowsStatement& statement)
+{
+    sqlite3* db = SqliteReading::sqliteHandle(connection);
+    if (!db)
+        return std::nullopt;
+    const QByteArray text = expandListParameters(statement.sql, statement.params).toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &prepared, nullptr) != SQLITE_OK || !prepared) {
+        sqlite3_finalize(prepared);
+        return std::nullopt;
+    }
+    QStringList fields;
+    const int columns = sqlite3_column_count(prepared);
+    for (int i = 0; i < columns; ++i)
+        fields << QString::fromUtf8(sqlite3_column_name(prepared, i)).remove(QLatin1Char('"'));
+    sqlite3_finalize(prepared);
+    if (columns == 0)
+        return std::nullopt;
+    return fields;
+}
+
 // SQLite gives a statement's rows as it steps through it. Handed over in batches: the first
 // small, so that the first page's rows come at once, then larger (the other side woken less
 // often); a batch also goes after a while however few it holds, so that rows read slowly still
-// come.
+// come. The statement runs at its first batch: its first step may sort or group every row.
 class SteppingReading : public StatementReading {
 public:
     SteppingReading(Connection& connection, const RowsStatement& statement, RowFeed& feed,
                     const std::function<void()>& begun)
-        : query_(connection, statement.sql, statement.params), feed_(feed)
+        : connection_(connection), statement_(statement), feed_(feed), begun_(begun)
     {
-        const QStringList fields = fieldsOf(query_);
-        columns_ = int(fields.size());
-        feed_.begin(fields);
-        if (begun)
-            begun();
+    }
+    bool describe() override
+    {
+        const std::optional<QStringList> fields = sqliteColumnsOf(connection_, statement_);
+        if (!fields)
+            return false;
+        feed_.begin(*fields);
+        described_ = true;
+        return true;
     }
     bool readBatch() override
     {
+        if (!query_)
+            start();
         std::vector<QVector<QVariant>> rows;
         QElapsedTimer clock;
         clock.start();
         bool last = false;
         while (rows.size() < limit_ && clock.elapsed() < kLongestWaitMs) {
-            if (!query_.next()) {
+            if (!query_->next()) {
                 last = true;
                 break;
             }
             QVector<QVariant> row(columns_);
             for (int i = 0; i < columns_; ++i)
-                row[i] = query_.value(i);
+                row[i] = query_->value(i);
             rows.push_back(std::move(row));
         }
         if (!rows.empty())
@@ -287,10 +354,25 @@ public:
     }
 
 private:
+    void start()
+    {
+        query_.emplace(connection_, statement_.sql, statement_.params);
+        const QStringList fields = fieldsOf(*query_);
+        columns_ = int(fields.size());
+        if (described_)
+            return;
+        feed_.begin(fields);
+        if (begun_)
+            begun_();
+    }
     static constexpr size_t kLargest = 4096;
     static constexpr qint64 kLongestWaitMs = 50;
-    Query query_;
+    Connection& connection_;
+    const RowsStatement statement_;
     RowFeed& feed_;
+    const std::function<void()> begun_;
+    std::optional<Query> query_;
+    bool described_ = false;
     int columns_ = 0;
     size_t limit_ = 64;
 };
@@ -328,11 +410,19 @@ public:
         }
         return std::unique_ptr<CursorReading>(new CursorReading(connection, name, feed, begun));
     }
+    // No row fetched: the cursor's columns only (the plan does not run).
+    bool describe() override
+    {
+        Query fetch(connection_, QStringLiteral("FETCH FORWARD 0 FROM %1").arg(name_));
+        feed_.begin(fieldsOf(fetch));
+        described_ = true;
+        return true;
+    }
     bool readBatch() override
     {
         Query fetch(connection_, QStringLiteral("FETCH FORWARD %1 FROM %2").arg(batch_).arg(name_));
         const int columns = fetch.columnCount();
-        if (first_)
+        if (first_ && !described_)
             feed_.begin(fieldsOf(fetch));
         std::vector<QVector<QVariant>> rows;
         rows.reserve(size_t(batch_));
@@ -366,6 +456,7 @@ private:
     std::function<void()> begun_;
     int batch_ = 100;
     bool first_ = true;
+    bool described_ = false;
 };
 
 // Starts reading statement `index`: through a cursor where PostgreSQL can (in `cursors`, the
@@ -393,11 +484,19 @@ std::unique_ptr<StatementReading> startReading(RowsJob& job, Connection& connect
     return std::make_unique<SteppingReading>(connection, statement, feed, begun);
 }
 
-// Every statement's first batch, in order; then a batch at a time of the first statement someone
-// waits for, else of the first not read whole.
+// The first statement's first batch and every later statement's columns, in order; then a batch
+// at a time of the first statement someone waits for, else of the first not read whole. A later
+// statement runs when its rows are wanted or its turn comes, not before the first page: a
+// layout reads each one's columns before its first page, and a summary printed after the rows
+// would otherwise group every row first. Where the engine cannot name a statement's columns
+// before it runs, its first batch is read then instead. On SQLite the reading is one read
+// transaction, so that a statement run later sees what the first saw.
 void readStatements(RowsJob& job, Connection& connection)
 {
     const size_t count = size_t(job.statements.size());
+    std::optional<SqliteReading> oneRead;
+    if (count > 1)
+        oneRead.emplace(connection);
     std::optional<Transaction> cursors;
     std::vector<std::unique_ptr<StatementReading>> readings(count);
     std::vector<bool> done(count, false);
@@ -405,7 +504,8 @@ void readStatements(RowsJob& job, Connection& connection)
         if (cancelled(job))
             return;
         readings[i] = startReading(job, connection, cursors, qsizetype(i));
-        done[i] = readings[i]->readBatch();
+        if (i == 0 || !readings[i]->describe())
+            done[i] = readings[i]->readBatch();
     }
     for (;;) {
         if (cancelled(job))

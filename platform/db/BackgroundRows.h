@@ -100,10 +100,13 @@ public:
 // The rows come in as the database gives them (SQLite steps its statement; PostgreSQL reads it
 // through a cursor, a batch at a time, the first ones small): each statement's feed() holds what
 // came so far, and `begun` says the first statement gave its first rows (or the reading ended),
-// so that a report can be laid out from its first rows while the rest are read. Every
-// statement's first rows are read first, in order (a layout reads each one's columns before its
-// first page); then the reader turns, a batch at a time, to a statement whose rows someone waits
-// for (a band of a later statement, a summary), or else to the first one not read whole.
+// so that a report can be laid out from its first rows while the rest are read. The first
+// statement's first rows are read first, then every later statement's columns, named without
+// running it where the engine can (a layout reads each one's columns before its first page; a
+// summary's grouping runs after that page, not before it); then the reader turns, a batch at a
+// time, to a statement whose rows someone waits for (a band of a later statement, a summary), or
+// else to the first one not read whole. On SQLite the statements of one reading are read in one
+// read transaction, so that one run later sees what the first saw.
 class BackgroundRows : public QObject {
     Q_OBJECT
 public:

@@ -970,6 +970,35 @@ TEST_P(ReportScreenReadingTest, ALaterStatementIsReadBeforeTheFirstStatementsLas
                                               << esperada.join(QLatin1Char('|')).toStdString();
 }
 
+// A statement printed after the first's rows (as a summary that groups every row) runs after the
+// first page: the preview shows while the second statement is held at its gate before its first
+// row, then holds both, laid out whole.
+TEST_P(ReportScreenReadingTest, ALaterStatementRunsAfterThePreviewShowsItsFirstPage)
+{
+    PorteiraDaLeitura daSegunda(db(), 1);
+    tela->consultaLonga = daSegunda.consulta(PorteiraDaLeitura::kLinhas, PorteiraDaLeitura::kLinhas + 1);
+    tela->consultaDasFiliais = daSegunda.consulta(3, 0);
+    tela->modelo = QStringLiteral("TesteRelatorioDuasConsultas.fr3");
+    UsuarioDaPrevia usuario(daSegunda, "the preview never showed before the second statement's first row");
+    tela->Visualizar();
+    usuario.para();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_GT(usuario.antes, 0);
+    EXPECT_FALSE(usuario.lidoAntes) << "the second statement's rows were not read yet";
+    ASSERT_NE(tela->relatorio(), nullptr);
+    const exq::report::RenderedDocument esperado = tela->relatorio()->prepare();
+    EXPECT_EQ(usuario.depois, int(esperado.pages.size()));
+    QStringList esperada;
+    for (const exq::report::RenderedItem& item : esperado.pages.back().items)
+        esperada << esperado.textOf(item);
+    EXPECT_EQ(usuario.ultimaPagina, esperada);
+    int filiais = 0;
+    for (const exq::report::RenderedPage& pagina : esperado.pages)
+        for (const exq::report::RenderedItem& item : pagina.items)
+            filiais += esperado.textOf(item) == QStringLiteral("Filial CENTRO") ? 1 : 0;
+    EXPECT_EQ(filiais, 3) << "every row of the second statement";
+}
+
 // The reader turns to the statement whose rows are waited for: the second statement's last row,
 // waited for from the start (as a layout waits for a summary's rows), comes while the first
 // statement is still held at the gate; once the gate opens, every row of both comes. The second
