@@ -4,10 +4,13 @@
 // sets it) on PostgreSQL: the report, notes and sheet statements for the screen's defaults and
 // for a year of due dates, and the history of a month, each read through the data layer beside
 // the same bound statement read by the bare Qt driver, every column of every row. Goal: at most
-// 1.2x. Prints the PostgreSQL plans, and the time and peak memory of the "Analítico" PDF and of
+// 1.2x. The report, ranking and sheet for the defaults and a year, and the history, also beside
+// hand-written floors giving the same rows, checked row for row (goal: at most 1.5x). Prints the
+// PostgreSQL plans, and the time and peak memory of the "Analítico" PDF and of
 // the collector's sheet for every order in default.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
+#include "bench/InadimplenciaDeBench.h"
 #include "bench/RelatorioDeBench.h"
 #include "core/services/ReportWorkbook.h"
 #include "platform/db/Dialect.h"
@@ -23,6 +26,8 @@
 using namespace exq;
 using namespace exq::db;
 using namespace exq::reports_finance;
+using exq::bench::inadimplencia::Colunas;
+using exq::bench::inadimplencia::valoresAMao;
 
 namespace {
 
@@ -122,108 +127,31 @@ void mede(const char* engine, Connection& c, const char* rotulo, const reports::
     bench::report(engine, qPrintable(texto), ours, floor, "the same bound statement read by the bare driver");
 }
 
-// The report's rows by hand, for the filters the benchmark sets (a user's branches, ticked
-// branches, due dates from `de` up to `ate`, no other filter): the period's open instalments with
-// the order's, the address's and the persons' columns read by their keys straight from the
-// tables, no view, each order in default by its late instalments (own ones past the limit, or an
-// agreement's past today) — `aoMesmoTempo`: those orders found once for all, then the
-// instalments of those orders; otherwise tested order by order by its key. `resumo`: only what
-// the ranking reads, per branch. Each part's values under names of its own (`:nome1`, `:nome2`).
-QString linhasAMao(const Dialect& d, const FiltrosInadimplencia& f, bool resumo, bool aoMesmoTempo)
+// The collection notes of a period by hand: the period's notes by their date, each with its
+// order, branch, address, requester and user read by their keys straight from the tables.
+QString historicoAMao()
 {
-    QStringList filiais;
-    for (const int filial : f.filiais)
-        filiais << QString::number(filial);
-    const QString lista = filiais.join(u',');
-    const auto parte = [&](bool propria) {
-        const QString n = propria ? QStringLiteral("1") : QStringLiteral("2");
-        const QString colunas =
-            resumo
-                ? QStringLiteral("SELECT FL.nmFilial, %1 AS vlFatura, O.cdOS\n")
-                      .arg(propria ? QStringLiteral("F.vlFatura") : QStringLiteral("AO.vlFaturaAcordo"))
-                : QStringLiteral(
-                      "SELECT O.idOS, O.cdOS, F.idFatura, F.dtVencimento AS dtVencimento, %1 AS vlFatura,"
-                      " F.cdReferencia,\n"
-                      "       %2 AS qtdDiasVencidos, FL.nmFilial, L.nmLogradouro, O.nnEnderecoSolicitante,\n"
-                      "       O.dsComplementoEndereco, L.cdCEP, B.nmBairro, CI.nmCidade, ES.sgEstado, D.nmDistrito,\n"
-                      "       CD.nmCidade AS CidadeDistrito, ED.nmEstado AS EstadoDistrito,"
-                      " ED.sgEstado AS SiglaEstadoDistrito, O.idPessoaSolicitante,\n"
-                      "       P.nmPessoa, P.cdTelefones, %3 AS nmTipoAtraso, PF.nmPessoa AS nmFalecido,\n"
-                      "       C.cdContrato, PC.nmPessoa AS nmTitular\n")
-                      .arg(propria ? QStringLiteral("F.vlFatura") : QStringLiteral("AO.vlFaturaAcordo"),
-                           d.daysBetween(QStringLiteral("F.dtVencimento"), QStringLiteral(":hoje") + n),
-                           propria ? QStringLiteral("CASE WHEN F.dtVencimento <= :cincoAnosF1"
-                                                    " THEN 'VENCIDA > 5 ANOS'"
-                                                    " WHEN F.dtVencimento >= :hojeF1 THEN 'A VENCER'"
-                                                    " WHEN F.dtVencimento < :limiteF1 THEN :faixaMaior"
-                                                    " ELSE :faixaMenor END")
-                                   : QStringLiteral("'ACORDO VENCIDO'"));
-        const QString emAtraso =
-            propria ? QStringLiteral("SELECT FA.idOS FROM funFaturaOS FA JOIN cntFatura FV ON FV.idFatura = FA.idFatura"
-                                     " WHERE FV.flExcluida = 0 AND FV.dtPago IS NULL AND FV.dtVencimento < :limite1"
-                                     " AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS AV WHERE AV.idFatura ="
-                                     " FV.idFatura)")
-                    : QStringLiteral("SELECT FA.idOS FROM funFaturaOS FA JOIN cntFatura FV ON FV.idFatura = FA.idFatura"
-                                     " JOIN funFaturaAcordoOS AV ON AV.idFatura = FV.idFatura"
-                                     " WHERE FV.flExcluida = 0 AND FV.dtPago IS NULL AND FV.dtVencimento < :hojeA2");
-        return colunas +
-               QStringLiteral("FROM cntFatura F\n"
-                              "JOIN funFaturaOS FO ON FO.idFatura = F.idFatura\n") +
-               (propria ? QString() : QStringLiteral("JOIN funFaturaAcordoOS AO ON AO.idFatura = F.idFatura\n")) +
-               QStringLiteral("JOIN funOS O ON O.idOS = FO.idOS\n"
-                              "JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino\n"
-                              "JOIN tbgLogradouro L ON L.idLogradouro = O.idLogradouroSolicitante\n"
-                              "JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante\n"
-                              "JOIN tbgPessoa PF ON PF.idPessoa = O.idPessoaFalecida\n") +
-               (resumo ? QString()
-                       : QStringLiteral("LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro\n"
-                                        "LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade\n"
-                                        "LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado\n"
-                                        "LEFT JOIN tbgDistrito D ON D.idDistrito = L.idDistrito\n"
-                                        "LEFT JOIN tbgCidade CD ON CD.idCidade = D.idCidade\n"
-                                        "LEFT JOIN tbgEstado ED ON ED.idEstado = CD.idEstado\n"
-                                        "LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
-                                        "LEFT JOIN tbgPessoa PC ON PC.idPessoa = C.idPessoa\n")) +
-               QStringLiteral("WHERE F.flExcluida = 0 AND F.dtPago IS NULL\n"
-                              "  AND F.dtVencimento >= :de%1 AND F.dtVencimento < :ate%1\n")
-                   .arg(n) +
-               (propria ? QStringLiteral("  AND F.dtVencimento > :cincoAnos1\n"
-                                         "  AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS AX WHERE AX.idFatura ="
-                                         " F.idFatura)\n")
-                        : QString()) +
-               (aoMesmoTempo ? QStringLiteral("  AND O.idOS IN (%1)\n").arg(emAtraso)
-                             : QStringLiteral("  AND EXISTS (%1 AND FA.idOS = O.idOS)\n").arg(emAtraso)) +
-               QStringLiteral("  AND EXISTS (SELECT 1 FROM segVisibilidadeFilial VF WHERE VF.idUsuario = :usuario%1"
-                              " AND VF.idFilial IN (O.idFilialDestino, O.idFilialCadastro))\n")
-                   .arg(n) +
-               (lista.isEmpty()
-                    ? QString()
-                    : QStringLiteral("  AND (O.idFilialDestino IN (%1) OR O.idFilialCadastro IN (%1))\n").arg(lista));
-    };
-    return parte(true) + QStringLiteral("UNION ALL\n") + parte(false);
-}
-
-SqlParams valoresAMao(const FiltrosInadimplencia& f, bool resumo)
-{
-    SqlParams p;
-    for (const char* n : {"1", "2"}) {
-        p.add(QStringLiteral(":de") + QLatin1String(n), f.de);
-        p.add(QStringLiteral(":ate") + QLatin1String(n), f.ate.addDays(1));
-        p.add(QStringLiteral(":usuario") + QLatin1String(n), f.usuario);
-        if (!resumo)
-            p.add(QStringLiteral(":hoje") + QLatin1String(n), f.hoje);
-    }
-    p.add(QStringLiteral(":limite1"), f.hoje.addDays(-f.diasVencidos));
-    p.add(QStringLiteral(":cincoAnos1"), f.hoje.addYears(-5));
-    p.add(QStringLiteral(":hojeA2"), f.hoje);
-    if (!resumo) {
-        p.add(QStringLiteral(":cincoAnosF1"), f.hoje.addYears(-5));
-        p.add(QStringLiteral(":hojeF1"), f.hoje);
-        p.add(QStringLiteral(":limiteF1"), f.hoje.addDays(-f.diasVencidos));
-        p.add(QStringLiteral(":faixaMaior"), QStringLiteral("VENCIDA > %1 Dias").arg(f.diasVencidos));
-        p.add(QStringLiteral(":faixaMenor"), QStringLiteral("VENCIDA < %1 Dias").arg(f.diasVencidos));
-    }
-    return p;
+    return QStringLiteral(
+        "SELECT O.cdOS, CO.idHistoricoCobranca, CO.idOS, CO.dsHistoricoCobranca, CO.dtHistoricoCobranca,"
+        " CO.idUsuario,\n"
+        "       FL.nmFilial, L.nmLogradouro, O.nnEnderecoSolicitante, O.dsComplementoEndereco, L.cdCEP, B.nmBairro,\n"
+        "       CI.nmCidade, ES.sgEstado, D.nmDistrito, CD.nmCidade AS CidadeDistrito, ED.nmEstado AS EstadoDistrito,"
+        " ED.sgEstado AS SiglaEstadoDistrito,\n"
+        "       O.idPessoaSolicitante, P.nmPessoa, P.cdTelefones, U.nmLogin\n"
+        "FROM funHistoricoCobrancaOS CO\n"
+        "JOIN funOS O ON O.idOS = CO.idOS\n"
+        "LEFT JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino\n"
+        "LEFT JOIN tbgLogradouro L ON L.idLogradouro = O.idLogradouroSolicitante\n"
+        "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro\n"
+        "LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade\n"
+        "LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado\n"
+        "LEFT JOIN tbgDistrito D ON D.idDistrito = L.idDistrito\n"
+        "LEFT JOIN tbgCidade CD ON CD.idCidade = D.idCidade\n"
+        "LEFT JOIN tbgEstado ED ON ED.idEstado = CD.idEstado\n"
+        "LEFT JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante\n"
+        "LEFT JOIN segUsuario U ON U.idPessoa = CO.idUsuario\n"
+        "WHERE CO.dtHistoricoCobranca >= :de AND CO.dtHistoricoCobranca < :ate\n"
+        "ORDER BY O.cdOS, CO.dtHistoricoCobranca, CO.idHistoricoCobranca");
 }
 
 void run(const char* engine, const ConnectionSettings& settings)
@@ -253,26 +181,23 @@ void run(const char* engine, const ConnectionSettings& settings)
     mede(engine, c, "report, defaults", ConsultaRelatorio(d, padrao));
     mede(engine, c, "report, a year", ConsultaRelatorio(d, ano));
     mede(engine, c, "ranking, a year", ConsultaRanking(d, ano));
+    // Each statement beside its hand-written floors.
+    namespace inad = bench::inadimplencia;
+    for (const auto& [rotulo, filtro] : {std::pair{"defaults", padrao}, std::pair{"a year", ano}})
+        bench::medeContraPisos(engine, QStringLiteral("report, ") + QLatin1String(rotulo), c,
+                               ConsultaRelatorio(d, filtro), inad::relatorioAMao(d, filtro),
+                               valoresAMao(filtro, Colunas::Relatorio), kRepeats);
+    bench::medeContraPisos(engine, QStringLiteral("ranking, a year"), c, ConsultaRanking(d, ano),
+                           inad::rankingAMao(d, ano), valoresAMao(ano, Colunas::Resumo), kRepeats);
+    for (const auto& [rotulo, filtro] : {std::pair{"defaults", padrao}, std::pair{"a year", ano}})
+        bench::medeContraPisos(engine, QStringLiteral("sheet, ") + QLatin1String(rotulo), c,
+                               ConsultaPlanilha(d, filtro), inad::planilhaAMao(d, filtro),
+                               valoresAMao(filtro, Colunas::Planilha), kRepeats);
     {
-        QList<bench::PisoAMao> relatorio, ranking;
-        for (const bool aoMesmoTempo : {true, false}) {
-            const QString como = aoMesmoTempo ? QStringLiteral("the orders in default found once")
-                                              : QStringLiteral("each order's default tested by its key");
-            relatorio << bench::PisoAMao{
-                como, QStringLiteral("SELECT X.*, CASE WHEN LEAD(X.cdOS, 1, 0) OVER (ORDER BY X.cdOS, X.dtVencimento,"
-                                     " X.idFatura) = X.cdOS THEN 0 ELSE 1 END AS flUltimaDaOS FROM (") +
-                          linhasAMao(d, ano, false, aoMesmoTempo) +
-                          QStringLiteral(") X ORDER BY X.cdOS, X.dtVencimento, X.idFatura")};
-            ranking << bench::PisoAMao{
-                como, QStringLiteral("SELECT X.nmFilial, SUM(X.vlFatura) AS vlTotalFaturas, COUNT(X.cdOS) AS qtdOS"
-                                     " FROM (") +
-                          linhasAMao(d, ano, true, aoMesmoTempo) +
-                          QStringLiteral(") X GROUP BY X.nmFilial ORDER BY vlTotalFaturas DESC, X.nmFilial")};
-        }
-        bench::medeContraPisos(engine, QStringLiteral("report, a year"), c, ConsultaRelatorio(d, ano), relatorio,
-                               valoresAMao(ano, false), kRepeats);
-        bench::medeContraPisos(engine, QStringLiteral("ranking, a year"), c, ConsultaRanking(d, ano), ranking,
-                               valoresAMao(ano, true), kRepeats);
+        const QDate de(2020, 6, 1), ate(2020, 6, 30);
+        bench::medeContraPiso(engine, QStringLiteral("history, a month"), c,
+                              ConsultaHistoricoCobranca(de, ate, 0, 0, 0), historicoAMao(),
+                              {{QStringLiteral(":de"), de}, {QStringLiteral(":ate"), ate.addDays(1)}}, kRepeats);
     }
     {
         reports::ComandoSql notas = ConsultaNotasDaOS();
