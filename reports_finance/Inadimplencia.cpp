@@ -262,18 +262,28 @@ ComandoSql ConsultaHistoricoCobranca(const QDate& de, const QDate& ate, int fili
         .escolha(QStringLiteral("O.idFilialDestino"), filialRecebedora)
         .escolha(QStringLiteral("FL.idFilialAdministrativa"), filialAdministrativa)
         .escolha(QStringLiteral("CO.idUsuario"), usuario);
+    // The requester's street, neighbourhood, city and state, and the district's own city and
+    // state, by their keys as vwEndereco gives them: SQLite materialises that view on the right
+    // of a LEFT JOIN and scanned the whole of it for every note (a month took three times as
+    // long).
     return filtro.comando(
         QStringLiteral("SELECT O.cdOS, CO.idHistoricoCobranca, CO.idOS, CO.dsHistoricoCobranca,"
                        " CO.dtHistoricoCobranca, CO.idUsuario,\n"
-                       "       FL.nmFilial, E.nmLogradouro, O.nnEnderecoSolicitante, O.dsComplementoEndereco,"
-                       " E.cdCEP, E.nmBairro,\n"
-                       "       E.nmCidade, E.sgEstado, E.nmDistrito, E.CidadeDistrito, E.EstadoDistrito,"
-                       " E.SiglaEstadoDistrito,\n"
+                       "       FL.nmFilial, L.nmLogradouro, O.nnEnderecoSolicitante, O.dsComplementoEndereco,"
+                       " L.cdCEP, B.nmBairro,\n"
+                       "       CI.nmCidade, ES.sgEstado, D.nmDistrito, CD.nmCidade AS CidadeDistrito,"
+                       " ED.nmEstado AS EstadoDistrito, ED.sgEstado AS SiglaEstadoDistrito,\n"
                        "       O.idPessoaSolicitante, P.nmPessoa, P.cdTelefones, U.nmLogin\n"
                        "FROM funHistoricoCobrancaOS CO\n"
                        "JOIN vwOS O ON O.idOS = CO.idOS\n"
                        "LEFT JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino\n"
-                       "LEFT JOIN vwEndereco E ON E.idLogradouro = O.idLogradouroSolicitante\n"
+                       "LEFT JOIN tbgLogradouro L ON L.idLogradouro = O.idLogradouroSolicitante\n"
+                       "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro\n"
+                       "LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade\n"
+                       "LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado\n"
+                       "LEFT JOIN tbgDistrito D ON D.idDistrito = L.idDistrito\n"
+                       "LEFT JOIN tbgCidade CD ON CD.idCidade = D.idCidade\n"
+                       "LEFT JOIN tbgEstado ED ON ED.idEstado = CD.idEstado\n"
                        "LEFT JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante\n"
                        "LEFT JOIN segUsuario U ON U.idPessoa = CO.idUsuario\n"),
         QStringLiteral("ORDER BY O.cdOS, CO.dtHistoricoCobranca, CO.idHistoricoCobranca\n"));

@@ -105,6 +105,29 @@ TEST_P(ImpHistoricoCobrancaOS, ListsEveryNoteOfTheWholeDays)
     }
 }
 
+TEST_P(ImpHistoricoCobrancaOS, EachNoteCarriesItsRequestersAddress)
+{
+    // A street with a neighbourhood and a district (the district's own city and state), one
+    // without district, and an order without street: every note stays, with what its street has.
+    tela->edtDe->setTexto(QStringLiteral("02/05/2024"));
+    tela->edtAte->setTexto(QStringLiteral("02/05/2024"));
+    const exq::reports::ComandoSql c = tela->MontaHistorico();
+    QStringList enderecos;
+    exq::db::Query q(db(), c.sql, c.params);
+    while (q.next()) {
+        QStringList campos{QString::number(q.integer(QStringLiteral("cdOS")))};
+        for (const char* coluna : {"nmLogradouro", "cdCEP", "nmBairro", "nmCidade", "sgEstado", "nmDistrito",
+                                   "CidadeDistrito", "EstadoDistrito", "SiglaEstadoDistrito"})
+            campos << (q.isNull(QString::fromLatin1(coluna)) ? QStringLiteral("-")
+                                                             : q.text(QString::fromLatin1(coluna)));
+        enderecos << campos.join(u'|');
+    }
+    EXPECT_EQ(enderecos, (QStringList{QStringLiteral("5001|RUA DAS FLORES|13025-000|CAMBUÍ|CAMPINAS|SP|SOUSAS|CAMPINAS|"
+                                                     "SÃO PAULO|SP"),
+                                      QStringLiteral("5002|AV. DO MAR|11060-000|GONZAGA|SANTOS|SP|-|-|-|-"),
+                                      QStringLiteral("5006|-|-|-|-|-|-|-|-|-")}));
+}
+
 TEST_P(ImpHistoricoCobrancaOS, AnAdministrativeBranchNarrowsTheLists)
 {
     const auto textos = [](const QComboBox* c) {
