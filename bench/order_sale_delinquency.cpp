@@ -9,7 +9,9 @@
 //       month and a year, the services for defaulting contracts for a year, and the
 //       after-service default for a month and a year: each built as its screen builds it and
 //       read whole through the data layer, beside the same bound statement read by the bare
-//       driver (goal: at most 1.2x); PostgreSQL's plans.
+//       driver (goal: at most 1.2x); PostgreSQL's plans. Each also beside hand-written floors
+//       giving the same rows, checked row for row (goal: at most 1.5x); the after-service
+//       default is run by a user who sees every branch.
 //   (b) The preview's first page of the detail for a month and a year beside the same rows read
 //       bare (goal: 1.5x), and the year's detail prepared to PDF; the process's peak memory in
 //       each (the engine spools its pages: the year's peak should be the month's).
@@ -92,10 +94,16 @@ void Completa(Connection& c)
                .arg(pg ? QStringLiteral("SELECT m FROM generate_series(1, 12) AS g (m)")
                        : QStringLiteral("WITH RECURSIVE n (m) AS (SELECT 1 UNION ALL SELECT m + 1 FROM n WHERE m < "
                                         "12) SELECT m FROM n")));
+    // The user who runs the after-service list: one who sees every branch.
+    c.exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin) SELECT MIN(P.idPessoa), 'posservico.bench' "
+                          "FROM tbgPessoa P WHERE NOT EXISTS (SELECT 1 FROM segUsuario U WHERE U.nmLogin = "
+                          "'posservico.bench')"));
+    c.exec(QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) SELECT U.idPessoa, F.idFilial "
+                          "FROM segUsuario U CROSS JOIN tbgFilial F WHERE U.nmLogin = 'posservico.bench'"));
     tx.commit();
     if (pg) {
-        for (const char* tabela :
-             {"funOS", "cntFatura", "funFaturaVenda", "cntContrato", "cntStatusAdimplencia", "tbgFilial"})
+        for (const char* tabela : {"funOS", "cntFatura", "funFaturaVenda", "cntContrato", "cntStatusAdimplencia",
+                                   "tbgFilial", "segVisibilidadeFilial"})
             c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
     } else {
         c.exec(QStringLiteral("ANALYZE"));
@@ -233,6 +241,56 @@ SqlParams valoresInadimplentes(const QDate& de, const QDate& ate, const QDateTim
     return p;
 }
 
+// The after-service default by hand: the period's orders with their contract's branch, beside
+// what each contract owes past due (its count, sum and oldest due day). `chavesPrimeiro`: the
+// period's contracts found first and only their overdue invoices grouped; otherwise every
+// contract's overdue invoices grouped once.
+QString posServicoAMao(const Dialect& d, bool chavesPrimeiro)
+{
+    const QString vencidas =
+        QStringLiteral("SELECT F.idContrato, COUNT(*) AS QtdVencidas, COALESCE(SUM(F.vlFatura), 0) AS vlDivida,"
+                       " MIN(F.dtVencimento) AS PrimeiraVencida\n"
+                       "  FROM %1\n"
+                       "  WHERE F.dtPago IS NULL AND F.flExcluida = 0 AND F.dtVencimento < :hoje\n"
+                       "  GROUP BY F.idContrato")
+            .arg(chavesPrimeiro ? QStringLiteral("K JOIN cntFatura F ON F.idContrato = K.idContrato")
+                                : QStringLiteral("cntFatura F"));
+    const QString chaves = chavesPrimeiro ? QStringLiteral("K AS (SELECT DISTINCT O.idContrato FROM funOS O"
+                                                           " WHERE O.dtOS >= :de2 AND O.dtOS < :ate2),\n")
+                                          : QString();
+    return QStringLiteral("WITH %1V AS (%2)\n"
+                          "SELECT R.nmRegional, FL.nmFilial, CAST(O.cdOS AS BIGINT) AS cdOS, CA.cdContrato,\n"
+                          "       fnFormataData(O.dtOS, 'dd/MM/yyyy') AS dtOS, V.QtdVencidas, V.vlDivida,"
+                          " V.PrimeiraVencida\n"
+                          "FROM funOS O\n"
+                          "JOIN cntContrato CA ON CA.idContrato = O.idContrato\n"
+                          "JOIN V ON V.idContrato = CA.idContrato\n"
+                          "JOIN tbgFilial FL ON FL.idFilial = CA.idFilial\n"
+                          "JOIN tbgRegional R ON R.idRegional = FL.idRegional\n"
+                          "WHERE O.dtOS >= :de1 AND O.dtOS < :ate1 AND %3 < V.PrimeiraVencida\n"
+                          "  AND FL.idFilial IN (SELECT VF.idFilial FROM segVisibilidadeFilial VF"
+                          " WHERE VF.idUsuario = :usuario)\n"
+                          "ORDER BY R.nmRegional, FL.nmFilial, O.dtOS, cdOS")
+        .arg(chaves, vencidas, d.addMonths(QStringLiteral("O.dtOS"), QStringLiteral("3")));
+}
+
+// The services for defaulting contracts by hand: the period's orders by their day, each with
+// its type, contract, holder and standing by their keys (an order's number is unique: no rows
+// to merge).
+QString clientesInadimplentesAMao()
+{
+    return QStringLiteral("SELECT CAST(O.cdOS AS BIGINT) AS cdOS, O.dtOS, T.nmTipoOS, C.cdContrato, P.nmPessoa,"
+                          " SA.nmStatusAdimplencia\n"
+                          "FROM funOS O\n"
+                          "JOIN cntContrato C ON C.idContrato = O.idContrato\n"
+                          "JOIN cntStatusAdimplencia SA ON SA.idStatusAdimplencia = C.idStatusAdimplencia\n"
+                          "JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
+                          "JOIN tbgPessoa P ON P.idPessoa = C.idPessoa\n"
+                          "JOIN tbgFilial F ON F.idFilial = O.idFilialDestino\n"
+                          "WHERE O.dtOS >= :de AND O.dtOS < :ate AND C.idStatusAdimplencia IN (3, 4, 5, 7)\n"
+                          "ORDER BY P.nmPessoa, cdOS");
+}
+
 const QStringList kVariaveis = {QStringLiteral("Aplicacao"),   QStringLiteral("Copyright"), QStringLiteral("Usuario"),
                                 QStringLiteral("Coordenador"), QStringLiteral("Filial"),    QStringLiteral("Empresa"),
                                 QStringLiteral("Regional")};
@@ -257,6 +315,9 @@ void run(const char* engine, const ConnectionSettings& settings)
     Completa(c);
     const Dialect& d = c.dialect();
     const QDateTime agora = c.serverNow();
+    const QDate hoje = agora.date();
+    const int usuario =
+        c.scalar(QStringLiteral("SELECT idPessoa FROM segUsuario WHERE nmLogin = 'posservico.bench'")).toInt();
 
     const Periodo mes{"a month", QDate(2020, 6, 1), QDate(2020, 6, 30)};
     const Periodo ano{"a year", QDate(2020, 1, 1), QDate(2020, 12, 31)};
@@ -276,10 +337,23 @@ void run(const char* engine, const ConnectionSettings& settings)
                                ConsultaInadimplenciaSintetica(f), pisosInadimplentes(true),
                                valoresInadimplentes(p.de, p.ate, agora), kRepeats);
         FiltrosPosServico pos;
+        pos.usuario = usuario;
         pos.de = p.de;
         pos.ate = p.ate;
-        mede(engine, c, QStringLiteral("after-service default, %1").arg(QLatin1String(p.rotulo)),
-             ConsultaInadimplenciaPosServico(d, pos));
+        const QString rotulo = QStringLiteral("after-service default, %1").arg(QLatin1String(p.rotulo));
+        mede(engine, c, rotulo, ConsultaInadimplenciaPosServico(d, pos));
+        SqlParams valores;
+        for (const char* n : {"1", "2"}) {
+            valores.add(QStringLiteral(":de") + QLatin1String(n), p.de);
+            valores.add(QStringLiteral(":ate") + QLatin1String(n), p.ate.addDays(1));
+        }
+        valores.add(QStringLiteral(":hoje"), hoje);
+        valores.add(QStringLiteral(":usuario"), usuario);
+        bench::medeContraPisos(
+            engine, rotulo, c, ConsultaInadimplenciaPosServico(d, pos),
+            {{QStringLiteral("the period's contracts first, their overdue invoices grouped"), posServicoAMao(d, true)},
+             {QStringLiteral("every contract's overdue invoices grouped once"), posServicoAMao(d, false)}},
+            valores, kRepeats);
     }
     {
         FiltrosClientesInadimplentes f;
@@ -287,6 +361,10 @@ void run(const char* engine, const ConnectionSettings& settings)
         f.ate = ano.ate;
         mede(engine, c, QStringLiteral("services for defaulting contracts, a year"),
              ConsultaOSParaClientesInadimplentes(f));
+        bench::medeContraPiso(engine, QStringLiteral("services for defaulting contracts, a year"), c,
+                              ConsultaOSParaClientesInadimplentes(f), clientesInadimplentesAMao(),
+                              {{QStringLiteral(":de"), ano.de}, {QStringLiteral(":ate"), ano.ate.addDays(1)}},
+                              kRepeats);
     }
 
     // The user's wait: the detail's preview up on its first page, beside the same rows read bare.
