@@ -189,31 +189,55 @@ ComandoSql ConsultaOSParaClientesInadimplentes(const FiltrosClientesInadimplente
 
 ComandoSql ConsultaInadimplenciaPosServico(const exq::db::Dialect& d, const FiltrosPosServico& f)
 {
+    // The period's orders, once for the contracts whose debts are read and once for the list.
+    const auto doPeriodo = [&f](ReportFilter& filtro) {
+        if (f.ate.isValid())
+            filtro.periodo(QStringLiteral("O.dtOS"), f.de, f.ate);
+        else
+            filtro.condicao({QStringLiteral("O.dtOS >= ?"), {f.de}});
+    };
+    ReportFilter contratos(QStringLiteral("k"));
+    doPeriodo(contratos);
     ReportFilter r;
     // Days against days: the order's day plus three calendar months (on the month's last day
     // where it is shorter) before the day the contract's oldest overdue instalment fell due.
     r.condicao(
         {d.addMonths(QStringLiteral("O.dtOS"), QStringLiteral("3")) + QStringLiteral(" < C.PrimeiraVencida"), {}});
-    if (f.ate.isValid())
-        r.periodo(QStringLiteral("O.dtOS"), f.de, f.ate);
-    else
-        r.condicao({QStringLiteral("O.dtOS >= ?"), {f.de}});
+    doPeriodo(r);
     r.condicao({QStringLiteral("F.idFilial IN (SELECT VF.idFilial FROM segVisibilidadeFilial VF"
                                " WHERE VF.idUsuario = ?)"),
                 {f.usuario}})
         .escolha(QStringLiteral("F.idRegional"), f.regional)
         .escolha(QStringLiteral("F.idFilialAdministrativa"), f.filialAdministrativa)
         .escolha(QStringLiteral("F.idFilial"), f.filial);
-    // The contract's branch, regional and administrative branch, not the order's.
-    return r.comando(QStringLiteral("SELECT R.nmRegional, F.nmFilial, CAST(O.cdOS AS BIGINT) AS cdOS, CA.cdContrato,\n"
-                                    "       fnFormataData(O.dtOS, 'dd/MM/yyyy') AS dtOS, C.QtdVencidas, C.vlDivida,\n"
-                                    "       C.PrimeiraVencida\n"
-                                    "FROM funOS O\n"
-                                    "JOIN cntContrato CA ON O.idContrato = CA.idContrato\n"
-                                    "JOIN vwQtdFaturaAbertaContrato C ON C.idContrato = CA.idContrato\n"
-                                    "JOIN tbgFilial F ON CA.idFilial = F.idFilial\n"
-                                    "JOIN tbgRegional R ON F.idRegional = R.idRegional\n"),
-                     QStringLiteral("ORDER BY R.nmRegional, F.nmFilial, O.dtOS, cdOS\n"));
+    // What each contract of the period's orders owes past due (its unpaid, not deleted
+    // invoices due before the server's day: their count, their sum and the oldest due day),
+    // as vwQtdFaturaAbertaContrato gives it, grouped once over those contracts' invoices:
+    // the view read three subqueries per row, which on PostgreSQL made a year five times as
+    // long.
+    ComandoSql comando = r.comando(
+        QStringLiteral("WITH K AS (SELECT DISTINCT O.idContrato FROM funOS O WHERE 1 = 1") + contratos.texto() +
+            QStringLiteral("),\n"
+                           "C AS (SELECT FV.idContrato, COUNT(*) AS QtdVencidas,"
+                           " COALESCE(SUM(FV.vlFatura), 0) AS vlDivida, MIN(FV.dtVencimento) AS PrimeiraVencida\n"
+                           "      FROM K JOIN cntFatura FV ON FV.idContrato = K.idContrato\n"
+                           "      WHERE FV.dtPago IS NULL AND FV.flExcluida = 0 AND FV.dtVencimento < fnDiaServidor()\n"
+                           "      GROUP BY FV.idContrato)\n"
+                           "SELECT R.nmRegional, F.nmFilial, CAST(O.cdOS AS BIGINT) AS cdOS, CA.cdContrato,\n"
+                           "       fnFormataData(O.dtOS, 'dd/MM/yyyy') AS dtOS, C.QtdVencidas, C.vlDivida,\n"
+                           "       C.PrimeiraVencida\n"
+                           "FROM funOS O\n"
+                           "JOIN cntContrato CA ON O.idContrato = CA.idContrato\n"
+                           "JOIN C ON C.idContrato = CA.idContrato\n"
+                           "JOIN tbgFilial F ON CA.idFilial = F.idFilial\n"
+                           "JOIN tbgRegional R ON F.idRegional = R.idRegional\n"),
+        QStringLiteral("ORDER BY R.nmRegional, F.nmFilial, O.dtOS, cdOS\n"));
+    // The contracts' period first, then the list's own values.
+    exq::db::SqlParams params = contratos.parametros();
+    for (const auto& [nome, valor] : comando.params.items())
+        params.add(nome, valor);
+    comando.params = params;
+    return comando;
 }
 
 } // namespace exq::reports_finance

@@ -686,6 +686,20 @@ TEST_P(InadimplenciaPosServico, MoreThanThreeCalendarMonthsAfterTheOrder)
     }
 }
 
+// Two orders of one contract in the period: each is listed, each with the contract's whole
+// debt, counted once (not once per order).
+TEST_P(InadimplenciaPosServico, TwoOrdersOfOneContractEachCarryItsDebtOnce)
+{
+    const int k = db().scalar(QStringLiteral("SELECT idContrato FROM cntContrato WHERE cdContrato = 'P-9102'")).toInt();
+    const int segunda = ordem(9113, joao, falecido, "D'OESTE", "D'OESTE", rua, k);
+    db().exec(QStringLiteral("UPDATE funOS SET dtOS = :d WHERE idOS = :o"),
+              {{":d", QDateTime(QDate(2023, 1, 15), QTime(10, 0))}, {":o", segunda}});
+    tela->edtDtInicio->setTexto(QStringLiteral("01/01/2023"));
+    tela->edtDtFim->setTexto(QStringLiteral("31/01/2023"));
+    EXPECT_EQ(relatorio(), (QStringList{"NORTE CENTRO 9113 15/01/2023 2 7500", "NORTE CENTRO 9102 31/01/2023 2 7500",
+                                        "SUL SUL 9112 31/01/2023 2 7500"}));
+}
+
 // The contracts of a branch the user does not see are never listed.
 TEST_P(InadimplenciaPosServico, OnlyTheBranchesTheUserSees)
 {
