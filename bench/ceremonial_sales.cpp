@@ -5,8 +5,9 @@
 // it) on PostgreSQL, for one month and one year: each statement built by its screen and read
 // whole, beside the same bound SQL read whole through the bare driver (goal: at most 1.2x), with
 // PostgreSQL's plans of the month; the ceremonial rows and statistics, the discounts' lines and
-// the discounts per component also beside hand-written floors of the same rows straight from
-// the tables, checked row for row first.
+// the discounts per component, the discounts' payments and per payment method, and the service
+// sales' lines and per branch also beside hand-written floors of the same rows straight from the
+// tables, checked row for row first.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
@@ -344,6 +345,85 @@ QString descontoPorComponenteAMao()
         "ORDER BY N.nmComponente");
 }
 
+// The discounts' payments by hand: the period's orders' live instalments straight from the
+// link and the invoice (no view), summed per order and payment method.
+QString pagamentosDeDescontoAMao()
+{
+    return QStringLiteral("SELECT O.idOS, O.cdOS, SUM(F.vlFatura) AS vlFatura, FP.nmFormaPagamento, FI.nmFilial\n"
+                          "FROM funOS O\n"
+                          "JOIN funFaturaOS FO ON FO.idOS = O.idOS\n"
+                          "JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0\n"
+                          "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento\n"
+                          "JOIN tbgFilial FI ON FI.idFilial = O.idFilialCadastro\n"
+                          "WHERE O.dtOS >= :de AND O.dtOS < :ate\n"
+                          "GROUP BY O.idFilialCadastro, O.idOS, O.cdOS, FP.nmFormaPagamento, FI.nmFilial\n"
+                          "ORDER BY FI.nmFilial, O.idOS, FP.nmFormaPagamento");
+}
+
+// The discounts per payment method by hand: the same instalments grouped once per method, each
+// method's share of all methods' total from the groups' own sums (a window over the groups), not
+// a second reading of the period.
+QString descontoPorFormaAMao()
+{
+    return QStringLiteral(
+        "SELECT FP.nmFormaPagamento, SUM(F.vlFatura) AS vlFatura, COUNT(F.idFatura) AS Qtd,\n"
+        "       CAST(ROUND(SUM(F.vlFatura) * 1.0 / COUNT(F.idFatura), 0) AS BIGINT) AS VlMedio,\n"
+        "       ROUND(SUM(F.vlFatura) * 100.0 / NULLIF(SUM(SUM(F.vlFatura)) OVER (), 0), 2) AS prTotal\n"
+        "FROM funOS O\n"
+        "JOIN funFaturaOS FO ON FO.idOS = O.idOS\n"
+        "JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0\n"
+        "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento\n"
+        "WHERE O.dtOS >= :de AND O.dtOS < :ate\n"
+        "  AND EXISTS (SELECT 1 FROM tbgFilial FI WHERE FI.idFilial = O.idFilialCadastro)\n"
+        "GROUP BY FP.nmFormaPagamento\n"
+        "ORDER BY FP.nmFormaPagamento");
+}
+
+// The service sales by hand: the orders' lines (a package's commission, any other line's net
+// value) and the component sales' lines of the period, each with its component's name, its
+// seller's name and its selling branch by their keys straight from the tables. `porFilial`: each
+// part counted and summed per branch first, the parts' sums then added per branch.
+QString monitoramentoAMao(bool porFilial)
+{
+    const QString liquido = QStringLiteral("((CO.qtComponente * CO.vlComponente) - CO.vlDesconto)");
+    const auto parte = [&](const QString& cabeca, const QString& colunas, const QString& valor,
+                           const QString& condicao) {
+        const QString juncoes = QStringLiteral("JOIN funComponente K ON K.idComponente = CO.idComponente\n"
+                                               "JOIN tbgFilial F ON F.idFilial = CO.idFilialVenda\n"
+                                               "JOIN segUsuario U ON U.idPessoa = CO.idUsuarioVenda\n"
+                                               "JOIN tbgPessoa P ON P.idPessoa = U.idPessoa\n");
+        if (porFilial)
+            return QStringLiteral("SELECT F.nmFilial, COUNT(%1) AS Qtd, SUM(%2) AS vlVenda\n")
+                       .arg(colunas.section(u' ', 0, 0), valor) +
+                   cabeca + juncoes + condicao + QStringLiteral("GROUP BY F.nmFilial\n");
+        return QStringLiteral("SELECT F.nmFilial, %1, COALESCE(I.nmItem, S.dsServico) AS nmComponente,"
+                              " P.nmPessoa AS nmUsuario, CO.qtComponente, %2 AS vlVenda\n")
+                   .arg(colunas, valor) +
+               cabeca + juncoes +
+               QStringLiteral("LEFT JOIN estItem I ON I.idItem = K.idItem\n"
+                              "LEFT JOIN cntServico S ON S.idServico = K.idServico\n") +
+               condicao;
+    };
+    const QString ordem = QStringLiteral("FROM funOS O\nJOIN funComponenteOS CO ON CO.idOS = O.idOS\n");
+    const QString colunasOS = QStringLiteral("O.cdOS AS Cod, 'OS' AS Tipo, O.dtOS AS dtVenda");
+    const QString partes =
+        parte(ordem, colunasOS, QStringLiteral("CO.vlComissao"),
+              QStringLiteral("WHERE O.dtOS >= :de1 AND O.dtOS < :ate1 AND K.flPacote = 1 AND CO.vlComissao > 0\n")) +
+        QStringLiteral("UNION ALL\n") +
+        parte(ordem, colunasOS, liquido,
+              QStringLiteral("WHERE O.dtOS >= :de2 AND O.dtOS < :ate2 AND K.flPacote = 0\n")) +
+        QStringLiteral("UNION ALL\n") +
+        parte(QStringLiteral("FROM funVenda O\nJOIN funComponenteVenda CO ON CO.idVenda = O.idVenda\n"),
+              QStringLiteral("O.cdVenda AS Cod, 'VENDA' AS Tipo, O.dtVenda AS dtVenda"), liquido,
+              QStringLiteral("WHERE O.dtVenda >= :de3 AND O.dtVenda < :ate3\n"));
+    if (porFilial)
+        return QStringLiteral("SELECT X.nmFilial, SUM(X.Qtd) AS Qtd, SUM(X.vlVenda) AS vlVenda FROM (\n") + partes +
+               QStringLiteral(") X GROUP BY X.nmFilial ORDER BY X.nmFilial");
+    return QStringLiteral("SELECT X.nmFilial, X.Cod, X.Tipo, X.nmComponente, X.dtVenda, X.nmUsuario, X.qtComponente,"
+                          " X.vlVenda FROM (\n") +
+           partes + QStringLiteral(") X ORDER BY X.nmFilial, X.Tipo, X.Cod, X.dtVenda");
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas | bench::Vendas);
@@ -409,13 +489,29 @@ void run(const char* engine, const ConnectionSettings& settings)
                 monitoramento.ColetaFiltros();
                 return monta();
             });
-        const SqlParams doPiso{
-            {":de", QDate::fromString(QString::fromLatin1(p.inicio), QStringLiteral("dd/MM/yyyy"))},
-            {":ate", QDate::fromString(QString::fromLatin1(p.fim), QStringLiteral("dd/MM/yyyy")).addDays(1)}};
+        const QDate de = QDate::fromString(QString::fromLatin1(p.inicio), QStringLiteral("dd/MM/yyyy"));
+        const QDate ate = QDate::fromString(QString::fromLatin1(p.fim), QStringLiteral("dd/MM/yyyy")).addDays(1);
+        const SqlParams doPiso{{":de", de}, {":ate", ate}};
         bench::medeContraPiso(engine, QStringLiteral("discount lines, ") + rotulo, c, descontos.MontaComponenteOS(),
                               linhasDeDescontoAMao(), doPiso, kRepeats);
         bench::medeContraPiso(engine, QStringLiteral("discount per component, ") + rotulo, c,
                               descontos.MontaResumoComponente(), descontoPorComponenteAMao(), doPiso, kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("discount payments, ") + rotulo, c, descontos.MontaValoresOS(),
+                              pagamentosDeDescontoAMao(), doPiso, kRepeats);
+        bench::medeContraPiso(engine, QStringLiteral("discount per payment method, ") + rotulo, c,
+                              descontos.MontaResumoFormaPagamento(), descontoPorFormaAMao(), doPiso, kRepeats);
+        SqlParams dasPartes;
+        for (const char* n : {"1", "2", "3"}) {
+            dasPartes.add(QStringLiteral(":de") + QLatin1String(n), de);
+            dasPartes.add(QStringLiteral(":ate") + QLatin1String(n), ate);
+        }
+        // The lines of one order share its number and day: their order among themselves is the
+        // engine's, so they are compared as sets.
+        bench::medeContraPisos(
+            engine, QStringLiteral("sale monitoring lines, ") + rotulo, c, monitoramento.MontaAnalitico(),
+            {{QStringLiteral("written by hand"), monitoramentoAMao(false)}}, dasPartes, kRepeats, true);
+        bench::medeContraPiso(engine, QStringLiteral("sale monitoring per branch, ") + rotulo, c,
+                              monitoramento.MontaSintetico(), monitoramentoAMao(true), dasPartes, kRepeats);
     }
     c.close();
 }
