@@ -28,13 +28,16 @@ QString origemComponentes()
                           "JOIN tbgFilial FI ON FI.idFilial = O.idFilialCadastro\n");
 }
 
-// The order's instalments that stand (not deleted), with their payment method.
+// The order's instalments that stand (not deleted), its debt agreements' included (they are
+// linked to the order as its own are), with their payment method: each link's invoice by its
+// key. Read through vwFaturaComAcordoOS, each link was looked up again by order and invoice,
+// which on SQLite took the summary per method of a year to eight times as long.
 QString origemPagamentos()
 {
     return QStringLiteral("FROM ") + QLatin1String(exq::service_orders::kFunOS) + QStringLiteral(" O\nJOIN ") +
-           QLatin1String(exq::service_orders::kFunFaturaOS) + QStringLiteral(" FO ON FO.idOS = O.idOS\nJOIN ") +
-           QLatin1String(exq::service_orders::kVwFaturaComAcordoOS) +
-           QStringLiteral(" F ON F.idFatura = FO.idFatura AND F.idOS = FO.idOS AND F.flExcluida = 0\n"
+           QLatin1String(exq::service_orders::kFunFaturaOS) +
+           QStringLiteral(" FO ON FO.idOS = O.idOS\n"
+                          "JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0\n"
                           "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento\n"
                           "JOIN tbgFilial FI ON FI.idFilial = O.idFilialCadastro\n");
 }
@@ -159,22 +162,15 @@ ComandoSql TfrmImpDescontosConcedidos::MontaResumoComponente() const
 
 ComandoSql TfrmImpDescontosConcedidos::MontaResumoFormaPagamento() const
 {
-    // Each method's share of all methods' total, over the same orders; none when that total is 0.
-    const ReportFilter todos = Filtros(QStringLiteral("t"));
-    const ReportFilter grupo = Filtros();
-    exq::db::SqlParams params = todos.parametros();
-    for (const auto& [nome, valor] : grupo.parametros().items())
-        params.add(nome, valor);
-    ComandoSql comando;
-    comando.sql = QStringLiteral("SELECT FP.nmFormaPagamento, SUM(F.vlFatura) AS vlFatura, COUNT(F.idFatura) AS Qtd,\n"
-                                 "       CAST(ROUND(SUM(F.vlFatura) * 1.0 / COUNT(F.idFatura), 0) AS BIGINT) AS "
-                                 "VlMedio,\n"
-                                 "       ROUND(SUM(F.vlFatura) * 100.0 / NULLIF((SELECT SUM(F.vlFatura) ") +
-                  origemPagamentos() + QStringLiteral(" WHERE 1 = 1") + todos.texto() +
-                  QStringLiteral("), 0), 2) AS prTotal\n") + origemPagamentos() + QStringLiteral(" WHERE 1 = 1") +
-                  grupo.texto() + QStringLiteral("\nGROUP BY FP.nmFormaPagamento\nORDER BY FP.nmFormaPagamento\n");
-    comando.params = params;
-    return comando;
+    // Each method's share of all methods' total, over the same orders (the sum of the groups'
+    // sums, read in the same pass); none when that total is 0.
+    return Filtros().comando(
+        QStringLiteral(
+            "SELECT FP.nmFormaPagamento, SUM(F.vlFatura) AS vlFatura, COUNT(F.idFatura) AS Qtd,\n"
+            "       CAST(ROUND(SUM(F.vlFatura) * 1.0 / COUNT(F.idFatura), 0) AS BIGINT) AS VlMedio,\n"
+            "       ROUND(SUM(F.vlFatura) * 100.0 / NULLIF(SUM(SUM(F.vlFatura)) OVER (), 0), 2) AS prTotal\n") +
+            origemPagamentos(),
+        QStringLiteral("GROUP BY FP.nmFormaPagamento\nORDER BY FP.nmFormaPagamento\n"));
 }
 
 QList<TfrmImpDescontosConcedidos::Consulta> TfrmImpDescontosConcedidos::MontaConsultas()

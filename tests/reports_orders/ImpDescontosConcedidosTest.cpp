@@ -252,6 +252,23 @@ TEST_P(ImpDescontosConcedidos, TheFourStatementsFollowTheBranchAndThePeriod)
     EXPECT_EQ(componentes(), QStringList{QStringLiteral("SUL 1 903 URNA 0.00 ANA VENDEDORA")});
 }
 
+// A method's share is of the total of the orders the filters keep: another regional's payments
+// move the shares of the whole, not those of one regional.
+TEST_P(ImpDescontosConcedidos, EachMethodsShareIsOfTheChosenOrdersTotal)
+{
+    const int sul1 = id(QStringLiteral("SELECT idFilial FROM tbgFilial WHERE nmFilial = 'SUL 1'"));
+    const int boleto = id(QStringLiteral("SELECT idFormaPagamento FROM tbgFormaPagamento WHERE nmFormaPagamento = "
+                                         "'BOLETO'"));
+    parcela(ordem(906, QDate(2024, 3, 2), sul1), 45000, boleto);
+    EXPECT_EQ(porForma(),
+              (QStringList{QStringLiteral("BOLETO 2 60000 30000 66.67"), QStringLiteral("CARTÃO 1 15000 15000 16.67"),
+                           QStringLiteral("PIX 3 15000 5000 16.67")}));
+    escolhe(tela->cbbRegional, QStringLiteral("NORTE"));
+    EXPECT_EQ(porForma(),
+              (QStringList{QStringLiteral("BOLETO 1 15000 15000 33.33"), QStringLiteral("CARTÃO 1 15000 15000 33.33"),
+                           QStringLiteral("PIX 2 15000 7500 33.33")}));
+}
+
 TEST_P(ImpDescontosConcedidos, ComponentsOfOneNameSumAsOne)
 {
     // A second component named URNA (a service): its line on order 904 joins URNA's group, the
