@@ -129,15 +129,17 @@ exq::reports::ComandoSql TfrmImpListaClienteAposentadoriaIdade::Parte(bool depen
                                ? QStringLiteral("cntDependente D\nJOIN cntContrato C ON C.idContrato = D.idContrato\n"
                                                 "JOIN tbgPessoaFisica P ON D.idPessoa = P.idPessoa\n")
                                : QStringLiteral("cntContrato C\nJOIN tbgPessoaFisica P ON C.idPessoa = P.idPessoa\n");
-    // A person without profession or residence is not listed.
-    return filtro.comando(
+    // A person without profession or residence is not listed. The age is counted to the server's
+    // day read with the filters (as the age band's bounds are), bound once rather than the
+    // server's clock asked again for every row.
+    exq::reports::ComandoSql c = filtro.comando(
         QStringLiteral("SELECT F.nmFilial, fnFormataData(P.dtNascimento, 'dd/MM/yyyy') AS dtNascimento,\n"
-                       "       fnCalculaIdade(P.dtNascimento, fnDataServidor()) AS Idade, C.cdContrato, PP.nmPessoa,\n"
+                       "       fnCalculaIdade(P.dtNascimento, :%2hoje) AS Idade, C.cdContrato, PP.nmPessoa,\n"
                        "       COALESCE(PP.cdTelefones, '') || '   ' || COALESCE(PP.cdFoneSMS, '') AS Contato,\n"
                        "       '%1' AS Tipo, PR.nmProfissao, E.nmCidade, E.nmBairro, E.nmLogradouro,\n"
                        "       C.nnEnderecoCobra, C.dsComplementoCobra\n"
                        "FROM ")
-                .arg(dependentes ? QStringLiteral("Dependente") : QStringLiteral("Titular")) +
+                .arg(dependentes ? QStringLiteral("Dependente") : QStringLiteral("Titular"), prefixo) +
             pessoa +
             QStringLiteral("JOIN tbgPessoa PP ON P.idPessoa = PP.idPessoa\n"
                            "JOIN tbgFilial F ON C.idFilial = F.idFilial\n"
@@ -147,6 +149,8 @@ exq::reports::ComandoSql TfrmImpListaClienteAposentadoriaIdade::Parte(bool depen
             QStringLiteral(" E ON E.idLogradouro = %1.idLogradouroReside\n")
                 .arg(dependentes ? QStringLiteral("D") : QStringLiteral("C")),
         QStringLiteral(" AND P.dtNascimento IS NOT NULL\n"));
+    c.params.add(QStringLiteral(":%1hoje").arg(prefixo), hoje);
+    return c;
 }
 
 exq::reports::ComandoSql TfrmImpListaClienteAposentadoriaIdade::MontaRelatorio() const

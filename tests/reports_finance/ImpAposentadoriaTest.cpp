@@ -309,6 +309,19 @@ TEST_P(ImpAposentadoriaIdade, AgesAreBoundsOnTheBirthDate)
     }
 }
 
+// The ages shown are counted to the day the filters were read, from which the age band's bounds
+// were worked out: a run that crosses midnight shows nobody outside the band asked for.
+TEST_P(ImpAposentadoriaIdade, TheAgesAreCountedToTheDayTheBandWasReadOn)
+{
+    tela->EdtIdadeIni->setValor(64);
+    tela->EdtIdadeFim->setValor(64);
+    tela->ColetaFiltros();
+    // Midnight passes: JOÃO turns 65.
+    db().pinClock(QDateTime(QDate(2025, 5, 21), QTime(0, 0, 1)));
+    EXPECT_EQ(linhas(tela->MontaRelatorio(), {QStringLiteral("nmPessoa"), QStringLiteral("Idade")}),
+              QStringList{QStringLiteral("JOÃO | 64")});
+}
+
 TEST_P(ImpAposentadoriaIdade, RetiredProfessionsProfessionsAndStatuses)
 {
     const auto nomes = [&] {
