@@ -5,7 +5,8 @@
 // rate of orders a second, and then each report's time over the month: the compliments (list and
 // per kind), the deceased (analytic and synthetic) and the average ticket against hand-written floors giving the same
 // rows, checked row for row (bench/ElogiosDeBench.h, FalecidosDeBench.h, TicketDeBench.h); the delinquency
-// report, ranking and collector's sheet, revenue summary and detail, cash received, attendant
+// report, ranking and collector's sheet against hand-written floors of the same rows too
+// (InadimplenciaDeBench.h); they and the revenue summary and detail, cash received, attendant
 // premiums simple and detailed, components used and the ceremonial costs beside
 // a plain statement over the base tables that gives the same figure (the books of the test), not
 // the same rows. Ours reads every value of every row of the report's own statement through the
@@ -13,6 +14,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/ElogiosDeBench.h"
 #include "bench/FalecidosDeBench.h"
+#include "bench/InadimplenciaDeBench.h"
 #include "bench/RelatorioDeBench.h"
 #include "bench/TicketDeBench.h"
 #include "commissions/CustosCerimonial.h"
@@ -179,6 +181,16 @@ void run(const char* engine, const ConnectionSettings& dado)
     mede(engine, c, "collector's sheet", rf::ConsultaPlanilha(d, fi),
          devidas + QStringLiteral(" AND F.dtVencimento < :hoje"), dias,
          "the overdue instalments of the orders with one overdue");
+    {
+        // And against hand-written floors of the same rows, checked row for row.
+        namespace inad = bench::inadimplencia;
+        bench::medeContraPisos(engine, QStringLiteral("delinquency report"), c, rf::ConsultaRelatorio(d, fi),
+                               inad::relatorioAMao(d, fi), inad::valoresAMao(fi, inad::Colunas::Relatorio), kRepeats);
+        bench::medeContraPisos(engine, QStringLiteral("delinquency ranking"), c, rf::ConsultaRanking(d, fi),
+                               inad::rankingAMao(d, fi), inad::valoresAMao(fi, inad::Colunas::Resumo), kRepeats);
+        bench::medeContraPisos(engine, QStringLiteral("collector's sheet"), c, rf::ConsultaPlanilha(d, fi),
+                               inad::planilhaAMao(d, fi), inad::valoresAMao(fi, inad::Colunas::Planilha), kRepeats);
+    }
 
     // Revenue, summary and detail, against the live instalments of the month's orders.
     const QString faturas = QStringLiteral(
