@@ -12,7 +12,8 @@
 //       with the process's peak memory in each, which must not grow from the month to the year;
 //   (c) the team follow-up's list beside hand-written floors of its rows straight from the tables
 //       (checked row for row first); the team follow-up's list and the pending write-off list
-//       filled on their screens beside their statements read bare (goal: 1.5x);
+//       filled on their screens beside their statements read bare (goal: 1.5x), and the pending
+//       write-off list's statement beside hand-written floors of its rows (checked row for row);
 //   (d) the month's deadline written to PDF, with its time and peak memory.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
@@ -261,6 +262,46 @@ QString equipeAMao(bool porChave)
 const QStringList kVariaveisComuns = {QStringLiteral("Aplicacao"), QStringLiteral("Copyright"),
                                       QStringLiteral("Usuario"), QStringLiteral("Periodo")};
 
+// The pending write-off list by hand: the period's orders holding a stock item's line or
+// sub-component not written off, straight from the tables (the components by key, no view).
+// `porOrdem`: each order of the period tested by its key; otherwise the period's orders' pending
+// lines found once for all by joins, then their orders.
+QString pendenciasAMao(bool porOrdem)
+{
+    const QString linha = QStringLiteral("SELECT %1 FROM funComponenteOS CO\n"
+                                         "  JOIN funComponente K ON K.idComponente = CO.idComponente\n"
+                                         "  WHERE %2K.idItem IS NOT NULL AND CO.idMovimento IS NULL");
+    const QString sub = QStringLiteral("SELECT %1 FROM funSubComponenteOs SCOS\n"
+                                       "  JOIN funComponenteOS CO ON CO.idComponenteOs = SCOS.idComponenteOs\n"
+                                       "  JOIN funComponente K ON K.idComponente = CO.idComponente\n"
+                                       "  JOIN funComponente KS ON KS.idComponente = SCOS.idSubComponente\n"
+                                       "  WHERE %2KS.idItem IS NOT NULL AND SCOS.idMovimento IS NULL");
+    const QString colunas = QStringLiteral(
+        "SELECT OS.idOS, OS.cdOS, fnFormataData(OS.dtOS, 'dd/MM/yyyy') AS dtOS, F.nmFilial, S.nmStatusOS,"
+        " OS.idStatusOS\n");
+    const QString juncoes = QStringLiteral("JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro\n"
+                                           "JOIN funStatusOS S ON S.idStatusOS = OS.idStatusOS\n");
+    const QString ordem = QStringLiteral("ORDER BY F.nmFilial, OS.cdOS");
+    if (porOrdem)
+        return colunas + QStringLiteral("FROM funOS OS\n") + juncoes +
+               QStringLiteral("WHERE OS.dtOS >= :de AND OS.dtOS < :ate\n  AND (EXISTS (") +
+               linha.arg(QStringLiteral("1"), QStringLiteral("CO.idOS = OS.idOS AND ")) +
+               QStringLiteral(")\n   OR EXISTS (") +
+               sub.arg(QStringLiteral("1"), QStringLiteral("CO.idOS = OS.idOS AND ")) + QStringLiteral("))\n") + ordem;
+    return QStringLiteral("WITH P AS (SELECT OS.idOS FROM funOS OS WHERE OS.dtOS >= :de AND OS.dtOS < :ate),\n"
+                          "PEND AS (") +
+           linha.arg(QStringLiteral("CO.idOS"), QString())
+               .replace(QStringLiteral("FROM funComponenteOS CO"),
+                        QStringLiteral("FROM P JOIN funComponenteOS CO ON CO.idOS = P.idOS")) +
+           QStringLiteral("\n  UNION\n") +
+           sub.arg(QStringLiteral("CO.idOS"), QString())
+               .replace(QStringLiteral("JOIN funComponenteOS CO ON CO.idComponenteOs = SCOS.idComponenteOs"),
+                        QStringLiteral("JOIN funComponenteOS CO ON CO.idComponenteOs = SCOS.idComponenteOs\n"
+                                       "  JOIN P ON P.idOS = CO.idOS")) +
+           QStringLiteral(")\n") + colunas + QStringLiteral("FROM PEND\nJOIN funOS OS ON OS.idOS = PEND.idOS\n") +
+           juncoes + ordem;
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
@@ -423,6 +464,12 @@ void run(const char* engine, const ConnectionSettings& settings)
                       nossa, nua);
         if (QLatin1String(p.rotulo) == QLatin1String("month") && c.engine() == Engine::Postgres)
             bench::printPlan(c, pendentes.sql, pendentes.params);
+        const QDate de = QDate::fromString(QString::fromLatin1(p.inicio), QStringLiteral("dd/MM/yyyy"));
+        const QDate ate = QDate::fromString(QString::fromLatin1(p.fim), QStringLiteral("dd/MM/yyyy")).addDays(1);
+        bench::medeContraPisos(engine, QStringLiteral("pending list, %1").arg(QLatin1String(p.rotulo)), c, pendentes,
+                               {{QStringLiteral("each order of the period tested by its key"), pendenciasAMao(true)},
+                                {QStringLiteral("the period's pending lines found once"), pendenciasAMao(false)}},
+                               {{":de", de}, {":ate", ate}}, kRepeats);
     }
 
     // The month's deadline to PDF.
