@@ -90,6 +90,23 @@ QString subComponentePendente(const QString& os)
            os + QStringLiteral(" AND CSC.idItem IS NOT NULL AND SCOS.idMovimento IS NULL\n");
 }
 
+// Whether the order holds a stock item's line or sub-component still to be written off: the
+// same lines as the two above, their components read by key from the table (the names are
+// not needed to know it). Through vwComponente SQLite took a year of orders to three times as
+// long.
+QString temPendente(const QString& os)
+{
+    return QStringLiteral("(EXISTS (SELECT 1 FROM funComponenteOS CO\n"
+                          "  JOIN funComponente K ON K.idComponente = CO.idComponente\n"
+                          "  WHERE CO.idOS = %1 AND K.idItem IS NOT NULL AND CO.idMovimento IS NULL)\n"
+                          " OR EXISTS (SELECT 1 FROM funSubComponenteOs SCOS\n"
+                          "  JOIN funComponenteOS CO ON CO.idComponenteOs = SCOS.idComponenteOs\n"
+                          "  JOIN funComponente K ON K.idComponente = CO.idComponente\n"
+                          "  JOIN funComponente KS ON KS.idComponente = SCOS.idSubComponente\n"
+                          "  WHERE CO.idOS = %1 AND KS.idItem IS NOT NULL AND SCOS.idMovimento IS NULL))")
+        .arg(os);
+}
+
 QTreeWidget* novaLista(const char* nome, const QStringList& colunas, QWidget* pai)
 {
     auto* lista = new QTreeWidget(pai);
@@ -236,10 +253,7 @@ ComandoSql TfrmImpPendenciasOS::MontaRelatorio() const
     // Each order once, whether it holds a pending component, a pending sub-component or both.
     ReportFilter filtro;
     filtro.periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal())
-        .condicao({QStringLiteral("(EXISTS (") + componentePendente(QStringLiteral("OS.idOS")) +
-                       QStringLiteral(") OR EXISTS (") + subComponentePendente(QStringLiteral("OS.idOS")) +
-                       QStringLiteral("))"),
-                   {}})
+        .condicao({temPendente(QStringLiteral("OS.idOS")), {}})
         .chaves(QStringLiteral("F.idRegional"), idRegionais)
         .chaves(QStringLiteral("F.idFilialAdministrativa"), idFiliaisAdm)
         .chaves(QStringLiteral("F.idFilial"), idFiliais);

@@ -158,6 +158,26 @@ TEST_P(ImpPendenciasOS, OrdersHoldingItemsNotWrittenOff)
     EXPECT_EQ(dialogs().messages(), QStringList());
 }
 
+// A sub-component counts by its own component: a service under a written-off item is no
+// pending, a stock item under a service is.
+TEST_P(ImpPendenciasOS, ASubComponentCountsByItsOwnComponent)
+{
+    const int caixa = componente(QStringLiteral("CAIXA"));
+    const int semItem = id(QStringLiteral("INSERT INTO funComponente (idItem) VALUES (NULL) RETURNING idComponente"));
+    const int p = pessoa(QStringLiteral("FALECIDO DOS SUBCOMPONENTES"));
+    const int os1006 =
+        ordem(1006, QStringLiteral("03/03/2024 10:00"), QStringLiteral("CENTRO"), QStringLiteral("CENTRO"), p, p);
+    subComponente(linhaComponente(os1006, caixa, 59, 1), semItem, QVariant());
+    const int os1007 =
+        ordem(1007, QStringLiteral("03/03/2024 11:00"), QStringLiteral("CENTRO"), QStringLiteral("CENTRO"), p, p);
+    subComponente(linhaComponente(os1007, semItem, QVariant(), 1), caixa, QVariant());
+    tela->btnVisualizarClick();
+    EXPECT_EQ(lista(), (QStringList{QStringLiteral("CENTRO 1001 01/03/2024 ABERTA"),
+                                    QStringLiteral("CENTRO 1004 02/03/2024 EXECUTADA"),
+                                    QStringLiteral("CENTRO 1007 03/03/2024 ABERTA"),
+                                    QStringLiteral("PORTO 1003 02/03/2024 CANCELADA")}));
+}
+
 TEST_P(ImpPendenciasOS, TheListsNarrowByTheTicksAbove)
 {
     EXPECT_EQ(textos(tela->clbRegional), (QStringList{QStringLiteral("NORTE"), QStringLiteral("SUL")}));
