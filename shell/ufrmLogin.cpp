@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -293,10 +294,24 @@ void TfrmLogin::FormActivate()
         return;
     }
     GuardaConexaoNova(escolhida);
+    // A login the command line names entirely: what the connection's followers read, the
+    // branches and the user go to the server together on PostgreSQL, each taken as the login
+    // goes (the user's reading only when the branch named is the one chosen). SQLite has no
+    // round trip to save, and a read left unread there would hold the database's read lock
+    // while a message is on screen.
+    const bool logaJa = !ParametroLogin.isEmpty() && !ParametroSenha.isEmpty() && ParametroFilial > 0;
+    std::optional<exq::db::ReadsAhead> antes;
+    if (logaJa && DM->ADOConnection1.engine() == exq::db::Engine::Postgres) {
+        QList<exq::db::Connection::Statement> leituras;
+        if (LeiturasAoConectar)
+            leituras = LeiturasAoConectar();
+        leituras << exq::login::LeiturasDoLogin(ParametroLogin, ParametroFilial);
+        antes.emplace(DM->ADOConnection1, leituras);
+    }
     if (!AposConectar())
         return;
 
-    if (!ParametroLogin.isEmpty() && !ParametroSenha.isEmpty() && ParametroFilial > 0) {
+    if (logaJa) {
         PreencheFiliais(ParametroLogin, ParametroFilial);
         if (cmbFilial->currentIndex() <= 0 && cmbFilial->count() > 1)
             cmbFilial->setCurrentIndex(1);

@@ -2,6 +2,7 @@
 
 #include "core/uClasses.h"
 #include "core/ufrmSimples.h"
+#include "platform/db/Connection.h"
 
 #include <QColor>
 #include <QLabel>
@@ -61,6 +62,9 @@ public:
     // Runs after each successful connection and the update check, before the user types: the
     // main window loads the pictures and the label colour of the database just opened.
     std::function<void(TfrmLogin&)> AoConectar;
+    // The reads AoConectar makes, which a login the command line names entirely sends to the
+    // server with its own (one round trip on PostgreSQL).
+    std::function<QList<exq::db::Connection::Statement>()> LeiturasAoConectar;
 
     // Lightens each channel c to round(c + c * f), limited to 0..255 (halves to even).
     static QColor ClareiaCor(const QColor& cor, double f);

@@ -4,6 +4,7 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/CopiasDoBanco.h"
+#include "core/services/RightsServices.h"
 #include "core/uDM.h"
 #include "platform/app/DeploymentSettings.h"
 #include "platform/db/Dialect.h"
@@ -46,6 +47,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWidgetAction>
+#include <optional>
 
 namespace {
 
@@ -392,15 +394,27 @@ bool TfrmPrincipalPai::ExecutaLogin(TfrmLogin& frm)
     return frm.FecharComOK;
 }
 
+namespace {
+
+// The pictures and label colour in force today.
+exq::db::Connection::Statement leituraDasImagens(const exq::db::Connection& db)
+{
+    return {QStringLiteral("SELECT imgLogin, imgPrincipal, cdCorLabels FROM segImagemSistemas "
+                           "WHERE dtInicio <= fnDataServidor() AND ") +
+                db.dialect().addDays(QStringLiteral("dtFim"), QStringLiteral("1")) +
+                QStringLiteral(" >= fnDataServidor() ORDER BY idImagemSistemas LIMIT 1"),
+            {}};
+}
+
+} // namespace
+
 void TfrmPrincipalPai::CarregaImagens(TfrmLogin* frm)
 {
     auto& db = DM->ADOConnection1;
     if (!db.isOpen())
         return;
-    exq::db::Query q(db, QStringLiteral("SELECT imgLogin, imgPrincipal, cdCorLabels FROM segImagemSistemas "
-                                        "WHERE dtInicio <= fnDataServidor() AND ") +
-                             db.dialect().addDays(QStringLiteral("dtFim"), QStringLiteral("1")) +
-                             QStringLiteral(" >= fnDataServidor() ORDER BY idImagemSistemas LIMIT 1"));
+    const exq::db::Connection::Statement leitura = leituraDasImagens(db);
+    exq::db::Query q(db, leitura.sql, leitura.params);
     if (!q.next())
         return;
     QPixmap login;
@@ -429,6 +443,9 @@ bool TfrmPrincipalPai::FazerLoginClick()
         TfrmLogin frm(this);
         // The pictures of the database the dialog connects to, also at the first login of a run.
         frm.AoConectar = [this](TfrmLogin& login) { CarregaImagens(&login); };
+        frm.LeiturasAoConectar = [] {
+            return QList<exq::db::Connection::Statement>{leituraDasImagens(DM->ADOConnection1)};
+        };
         frm.ParametroLogin = ParametroLogin;
         frm.ParametroSenha = ParametroSenha;
         frm.ParametroServidor = ParametroServidor;
@@ -446,6 +463,18 @@ bool TfrmPrincipalPai::FazerLoginClick()
     ParametroFilial.clear();
 
     if (Local->Logado) {
+        // The user's unread messages and rights, sent to the server together on PostgreSQL and
+        // taken as each is needed (a message marked read drops what is left, read again then).
+        // SQLite has no round trip to save, and a read left unread there would hold the
+        // database's read lock while a message is on screen.
+        std::optional<exq::db::ReadsAhead> antes;
+        if (DM->ADOConnection1.engine() == exq::db::Engine::Postgres) {
+            const auto [direitos, valores] = exq::direitos::LeituraDasOperacoes(Local->idUsuario);
+            antes.emplace(DM->ADOConnection1,
+                          QList<exq::db::Connection::Statement>{
+                              LeituraDasMensagensNaoLidas(DM->ADOConnection1, Local->idUsuario, Local->idFilialUsuario),
+                              {direitos, valores}});
+        }
         MostraNovidades();
         MostraMensagensNaoLidas();
         AposLogin();

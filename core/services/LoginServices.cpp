@@ -165,11 +165,9 @@ struct DadosDoUsuario {
     QDate dtFimFerias;
 };
 
-std::optional<DadosDoUsuario> leUsuario(exq::db::Connection& conn, const QString& login, int idFilial)
+exq::db::Connection::Statement leituraDoUsuario(const QString& login, int idFilial)
 {
-    exq::db::SqlParams params{{":login", login}, {":loginExato", login}, {":idFilial", idFilial}};
-    Query q(conn,
-            QStringLiteral(
+    return {QStringLiteral(
                 "SELECT P.idPessoa, P.nmPessoa, U.dtInativo, U.dtVencimentoSenha, F.idFilialAdministrativa, "
                 "F.idFilial, U.nmLogin, U.dsSenha, U.flBurlaLimiteHorarioExpediente, U.idDepartamento, F.nmFilial, "
                 "COALESCE(formatarCPF(PF.cdCPF), '') AS cdCPF, FL.idFuncionario, FL.idCargo, FL.idCargoNivel, "
@@ -192,7 +190,13 @@ std::optional<DadosDoUsuario> leUsuario(exq::db::Connection& conn, const QString
                 " AND V.idFilial = F.idFilial) "
                 "WHERE U.idPessoa = ") +
                 kUsuarioDoLogin + QStringLiteral(" ORDER BY FL.idFuncionario DESC LIMIT 1"),
-            params);
+            {{":login", login}, {":loginExato", login}, {":idFilial", idFilial}}};
+}
+
+std::optional<DadosDoUsuario> leUsuario(exq::db::Connection& conn, const QString& login, int idFilial)
+{
+    const exq::db::Connection::Statement leitura = leituraDoUsuario(login, idFilial);
+    Query q(conn, leitura.sql, leitura.params);
     if (!q.next())
         return std::nullopt;
     DadosDoUsuario u;
@@ -276,6 +280,11 @@ bool alteraSenhaDe(int idPessoa, const QString& login, const QString& nome, QStr
 }
 
 } // namespace
+
+QList<exq::db::Connection::Statement> exq::login::LeiturasDoLogin(const QString& Login, int idFilial)
+{
+    return {{exq::SqlFiliaisDoLogin(), loginParams(Login)}, leituraDoUsuario(Login, idFilial)};
+}
 
 bool exq::login::Fazer_Login(TGeral& g, const QString& Login, const QString& Senha, int idFilial)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Connection.h"
 #include "platform/db/SqlValue.h"
 
 #include <QDateTime>
@@ -8,10 +9,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-
-namespace exq::db {
-class Connection;
-}
 
 namespace exq {
 
@@ -80,6 +77,10 @@ namespace exq::login {
 // chosen at the login (0: the one stored for the user); it must be visible to the user.
 // Nothing is written before every check has passed, except the date of a refused attempt.
 bool Fazer_Login(TGeral& sessao, const QString& Login, const QString& Senha, int idFilial = 0);
+// What a login of these values reads before it checks the password: the branches the dialog
+// lists for the login (FiliaisVisiveis) and the user's own reading (Fazer_Login), for a caller
+// that sends them to the server together (ReadsAhead).
+QList<db::Connection::Statement> LeiturasDoLogin(const QString& Login, int idFilial);
 // Records the login of the session's user (SPIsegConexao).
 void RegistraConexao(const TGeral& sessao);
 // The forced password change of the session's user: True when the user changed it; the new

@@ -147,19 +147,24 @@ bool usuarioComDireitos(const TGeral& g)
 
 } // namespace
 
+std::pair<QString, exq::db::SqlParams> exq::direitos::LeituraDasOperacoes(int idUsuario)
+{
+    return {QStringLiteral("SELECT O.cdOperacao, G.flExclusao "
+                           "FROM segUsuario U "
+                           "JOIN segUsuarioGrupo UG ON UG.idPessoa = U.idPessoa "
+                           "JOIN segGrupo G ON G.idGrupo = UG.idGrupo "
+                           "JOIN segOperacaoGrupo OG ON OG.idGrupo = G.idGrupo "
+                           "JOIN segOperacao O ON O.idOperacao = OG.idOperacao "
+                           "WHERE U.idPessoa = :idUsuario"),
+            {{":idUsuario", idUsuario}}};
+}
+
 void exq::direitos::SelecionaOperacoes(TGeral& g)
 {
     if (g.idUsuario <= 0)
         return;
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT O.cdOperacao, G.flExclusao "
-                                    "FROM segUsuario U "
-                                    "JOIN segUsuarioGrupo UG ON UG.idPessoa = U.idPessoa "
-                                    "JOIN segGrupo G ON G.idGrupo = UG.idGrupo "
-                                    "JOIN segOperacaoGrupo OG ON OG.idGrupo = G.idGrupo "
-                                    "JOIN segOperacao O ON O.idOperacao = OG.idOperacao "
-                                    "WHERE U.idPessoa = :idUsuario"),
-                     {{":idUsuario", g.idUsuario}});
+    const auto [sql, params] = LeituraDasOperacoes(g.idUsuario);
+    exq::db::Query q(DM->ADOConnection1, sql, params);
     QSet<qint64> permissoes, negacoes;
     while (q.next()) {
         const qint64 codigo = q.integer("cdOperacao");

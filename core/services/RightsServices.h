@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/db/SqlValue.h"
+
 #include <QSet>
 #include <QString>
+#include <utility>
 
 class QObject;
 class QWidget;
@@ -44,6 +47,9 @@ namespace exq::direitos {
 // groups grant and deny. A code linked to a denying group (flExclusao 1) is denied to all its
 // members. Nothing happens while nobody is logged in.
 void SelecionaOperacoes(TGeral& sessao);
+// What SelecionaOperacoes reads for the user (its SQL text and values), for a caller that sends
+// it to the server with other reads (Connection::runTogether, ReadsAhead).
+std::pair<QString, db::SqlParams> LeituraDasOperacoes(int idUsuario);
 // Enables every menu item and control of the form by its code: tagged ones when
 // TemDireito, untagged ones always. Nobody logged in (or the user named "ACESSO TOTAL"):
 // tagged ones are disabled and untagged ones left as they are.

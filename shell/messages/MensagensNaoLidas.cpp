@@ -3,16 +3,17 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
-QList<TMensagemNaoLida> MensagensNaoLidas(exq::db::Connection& db, int idUsuario, int idFilialUsuario)
+exq::db::Connection::Statement LeituraDasMensagensNaoLidas(const exq::db::Connection& db, int idUsuario,
+                                                           int idFilialUsuario)
 {
     const exq::db::Dialect& d = db.dialect();
     const QString hoje = d.dateOf(QStringLiteral("fnDataServidor()"));
-    exq::db::Query q(
-        db,
+    return {
         QStringLiteral("SELECT DISTINCT M.idMensagem, M.dsTitulo, M.dtCadastro, M.nnTipoMensagem "
                        "FROM tbgMensagem M JOIN tbgDestinatarioMensagem D ON D.idMensagem = M.idMensagem "
                        "WHERE %1 <= %3 AND %2 >= %3 AND M.flAtiva = 1 "
-                       "AND (D.idGrupo IN (SELECT G.idGrupo FROM segUsuarioGrupo G WHERE G.idPessoa = :idGrupoUsuario) "
+                       "AND (D.idGrupo IN (SELECT G.idGrupo FROM segUsuarioGrupo G WHERE G.idPessoa = "
+                       ":idGrupoUsuario) "
                        "OR D.idUsuario = :idUsuario OR D.idFilial = :idFilial) "
                        "AND NOT EXISTS (SELECT 1 FROM tbgMensagemLida L WHERE L.idUsuario = :idLeitor "
                        "AND L.idMensagem = M.idMensagem) "
@@ -21,7 +22,13 @@ QList<TMensagemNaoLida> MensagensNaoLidas(exq::db::Connection& db, int idUsuario
         {{":idGrupoUsuario", idUsuario},
          {":idUsuario", idUsuario},
          {":idFilial", idFilialUsuario},
-         {":idLeitor", idUsuario}});
+         {":idLeitor", idUsuario}}};
+}
+
+QList<TMensagemNaoLida> MensagensNaoLidas(exq::db::Connection& db, int idUsuario, int idFilialUsuario)
+{
+    const exq::db::Connection::Statement leitura = LeituraDasMensagensNaoLidas(db, idUsuario, idFilialUsuario);
+    exq::db::Query q(db, leitura.sql, leitura.params);
     QList<TMensagemNaoLida> lista;
     while (q.next())
         lista.append({static_cast<int>(q.integer(QStringLiteral("idMensagem"))), q.text(QStringLiteral("dsTitulo")),

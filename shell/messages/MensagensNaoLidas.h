@@ -1,12 +1,10 @@
 #pragma once
 
+#include "platform/db/Connection.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
-
-namespace exq::db {
-class Connection;
-}
 
 // One message the user has not read yet, as the main window lists them after a login.
 struct TMensagemNaoLida {
@@ -20,3 +18,6 @@ struct TMensagemNaoLida {
 // groups, to the user or to the user's branch, and not yet marked read by the user; in the
 // order they were registered.
 QList<TMensagemNaoLida> MensagensNaoLidas(exq::db::Connection& db, int idUsuario, int idFilialUsuario);
+// What MensagensNaoLidas reads, for a caller that sends it with other reads (ReadsAhead).
+exq::db::Connection::Statement LeituraDasMensagensNaoLidas(const exq::db::Connection& db, int idUsuario,
+                                                           int idFilialUsuario);

@@ -117,9 +117,10 @@ TEST_P(LoginAoLonge, TheLoginReachesTheMainWindowInAFewRoundTrips)
     EXPECT_EQ(encerramentos, 0);
     EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join(u'|').toStdString();
     // TLS and the session, the schema checked under its lock in one round trip, the rights' codes
-    // read once, the login name resolved by the login's own reading (with the server's time and
-    // the user's holidays), its writes in one transaction, the messages and the rights.
-    EXPECT_LE(login, 23);
+    // read once; the pictures, the branches and the user's own reading (with the server's time
+    // and the user's holidays, the login name resolved by it) together; its writes in one
+    // transaction; the messages and the rights together.
+    EXPECT_LE(login, 20);
     EXPECT_LE(ativacao, 6);
 }
 
