@@ -385,7 +385,7 @@ QList<ParcelaDaOSGravada> LancaPlanoDaOS(db::Connection& conexao, int idOS, Mone
 }
 
 ParcelaDaOSGravada IncluiParcelaNaOS(db::Connection& conexao, const ParcelaAIncluirNaOS& parcela,
-                                     const QString& nmLogin)
+                                     const QString& nmLogin, const std::optional<HistoricoDaOS>& historico)
 {
     db::Transaction tx(conexao);
     // Under the lock, in its round trip: the total, the instalments stored, a boleto's limits
@@ -429,9 +429,11 @@ ParcelaDaOSGravada IncluiParcelaNaOS(db::Connection& conexao, const ParcelaAIncl
                                   ? contracts::ProximoNumeroDocumento(
                                         parcela.cdOS, maiorDocumento(db::Query(std::move(lidas[boleto ? 3 : 2]))))
                                   : QString();
-    gravada.idFatura =
-        InsereParcelaDaOS(conexao, parcela.idOS, gravada.cdReferencia, documento, parcela.idFormaPagamento,
-                          kTipoFaturaOS, parcela.vlFatura, parcela.dtVencimento, nmLogin);
+    gravada.idFatura = escreveParcelas(conexao, parcela.idOS,
+                                       {{gravada.cdReferencia, documento, parcela.idFormaPagamento, parcela.vlFatura,
+                                         parcela.dtVencimento}},
+                                       kTipoFaturaOS, nmLogin, historico ? &*historico : nullptr)
+                           .first();
     tx.commit();
     return gravada;
 }

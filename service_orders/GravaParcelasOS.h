@@ -101,9 +101,11 @@ struct ParcelaAIncluirNaOS {
 // lock: ParcelasRecusadas when the order is not open, when its net total as stored is no longer
 // `vlTotal` (kMsgTotalDaOSAlterado, as LancaPlanoDaOS), when the instalments stored leave no
 // balance or less than the value, or when a boleto passes the limits (at most the maximum
-// count; from the second on, at least the minimum value).
+// count; from the second on, at least the minimum value). With `historico`, the order's history
+// gets that line in the same transaction (on PostgreSQL in the link's own statement).
 ParcelaDaOSGravada IncluiParcelaNaOS(db::Connection& conexao, const ParcelaAIncluirNaOS& parcela,
-                                     const QString& nmLogin);
+                                     const QString& nmLogin,
+                                     const std::optional<HistoricoDaOS>& historico = std::nullopt);
 
 // Deletes the order's instalments `faturas` (invoice keys, the last first), which must still be
 // the last ones of its list, unpaid and out of any agreement; each invoice's latest boleto is

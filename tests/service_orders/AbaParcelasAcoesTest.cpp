@@ -922,13 +922,13 @@ TEST_P(AcoesDasParcelas, AnInstalmentWithItsBoletoFromADistantDeskKeepsToItsRoun
     EXPECT_EQ(guardadas(), (QStringList{QStringLiteral("001=300.00"), QStringLiteral("002=300.00")}));
     for (const exq::service_orders::TParcelaOS& p : aba()->Parcelas())
         EXPECT_GT(p.idBoleto, 0) << p.cdReferencia.toStdString();
-    // The order, its boletos' route, its boleto limits and its list (1), the list's boletos (1),
-    // the dialog's date and methods (2); the order taken with the checks behind it, the limits
-    // read again among them (1), the invoice (1), its link (1), the commit (1); the history line
-    // (1); the boleto: its number (1), its store (1), the commit (1); the list and its boletos
-    // again, together (1).
-    EXPECT_LE(idasEVoltas[0], 13);
-    EXPECT_LE(idasEVoltas[1], 13);
+    // The order, its boletos' route, its boleto limits, its list, the dialog's methods and the
+    // server's date (1), the list's boletos (1); the order taken with the checks behind it, the
+    // limits read again among them (1), the invoice (1), its link with the history line (1), the
+    // commit (1); the boleto: its number (1), its store (1), the commit (1); the list and its
+    // boletos again, together (1).
+    EXPECT_LE(idasEVoltas[0], 10);
+    EXPECT_LE(idasEVoltas[1], 10);
     frm.reset();
     db().close();
 }

@@ -61,10 +61,12 @@ TfrmEditaParcelas::TfrmEditaParcelas(QWidget* parent) : TfrmSimples(parent)
 void TfrmEditaParcelas::FormShow()
 {
     TfrmSimples::FormShow();
-    MontaFormasDePagamento();
+    if (!formasLidas_)
+        MontaFormasDePagamento();
+    formasLidas_ = false;
 }
 
-void TfrmEditaParcelas::MontaFormasDePagamento()
+exq::db::Connection::Statement TfrmEditaParcelas::LeituraDasFormas()
 {
     QString sql = QStringLiteral("SELECT idFormaPagamento, nmFormaPagamento, dsFormaPagamento, flGeraNumeroDocumento, "
                                  "flExigeCPF FROM tbgFormaPagamento WHERE flExequorio = 1 AND flDesativado = 0");
@@ -75,9 +77,15 @@ void TfrmEditaParcelas::MontaFormasDePagamento()
                    QVariant::fromValue(exq::db::SqlList::of(exq::service_orders::FormasPagamentoRestritas())));
     }
     sql += QStringLiteral(" ORDER BY nmFormaPagamento, idFormaPagamento");
+    return {sql, params};
+}
+
+void TfrmEditaParcelas::MontaFormasDePagamento()
+{
+    const exq::db::Connection::Statement leitura = LeituraDasFormas();
     formas_.clear();
     cmbFormaPagamento->clear();
-    exq::db::Query q(DM->ADOConnection1, sql, params);
+    exq::db::Query q(DM->ADOConnection1, leitura.sql, leitura.params);
     while (q.next()) {
         FormaDePagamento f;
         f.idFormaPagamento = static_cast<int>(q.integer(QStringLiteral("idFormaPagamento")));
@@ -88,6 +96,7 @@ void TfrmEditaParcelas::MontaFormasDePagamento()
         formas_.append(f);
         cmbFormaPagamento->addItem(f.nmFormaPagamento, f.idFormaPagamento);
     }
+    formasLidas_ = true;
     if (formas_.isEmpty())
         return;
     const int indice = idFormaPagamento < 1 ? 0 : cmbFormaPagamento->findData(idFormaPagamento);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ufrmSimples.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 
 #include <QDate>
@@ -57,6 +58,11 @@ public:
     // The due date typed; invalid when it is not a date.
     QDate Vencimento() const;
 
+    // The methods the dialog offers this user, as MontaFormasDePagamento reads them: a caller may
+    // send it to the server with its own reads (Connection::runTogether, ReadsAhead).
+    static exq::db::Connection::Statement LeituraDasFormas();
+    // Reads the methods into the combo. Showing the dialog reads them, unless its caller did
+    // since it was last shown.
     void MontaFormasDePagamento();
     void btnOKClick();
     bool FormKeyDown(QKeyEvent* event) override;
@@ -66,4 +72,5 @@ protected:
 
 private:
     QList<FormaDePagamento> formas_;
+    bool formasLidas_ = false; // read by the caller since the last show
 };

@@ -602,13 +602,18 @@ void AbaParcelas::btnIncluirParcelaClick()
     // once, sent to the server together. On PostgreSQL the boleto limits (for a plan member's
     // order and for a private one: which it is comes in the same round trip) go with them,
     // taken at once, and the list of instalments, read ahead until the balance is checked.
+    // So do the dialog's payment methods and the server's date (its first due date), both
+    // taken before the balance is checked.
     // SQLite has no round trip to save, and a read left unread there would hold the database's
     // read lock while a message is shown.
     const bool juntas = DM->ADOConnection1.engine() == exq::db::Engine::Postgres;
     QList<exq::db::Connection::Statement> leituras{LeituraDaOrdem(Host.idOS()), LeituraDaRotaDaOS(Host.idOS())};
     if (juntas)
         leituras << exq::contracts::LeituraDosLimitesDeBoleto(false) << exq::contracts::LeituraDosLimitesDeBoleto(true)
-                 << LeituraDaLista(Host.idOS());
+                 << LeituraDaLista(Host.idOS())
+                 << TfrmEditaParcelas::LeituraDasFormas()
+                 // The server's clock as the order screen reads it (Connection::serverNow).
+                 << exq::db::Connection::Statement{QStringLiteral("SELECT fnDataServidor()"), {}};
     std::optional<exq::db::ReadsAhead> antes;
     antes.emplace(DM->ADOConnection1, leituras);
     const OrdemDasParcelas ordem = LeOrdem();
@@ -627,6 +632,9 @@ void AbaParcelas::btnIncluirParcelaClick()
     }
     // The balance and the boletos as stored now: other users may have launched instalments.
     MontaParcelas();
+    const QDate hoje = Host.Agora().date();
+    TfrmEditaParcelas dialogo(Host.Tela());
+    dialogo.MontaFormasDePagamento();
     antes.reset();
     exq::Money soma;
     int boletos = 0;
@@ -643,11 +651,9 @@ void AbaParcelas::btnIncluirParcelaClick()
         return;
     }
 
-    TfrmEditaParcelas dialogo(Host.Tela());
     dialogo.vlMaximo = vlTotal - soma;
     dialogo.dtVencimentoMinimo = ordem.dtOS;
-    dialogo.idFormaPagamento = 0;
-    QDate vencimento = Host.Agora().date();
+    QDate vencimento = hoje;
     if (!parcelas_.isEmpty())
         vencimento = parcelas_.last().dtVencimento.addMonths(1);
     const QString referencia = exq::contracts::ProximaReferencia(referencias);
@@ -689,7 +695,10 @@ void AbaParcelas::btnIncluirParcelaClick()
     nova.flGeraNumeroDocumento = forma->flGeraNumeroDocumento;
     ParcelaDaOSGravada gravada;
     try {
-        gravada = IncluiParcelaNaOS(DM->ADOConnection1, nova, Local->nmLogin);
+        // The order's history gets its line with the instalment.
+        gravada = IncluiParcelaNaOS(
+            DM->ADOConnection1, nova, Local->nmLogin,
+            HistoricoDaOS{QStringLiteral("INCLUSÃO DE PARCELA NA OS: %1").arg(ordem.idOS), Local->idUsuario});
     } catch (const ParcelasRecusadas& e) {
         Local->MSG_OK(e.text(), true);
         MontaParcelas();
@@ -699,7 +708,6 @@ void AbaParcelas::btnIncluirParcelaClick()
         MontaParcelas();
         return;
     }
-    Host.InsereHistoricoOS(QStringLiteral("INCLUSÃO DE PARCELA NA OS: %1").arg(ordem.idOS));
     const QList<FalhaBoletoDaOS> falhas = GeraBoletos(ordem, {gravada}, rota);
     if (!falhas.isEmpty())
         Local->MSG_OK(QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\r\n") +
