@@ -239,7 +239,12 @@ exq::db::Connection::Statement leituraEntre(const FiltroOSAbertas& filtro, const
                                  "JOIN cntContrato C ON C.idContrato = O.idContrato "
                                  "JOIN funFaturaOS FOS ON FOS.idOS = O.idOS "
                                  "JOIN cntFatura FA ON FA.idFatura = FOS.idFatura ");
-    if (filtro.porContrato) {
+    if (filtro.porContrato && !numero(filtro.cdContrato).isEmpty()) {
+        // The first contract of the number, as Le takes it.
+        sql += QStringLiteral("WHERE O.idContrato = (SELECT MIN(N.idContrato) FROM cntContrato N "
+                              "WHERE N.cdContrato = :cdContrato) ");
+        params.add(QStringLiteral(":cdContrato"), numero(filtro.cdContrato));
+    } else if (filtro.porContrato) {
         sql += QStringLiteral("WHERE O.idContrato = :contrato ");
         params.add(QStringLiteral(":contrato"), filtro.idContrato);
     } else if (filtro.pessoaFisica) {

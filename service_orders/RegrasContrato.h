@@ -69,12 +69,14 @@ int TipoPorPromocao(exq::db::Connection& c, int idPromocao, int decorridos);
 
 // Orders with instalments still open: unpaid, not deleted, outside any debt agreement, due
 // before yesterday's end and within the last 60 months. Only orders tied to a contract count.
-// By the contract, else by the applicant's CPF (natural person) or CNPJ.
+// By the contract, else by the applicant's CPF (natural person) or CNPJ. The contract by its key,
+// or by its number when one is given (the one Le finds for it), read by the statement itself.
 struct FiltroOSAbertas {
     bool porContrato = false;
     int idContrato = 0;
     bool pessoaFisica = true;
     QString documento = {};
+    QString cdContrato = {};
 };
 QStringList OSAbertas(exq::db::Connection& c, const FiltroOSAbertas& filtro, const QDateTime& agora);
 // The same at the server's clock, read by the statement itself.

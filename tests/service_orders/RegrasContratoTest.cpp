@@ -292,6 +292,13 @@ TEST_P(RegrasContrato, OpenOrdersCountOverdueUnpaidInstalmentsOutsideAgreementsO
     EXPECT_EQ(contrato::OSAbertas(db(), porContrato, kAgora), QStringList{QStringLiteral("101")});
     porContrato.idContrato = 0;
     EXPECT_TRUE(contrato::OSAbertas(db(), porContrato, kAgora).isEmpty());
+    // By the contract's number, its key found by the statement itself: the same orders; a number
+    // no contract has, none.
+    EXPECT_EQ(contrato::OSAbertas(db(), {.porContrato = true, .cdContrato = QStringLiteral(" 70 ")}, kAgora),
+              QStringList{QStringLiteral("101")});
+    EXPECT_EQ(contrato::OSAbertas(db(), {.porContrato = true, .cdContrato = QStringLiteral("71")}, kAgora),
+              QStringList{QStringLiteral("107")});
+    EXPECT_TRUE(contrato::OSAbertas(db(), {.porContrato = true, .cdContrato = QStringLiteral("72")}, kAgora).isEmpty());
     const contrato::FiltroOSAbertas porCpf{.pessoaFisica = true, .documento = QStringLiteral("11144477735")};
     EXPECT_EQ(contrato::OSAbertas(db(), porCpf, kAgora), (QStringList{QStringLiteral("101"), QStringLiteral("107")}));
     EXPECT_EQ(outroContrato, db().scalar(QStringLiteral("SELECT idOS FROM funOS WHERE cdOS = 107")).toInt());

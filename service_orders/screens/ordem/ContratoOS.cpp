@@ -371,6 +371,20 @@ exq::db::Connection::Statement leituraDaLocacaoDoFalecido(int idPessoaFalecida)
             {{QStringLiteral(":p"), idPessoaFalecida}}};
 }
 
+// The orders with open instalments a save warns of: a plan member's by its contract (found by the
+// number on screen within the same statement), another's by its applicant's document.
+contrato::FiltroOSAbertas filtroDasOSAbertas(bool associado, const QString& numero, bool pessoaFisica,
+                                             const QString& documento)
+{
+    contrato::FiltroOSAbertas filtro;
+    filtro.porContrato = associado;
+    if (associado)
+        filtro.cdContrato = numero;
+    filtro.pessoaFisica = pessoaFisica;
+    filtro.documento = documento;
+    return filtro;
+}
+
 } // namespace
 
 QList<exq::db::Connection::Statement> ContratoOS::LeiturasAposGravar(const QString& documento) const
@@ -379,14 +393,9 @@ QList<exq::db::Connection::Statement> ContratoOS::LeiturasAposGravar(const QStri
     const bool associado = C.chbFlAssociado->isChecked();
     if (associado)
         leituras << leituraDoStatusDoContrato(Host.idOS());
-    leituras << leituraDaLocacaoDoFalecido(E.Obito.idPessoaFalecida);
-    // A plan member's open orders need the contract's key, read from its number first.
-    if (!associado) {
-        contrato::FiltroOSAbertas filtro;
-        filtro.pessoaFisica = E.Solicitante.flPessoaFisica;
-        filtro.documento = documento;
-        leituras << contrato::LeituraDasOSAbertas(conexao(), filtro);
-    }
+    leituras << leituraDaLocacaoDoFalecido(E.Obito.idPessoaFalecida)
+             << contrato::LeituraDasOSAbertas(
+                    conexao(), filtroDasOSAbertas(associado, Numero(), E.Solicitante.flPessoaFisica, documento));
     return leituras;
 }
 
@@ -419,12 +428,8 @@ void ContratoOS::VerificaLocacaoFalecido()
 
 void ContratoOS::VerificaOSAbertas(const QString& documento)
 {
-    contrato::FiltroOSAbertas filtro;
-    filtro.porContrato = C.chbFlAssociado->isChecked();
-    if (filtro.porContrato)
-        filtro.idContrato = contrato::Le(conexao(), Numero()).idContrato;
-    filtro.pessoaFisica = E.Solicitante.flPessoaFisica;
-    filtro.documento = documento;
+    const contrato::FiltroOSAbertas filtro =
+        filtroDasOSAbertas(C.chbFlAssociado->isChecked(), Numero(), E.Solicitante.flPessoaFisica, documento);
     const QStringList codigos = contrato::OSAbertas(conexao(), filtro);
     if (codigos.isEmpty())
         return;
