@@ -56,6 +56,60 @@ private:
     std::vector<int> posicao_;
 };
 
+// The live instalments paid in the period that count (none of a debt agreement), as `F`.
+const QString kPagasNoPeriodo =
+    QStringLiteral("F.flExcluida = 0 AND F.dtPago >= :inicio AND F.dtPago < :depoisDoFim\n"
+                   "  AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS FA WHERE FA.idFatura = F.idFatura)");
+
+// The lines of the orders with an instalment paid in the period, summed once per `grupo` into
+// `somas`: only those orders' lines are read, where vwFunPercentualComissao sums the lines of every
+// order ever registered before the period's few are joined to it. Derived tables, not a WITH
+// list: a materialized list has no statistics, and PostgreSQL then joined a year's rows to it row
+// by row.
+QString linhasDasOrdensPagas(const QString& somas, const QString& condicao, const QString& grupo)
+{
+    return QStringLiteral("(SELECT %1\n"
+                          "       FROM funComponenteOS CO\n"
+                          "       WHERE %2CO.idOS IN (SELECT FO.idOS FROM funFaturaOS FO\n"
+                          "                         JOIN cntFatura F ON F.idFatura = FO.idFatura\n"
+                          "                         WHERE ")
+               .arg(somas, condicao) +
+           kPagasNoPeriodo + QStringLiteral(")\n       GROUP BY %1)").arg(grupo);
+}
+
+const QString kValorDaLinha = QStringLiteral("CO.qtComponente * CO.vlComponente - CO.vlDesconto");
+
+// Each commissioned user's part of those orders (PC), and per order (BO) the part's base and the
+// order's totals, shared as vwFunPercentualComissao shares them: the value of a user's lines over
+// the value of every line with a user; lines all worth nothing split the order evenly. The base
+// and the totals are one grouping: PostgreSQL, which cannot tell how few orders a period keeps,
+// joined a further grouping row by row.
+// `ligacao`: how PC joins what comes before it (none where it comes first).
+QString partesDasOrdensPagas(const QString& ligacao = QString())
+{
+    return linhasDasOrdensPagas(QStringLiteral("CO.idOS, CO.idUsuarioComissiona AS idUsuario, CAST(SUM(%1) AS BIGINT) "
+                                               "AS vlParte")
+                                    .arg(kValorDaLinha),
+                                QStringLiteral("CO.idUsuarioComissiona > 0 AND "),
+                                QStringLiteral("CO.idOS, CO.idUsuarioComissiona")) +
+           QStringLiteral(" PC") + (ligacao.isEmpty() ? QString() : QStringLiteral(" ON ") + ligacao) +
+           QStringLiteral("\nJOIN ") +
+           linhasDasOrdensPagas(
+               QStringLiteral(
+                   "CO.idOS, CAST(SUM(CASE WHEN CO.idUsuarioComissiona > 0 THEN %1 END) AS BIGINT) AS vlBase,\n"
+                   "       COUNT(DISTINCT CASE WHEN CO.idUsuarioComissiona > 0\n"
+                   "                           THEN CO.idUsuarioComissiona END) AS qtUsuarios,\n"
+                   "       CAST(SUM(%1) AS BIGINT) AS vlTotalComponente,\n"
+                   "       CAST(SUM(CO.vlComissao) AS BIGINT) AS vlTotalComissao")
+                   .arg(kValorDaLinha),
+               QString(), QStringLiteral("CO.idOS")) +
+           QStringLiteral(" BO ON BO.idOS = PC.idOS\n");
+}
+
+const QString kParteDoUsuario =
+    QStringLiteral("CASE WHEN BO.vlBase > 0 THEN PC.vlParte ELSE 1 END AS vlParteUsuario,\n"
+                   "       CASE WHEN BO.vlBase > 0 THEN BO.vlBase ELSE BO.qtUsuarios END AS vlBaseComissionada");
+
 } // namespace
 
 ComandoPremiacao ComandoPremiacaoAtendente(const exq::db::Connection& conexao, const FiltroPremiacaoAtendente& filtro)
@@ -69,30 +123,29 @@ ComandoPremiacao ComandoPremiacaoAtendente(const exq::db::Connection& conexao, c
             d.daysBetween(QStringLiteral("F.dtVencimento"), QStringLiteral("F.dtPago")) +
             QStringLiteral(" AS nnDiasAposVencimento,\n       ") +
             d.daysBetween(QStringLiteral("OS.dtOS"), QStringLiteral("F.dtPago")) +
-            QStringLiteral(
-                " AS nnDiasAposOrdem,\n"
-                "       PC.vlParteUsuario, PC.vlBaseComissionada, PC.vlPercentual,\n"
-                // An order without components counts 1,00 (the templates divide by it).
-                "       COALESCE(CT.vlTotalComponente, 100) AS vlTotalComponenteOS,\n"
-                "       CASE WHEN CT.vlTotalComissao IS NULL THEN COALESCE(CT.vlTotalComponente, 100)\n"
-                "            ELSE CT.vlTotalComissao END AS vlTotalComissaoOS\n"
-                "FROM cntFatura F\n"
-                "JOIN funFaturaOS FOS ON FOS.idFatura = F.idFatura\n"
-                "JOIN tbgFormaPagamento PG ON PG.idFormaPagamento = FOS.idFormaPagamento\n"
-                "JOIN funOS OS ON OS.idOS = FOS.idOS\n"
-                "JOIN vwFunPercentualComissao PC ON PC.idOS = OS.idOS\n"
-                "JOIN vwUsuario U ON U.idUsuario = PC.idUsuario\n"
-                "JOIN tbgFilial FL ON FL.idFilial = OS.idFilialCadastro\n"
-                // One career per user: the first of his active ones.
-                "LEFT JOIN (SELECT idUsuario, MIN(idCarreira) AS idCarreira FROM dbFolha.vwCarreiraAtiva\n"
-                "           GROUP BY idUsuario) CU ON CU.idUsuario = U.idUsuario\n"
-                "LEFT JOIN dbFolha.vwCarreiraAtiva CA ON CA.idCarreira = CU.idCarreira\n"
-                "LEFT JOIN tbgFilial FCA ON FCA.idFilial = CA.idFilial\n"
-                "LEFT JOIN (SELECT CO.idOS, CAST(SUM(CO.qtComponente * CO.vlComponente - CO.vlDesconto) AS BIGINT)\n"
-                "                  AS vlTotalComponente, CAST(SUM(CO.vlComissao) AS BIGINT) AS vlTotalComissao\n"
-                "           FROM funComponenteOS CO GROUP BY CO.idOS) CT ON CT.idOS = OS.idOS\n"
-                "WHERE F.flExcluida = 0 AND F.dtPago >= :inicio AND F.dtPago < :depoisDoFim\n"
-                "  AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS FA WHERE FA.idFatura = F.idFatura)\n");
+            QStringLiteral(" AS nnDiasAposOrdem,\n       ") + kParteDoUsuario +
+            QStringLiteral(",\n"
+                           "       CASE WHEN BO.vlBase > 0 THEN (1.0 * PC.vlParte) / BO.vlBase\n"
+                           "            ELSE 1.0 / BO.qtUsuarios END AS vlPercentual,\n"
+                           // An order without components counts 1,00 (the templates divide by it).
+                           "       COALESCE(BO.vlTotalComponente, 100) AS vlTotalComponenteOS,\n"
+                           "       CASE WHEN BO.vlTotalComissao IS NULL THEN COALESCE(BO.vlTotalComponente, 100)\n"
+                           "            ELSE BO.vlTotalComissao END AS vlTotalComissaoOS\n"
+                           "FROM cntFatura F\n"
+                           "JOIN funFaturaOS FOS ON FOS.idFatura = F.idFatura\n"
+                           "JOIN tbgFormaPagamento PG ON PG.idFormaPagamento = FOS.idFormaPagamento\n"
+                           "JOIN funOS OS ON OS.idOS = FOS.idOS\n"
+                           "JOIN ") +
+            partesDasOrdensPagas(QStringLiteral("PC.idOS = OS.idOS")) +
+            QStringLiteral("JOIN vwUsuario U ON U.idUsuario = PC.idUsuario\n"
+                           "JOIN tbgFilial FL ON FL.idFilial = OS.idFilialCadastro\n"
+                           // One career per user: the first of his active ones.
+                           "LEFT JOIN (SELECT idUsuario, MIN(idCarreira) AS idCarreira FROM dbFolha.vwCarreiraAtiva\n"
+                           "           GROUP BY idUsuario) CU ON CU.idUsuario = U.idUsuario\n"
+                           "LEFT JOIN dbFolha.vwCarreiraAtiva CA ON CA.idCarreira = CU.idCarreira\n"
+                           "LEFT JOIN tbgFilial FCA ON FCA.idFilial = CA.idFilial\n"
+                           "WHERE ") +
+            kPagasNoPeriodo + QStringLiteral("\n");
     c.params.add(QStringLiteral(":inicio"), QDateTime(filtro.inicio, QTime(0, 0)));
     c.params.add(QStringLiteral(":depoisDoFim"), QDateTime(filtro.fim.addDays(1), QTime(0, 0)));
     const struct {
@@ -171,22 +224,21 @@ private:
 ComandoPremiacao ComandoPremiacaoAtendenteDetalhado(const FiltroPremiacaoAtendente& filtro)
 {
     ComandoPremiacao c;
-    c.sql = QStringLiteral(
-        "SELECT U.idUsuario, U.nmUsuario, OS.idOS, OS.cdOS, fnFormataData(OS.dtOS, 'dd/MM/yyyy') AS dtOS,\n"
-        "       CO.vlComponente, CO.vlDesconto, CO.qtComponente * (CO.vlComponente - CO.vlDesconto) AS vlTotal,\n"
-        "       OS.vlCredito, S.dsServico, CO.vlComissao AS vlComissaoLinha, CO.idUsuarioComissiona,\n"
-        "       OS.flAnexoCertidao, PC.vlParteUsuario, PC.vlBaseComissionada\n"
-        "FROM vwFunPercentualComissao PC\n"
-        "JOIN vwUsuario U ON U.idUsuario = PC.idUsuario\n"
-        "JOIN funOS OS ON OS.idOS = PC.idOS\n"
-        "JOIN tbgFilial FL ON FL.idFilial = OS.idFilialCadastro\n"
-        "JOIN funComponenteOS CO ON CO.idOS = OS.idOS\n"
-        "JOIN funComponente C ON C.idComponente = CO.idComponente\n"
-        "JOIN cntServico S ON S.idServico = C.idServico\n"
-        // Only live instalments count as paid.
-        "WHERE OS.idOS IN (SELECT FO.idOS FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura\n"
-        "                  WHERE F.flExcluida = 0 AND F.dtPago >= :inicio AND F.dtPago < :depoisDoFim\n"
-        "                    AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS FA WHERE FA.idFatura = F.idFatura))\n");
+    c.sql =
+        QStringLiteral(
+            "SELECT U.idUsuario, U.nmUsuario, OS.idOS, OS.cdOS, fnFormataData(OS.dtOS, 'dd/MM/yyyy') AS dtOS,\n"
+            "       CO.vlComponente, CO.vlDesconto, CO.qtComponente * (CO.vlComponente - CO.vlDesconto) AS vlTotal,\n"
+            "       OS.vlCredito, S.dsServico, CO.vlComissao AS vlComissaoLinha, CO.idUsuarioComissiona,\n"
+            "       OS.flAnexoCertidao, ") +
+        kParteDoUsuario + QStringLiteral("\nFROM ") + partesDasOrdensPagas() +
+        QStringLiteral("JOIN vwUsuario U ON U.idUsuario = PC.idUsuario\n"
+                       "JOIN funOS OS ON OS.idOS = PC.idOS\n"
+                       "JOIN tbgFilial FL ON FL.idFilial = OS.idFilialCadastro\n"
+                       "JOIN funComponenteOS CO ON CO.idOS = OS.idOS\n"
+                       "JOIN funComponente C ON C.idComponente = CO.idComponente\n"
+                       "JOIN cntServico S ON S.idServico = C.idServico\n"
+                       // The shares hold only the orders with a live instalment paid in the period.
+                       "WHERE 1 = 1\n");
     c.params.add(QStringLiteral(":inicio"), QDateTime(filtro.inicio, QTime(0, 0)));
     c.params.add(QStringLiteral(":depoisDoFim"), QDateTime(filtro.fim.addDays(1), QTime(0, 0)));
     const struct {

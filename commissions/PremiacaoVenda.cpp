@@ -113,6 +113,45 @@ private:
     bool temPendente_ = false;
 };
 
+// The live instalments of sales paid in the period, as `F`.
+const QString kPagasNoPeriodo = QStringLiteral("F.flExcluida = 0 AND F.dtPago >= :inicio AND F.dtPago < :depoisDoFim");
+
+// The sales with an instalment paid in the period.
+QString vendasPagas()
+{
+    return QStringLiteral("SELECT FV.idVenda FROM funFaturaVenda FV JOIN cntFatura F ON F.idFatura = FV.idFatura "
+                          "WHERE ") +
+           kPagasNoPeriodo;
+}
+
+// Each commissioned user's part of the sales with an instalment paid in the period (PC), the
+// part's base (BV) and what the sale's live instalments were invoiced at (TV): only those sales'
+// lines and instalments are read, each summed once, shared as vwFunPercentualComissaoVenda shares
+// them (the value of a user's lines over the value of every line with a user; lines all worth
+// nothing split the sale evenly). The view sums every sale ever made before the period's few are
+// joined to it. Derived tables, not a WITH list: a materialized list has no statistics, and the
+// engines then joined a year's rows to it row by row.
+// `ligacao`: how PC joins what comes before it.
+QString partesDasVendasPagas(const QString& ligacao)
+{
+    const QString valor = QStringLiteral("CV.qtComponente * CV.vlComponente - CV.vlDesconto");
+    return QStringLiteral(
+               "(SELECT CV.idVenda, CV.idUsuarioComissiona AS idUsuario, CAST(SUM(%1) AS BIGINT) AS vlParte\n"
+               "       FROM funComponenteVenda CV\n"
+               "       WHERE CV.idUsuarioComissiona > 0 AND CV.idVenda IN (%2)\n"
+               "       GROUP BY CV.idVenda, CV.idUsuarioComissiona) PC ON %3\n"
+               "JOIN (SELECT CV.idVenda, CAST(SUM(%1) AS BIGINT) AS vlBase,\n"
+               "             COUNT(DISTINCT CV.idUsuarioComissiona) AS qtUsuarios\n"
+               "      FROM funComponenteVenda CV\n"
+               "      WHERE CV.idUsuarioComissiona > 0 AND CV.idVenda IN (%2)\n"
+               "      GROUP BY CV.idVenda) BV ON BV.idVenda = PC.idVenda\n"
+               "LEFT JOIN (SELECT FV.idVenda, CAST(SUM(F.vlFatura) AS BIGINT) AS vlTotal\n"
+               "           FROM funFaturaVenda FV JOIN cntFatura F ON F.idFatura = FV.idFatura\n"
+               "           WHERE F.flExcluida = 0 AND FV.idVenda IN (%2)\n"
+               "           GROUP BY FV.idVenda) TV ON TV.idVenda = PC.idVenda\n")
+        .arg(valor, vendasPagas(), ligacao);
+}
+
 } // namespace
 
 ComandoPremiacao ComandoPremiacaoVenda(const exq::db::Connection& conexao, const FiltroPremiacaoVenda& filtro)
@@ -122,8 +161,11 @@ ComandoPremiacao ComandoPremiacaoVenda(const exq::db::Connection& conexao, const
     c.sql =
         QStringLiteral("SELECT U.idUsuario, U.nmUsuario, V.idVenda, V.cdVenda, V.dtVenda, F.idFatura, F.cdReferencia,\n"
                        "       F.dtPago, F.vlPago, CV.vlComissao, OS.flAnexoCertidao, PG.idFormaPagamento,\n"
-                       "       PG.nmFormaPagamento, PG.flAvista, C.flCerimonial, CA.Cargo, FCA.nmFilial, PC.vlTotal,\n"
-                       "       PC.vlParteUsuario, PC.vlBaseComissionada,\n       ") +
+                       "       PG.nmFormaPagamento, PG.flAvista, C.flCerimonial, CA.Cargo, FCA.nmFilial,\n"
+                       "       COALESCE(TV.vlTotal, 0) AS vlTotal,\n"
+                       "       CASE WHEN BV.vlBase > 0 THEN PC.vlParte ELSE 1 END AS vlParteUsuario,\n"
+                       "       CASE WHEN BV.vlBase > 0 THEN BV.vlBase ELSE BV.qtUsuarios END AS vlBaseComissionada,\n"
+                       "       ") +
         d.daysBetween(QStringLiteral("V.dtVenda"), QStringLiteral("F.dtPago")) +
         QStringLiteral(" AS nnDiasAposVenda\n"
                        "FROM cntFatura F\n"
@@ -133,15 +175,16 @@ ComandoPremiacao ComandoPremiacaoVenda(const exq::db::Connection& conexao, const
                        "LEFT JOIN funOS OS ON OS.idOS = V.idOS\n"
                        "JOIN funComponenteVenda CV ON CV.idVenda = V.idVenda\n"
                        "JOIN vwComponente C ON C.idComponente = CV.idComponente\n"
-                       "JOIN vwFunPercentualComissaoVenda PC ON PC.idVenda = V.idVenda\n"
-                       "JOIN vwUsuario U ON U.idUsuario = PC.idUsuario\n"
+                       "JOIN ") +
+        partesDasVendasPagas(QStringLiteral("PC.idVenda = V.idVenda")) +
+        QStringLiteral("JOIN vwUsuario U ON U.idUsuario = PC.idUsuario\n"
                        "JOIN tbgFilial FL ON FL.idFilial = CV.idFilialVenda\n"
                        "LEFT JOIN (SELECT idUsuario, MIN(idCarreira) AS idCarreira FROM dbFolha.vwCarreiraAtiva\n"
                        "           GROUP BY idUsuario) CU ON CU.idUsuario = U.idUsuario\n"
                        "LEFT JOIN dbFolha.vwCarreiraAtiva CA ON CA.idCarreira = CU.idCarreira\n"
                        "LEFT JOIN tbgFilial FCA ON FCA.idFilial = CA.idFilial\n"
-                       "WHERE F.flExcluida = 0 AND F.dtPago >= :inicio AND F.dtPago < :depoisDoFim\n"
-                       "  AND CV.idUsuarioComissiona IS NOT NULL\n");
+                       "WHERE ") +
+        kPagasNoPeriodo + QStringLiteral("\n  AND CV.idUsuarioComissiona IS NOT NULL\n");
     c.params.add(QStringLiteral(":inicio"), QDateTime(filtro.inicio, QTime(0, 0)));
     c.params.add(QStringLiteral(":depoisDoFim"), QDateTime(filtro.fim.addDays(1), QTime(0, 0)));
     const struct {

@@ -242,6 +242,102 @@ TEST_P(PremiacaoAtendenteDados, TheDetailedRowsOfTheOrdersPaidInThePeriod)
     EXPECT_FALSE(texto.contains(QStringLiteral("7102")));
 }
 
+// Each attendant's share of an order paid in the period is his lines' value over every line with
+// an attendant, whatever else the order holds: another attendant's lines, a line of nobody's
+// (counted in the order's totals only), instalments outside the period. Lines all worth nothing
+// split the order evenly. An order whose only instalment of the period is of a debt agreement is
+// left out, though it was paid earlier.
+TEST_P(PremiacaoAtendenteDados, TheSharesOfAnOrderPaidInThePeriodCountAllItsLines)
+{
+    const int pessoa = db().scalar(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) VALUES "
+                                                  "('ZULMIRA SEGUNDA', 1) RETURNING idPessoa"))
+                           .toInt();
+    db().exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin) VALUES (:p, 'zulmira')"),
+              {{QStringLiteral(":p"), pessoa}});
+    // The detailed report lists the lines of a service: these, not the first line ordem() adds.
+    const int servico =
+        db().scalar(QStringLiteral("INSERT INTO cntServico (dsServico) VALUES ('TRASLADO') RETURNING idServico"))
+            .toInt();
+    const int catalogo = db().scalar(QStringLiteral("INSERT INTO funComponente (idServico) VALUES (:s) RETURNING "
+                                                    "idComponente"),
+                                     {{QStringLiteral(":s"), servico}})
+                             .toInt();
+    auto linha = [&](int os, qint64 valor, const QVariant& usuario, const QVariant& comissao) {
+        db().exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, "
+                                 "vlComissao, idUsuarioComissiona) VALUES (:os, :c, 1, :v, :com, :u)"),
+                  {{QStringLiteral(":os"), os},
+                   {QStringLiteral(":c"), catalogo},
+                   {QStringLiteral(":v"), valor},
+                   {QStringLiteral(":com"), comissao},
+                   {QStringLiteral(":u"), usuario}});
+    };
+    const QDate marco(2024, 3, 1);
+    const QDateTime emMarco(QDate(2024, 3, 10), QTime(10, 0));
+    const QDateTime emFevereiro(QDate(2024, 2, 10), QTime(10, 0));
+    const int dividida = ordem(7201, marco, QVariant()); // 5.000,00 of the first attendant
+    linha(dividida, 300000, pessoa, 1000);
+    linha(dividida, 200000, QVariant(), QVariant());
+    parcela(dividida, {marco, emMarco, 100000, 903});
+    parcela(dividida, {marco, emFevereiro, 100000, 903});
+    const int semValor = ordem(7202, marco, QVariant());
+    db().exec(QStringLiteral("UPDATE funComponenteOS SET vlComponente = 0 WHERE idOS = :os"),
+              {{QStringLiteral(":os"), semValor}});
+    linha(semValor, 0, pessoa, QVariant());
+    parcela(semValor, {marco, emMarco, 100000, 903});
+    const int deAcordo = ordem(7203, marco, QVariant());
+    linha(deAcordo, 300000, pessoa, QVariant());
+    parcela(deAcordo, {marco, emFevereiro, 100000, 903});
+    parcela(deAcordo, {marco, emMarco, 100000, 903, false, true});
+
+    const FiltroPremiacaoAtendente filtro{.inicio = marco, .fim = QDate(2024, 3, 31)};
+    const auto le = [](exq::report::Dataset& dados, const QStringList& nomes) {
+        dados.open();
+        const QStringList campos = dados.fields();
+        QStringList linhas;
+        exq::report::Row r;
+        while (dados.next(r)) {
+            QStringList valores;
+            for (const QString& nome : nomes) {
+                const QVariant valor = r.value(posicao(campos, nome));
+                valores << (valor.isNull() ? QStringLiteral("-") : valor.toString());
+            }
+            linhas << valores.join(QLatin1Char(' '));
+        }
+        return linhas.join(QLatin1Char('\n')).toStdString();
+    };
+    const QStringList simples{QStringLiteral("cdOS"),
+                              QStringLiteral("idUsuario"),
+                              QStringLiteral("vlParteUsuario"),
+                              QStringLiteral("vlBaseComissionada"),
+                              QStringLiteral("vlTotalComponenteOS"),
+                              QStringLiteral("vlTotalComissaoOS")};
+    const RegrasAtendente regras{.diasTolerancia = 30,
+                                 .avista = *Taxa::doTexto(QStringLiteral("0.02")),
+                                 .outras = *Taxa::doTexto(QStringLiteral("0.015"))};
+    // By the attendant's name, then the day paid: the first administrator's name comes first.
+    const QString a = QString::number(atendente_);
+    const QString z = QString::number(pessoa);
+    EXPECT_EQ(le(*DadosPremiacaoAtendente(db(), filtro, regras), simples),
+              QStringList({QStringLiteral("7201 %1 500000 800000 1000000 1000").arg(a),
+                           QStringLiteral("7202 %1 1 2 0 0").arg(a),
+                           QStringLiteral("7201 %1 300000 800000 1000000 1000").arg(z),
+                           QStringLiteral("7202 %1 1 2 0 0").arg(z)})
+                  .join(QLatin1Char('\n'))
+                  .toStdString())
+        << "first attendant " << atendente_ << ", second " << pessoa;
+    const QStringList detalhado{QStringLiteral("cdOS"), QStringLiteral("idUsuario"),
+                                QStringLiteral("idUsuarioComissiona"), QStringLiteral("vlParteUsuario"),
+                                QStringLiteral("vlBaseComissionada")};
+    // Each attendant of an order beside each of its lines, with his share.
+    EXPECT_EQ(le(*DadosPremiacaoAtendenteDetalhado(db(), filtro), detalhado),
+              QStringList({QStringLiteral("7201 %1 %2 500000 800000").arg(a, z),
+                           QStringLiteral("7201 %1 - 500000 800000").arg(a), QStringLiteral("7202 %1 %2 1 2").arg(a, z),
+                           QStringLiteral("7201 %1 %1 300000 800000").arg(z),
+                           QStringLiteral("7201 %1 - 300000 800000").arg(z), QStringLiteral("7202 %1 %1 1 2").arg(z)})
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
+}
+
 // The screen: a rate without a value stops it; otherwise the report, with its premiums, to PDF.
 TEST_P(PremiacaoAtendenteDados, TheReportStopsOnAMissingRateAndPrintsThePremiums)
 {

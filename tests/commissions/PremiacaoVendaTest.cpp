@@ -148,6 +148,10 @@ TEST_P(PremiacaoVendaDados, EachPaidInstalmentReleasesItsPartOfEachComponent)
     // The period.
     filtro = {.inicio = QDate(2024, 3, 6), .fim = QDate(2024, 3, 19)};
     EXPECT_EQ(linhas(filtro), (QStringList{todas[1], todas[2]}));
+    // A period holding one of a sale's instalments: its part is still of everything the sale's
+    // live instalments were invoiced at, shared over all its lines.
+    filtro = {.inicio = QDate(2024, 3, 5), .fim = QDate(2024, 3, 5)};
+    EXPECT_EQ(linhas(filtro), QStringList{todas[0]});
 }
 
 TEST_P(PremiacaoVendaDados, TheReportStopsOnAMissingRateAndPrintsWhatEachInstalmentReleases)
