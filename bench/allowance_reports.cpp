@@ -2,11 +2,11 @@
 // years) with 2,000,000 performed services (two an order, registered when the order was opened)
 // and 20,000 open careers with job level and branch, on SQLite and (when EXQ_TEST_PG names a
 // server, as scripts/bench.sh sets it) on PostgreSQL, for one month and one year:
-//   (a) the executor and assistant reports' statement, built by its screen and read whole as the
-//       report reads it, beside the same bound SQL read whole through the bare driver (goal: at
-//       most 1.2x), with PostgreSQL's plan showing the payroll joins, and beside hand-written
-//       floors of the same rows straight from the tables, each checked row for row first (goal:
-//       at most 1.5x the fastest);
+//   (a) the executor, assistant, embalmer and daily-service reports' statement, built by its
+//       screen and read whole as the report reads it, beside the same bound SQL read whole
+//       through the bare driver (goal: at most 1.2x), with PostgreSQL's plan showing the
+//       payroll joins, and beside hand-written floors of the same rows straight from the tables,
+//       each checked row for row first (goal: at most 1.5x the fastest);
 //   (b) the preview's first page beside the floor read bare (goal: 1.5x), with the process's
 //       peak memory, which must not grow from the month to the year.
 #include "bench/BaseDeBench.h"
@@ -76,6 +76,13 @@ void Preenche(Connection& c)
                .arg(kPrimeiro + 1)
                .arg(kPrimeiro + 2)
                .arg(kPrimeiro + 3));
+    // The embalmer and daily-service reports list the order's type.
+    c.exec(QStringLiteral("INSERT INTO funTipoOS (idTipoOS, nmTipoOS) SELECT %1, 'PARTICULAR BENCH' WHERE NOT EXISTS "
+                          "(SELECT 1 FROM funTipoOS WHERE idTipoOS = %1)")
+               .arg(kPrimeiro));
+    c.exec(QStringLiteral("UPDATE funOS SET idTipoOS = %1 WHERE idOS > %2")
+               .arg(kPrimeiro)
+               .arg(bench::GeradorOS::kPrimeiraOS));
     for (int k = 0; k < 2; ++k)
         c.exec(QStringLiteral("INSERT INTO funServicoPrestadoOS (idOS, idServicoPrestado, dtCadastro, "
                               "idCarreiraExecutante, idCarreiraAjudante, vlComissaoExecutante, vlComissaoAjudante, "
@@ -115,25 +122,50 @@ void carrega(report::Report& r, const QString& modelo)
         }
 }
 
+// What a report lists, by hand: whose career is the person, the kinds of service, the columns
+// after the service's name, and whether the order's type is listed.
+struct MembroAMao {
+    const char* pessoa;
+    const char* tipos;
+    QString colunas;
+    bool tipoOS = false;
+};
+
+const MembroAMao& membroAMao(int qual)
+{
+    const auto valor = [](const char* coluna) {
+        return QStringLiteral("CASE WHEN OS.flAnexoCertidao IS NULL OR OS.flAnexoCertidao = 1 THEN SPO.%1 ELSE 0 END "
+                              "AS %1")
+            .arg(QLatin1String(coluna));
+    };
+    static const MembroAMao membros[] = {
+        {"idCarreiraExecutante", "SP.flTanato = 0 AND SP.flDiaria = 0",
+         QStringLiteral("SPO.nmServicoPrestado, SPO.flDesconsideraRedutor,\n"
+                        "       CASE WHEN OS.flAnexoCertidao IS NULL OR OS.flAnexoCertidao = 1 THEN "
+                        "CASE WHEN SPO.flComissaoZerada = 1 THEN 0 ELSE SPO.vlComissaoExecutante END "
+                        "ELSE 0 END AS vlComissaoExecutante,\n"
+                        "       CE.idCarreira AS idExecutante, FE.nmFuncionario AS Executante")},
+        {"idCarreiraAjudante", "SP.flAjudaDeCustoAuxiliar = 1 AND SP.flDiaria = 0",
+         QStringLiteral("SPO.nmServicoPrestado,\n       ") + valor("vlComissaoAjudante") +
+             QStringLiteral(",\n       CE.idCarreira AS idAuxilia, FE.nmFuncionario AS Auxilia")},
+        {"idCarreiraExecutante", "SP.flTanato = 1 AND SP.flAjudaDeCustoTanatopraxista = 1",
+         QStringLiteral("SPO.nmServicoPrestado, TOS.nmTipoOS,\n       ") + valor("vlComissaoExecutante") +
+             QStringLiteral(",\n       CE.idCarreira AS idExecutante, FE.nmFuncionario AS Executante"),
+         true},
+        {"idCarreiraExecutante", "SP.flDiaria = 1",
+         QStringLiteral("SPO.nmServicoPrestado, TOS.nmTipoOS,\n       ") + valor("vlComissaoExecutante") +
+             QStringLiteral(",\n       CE.idCarreira AS idExecutante, FE.nmFuncionario AS Executante"),
+         true},
+    };
+    return membros[qual];
+}
+
 // The rows a report lists written by hand, straight from the tables: the period's services of
 // the report's kinds first, then the order, the career, the employee and the branch by key, and
 // the job levels' names grouped once. `materializados` keeps both groups apart from the joins
 // (the way that suits SQLite); without it the planner may fold them in.
-QString aMao(bool auxiliar, bool materializados)
+QString aMao(const MembroAMao& membro, bool materializados)
 {
-    const QString pessoa = auxiliar ? QStringLiteral("idCarreiraAjudante") : QStringLiteral("idCarreiraExecutante");
-    const QString tipos = auxiliar ? QStringLiteral("SP.flAjudaDeCustoAuxiliar = 1 AND SP.flDiaria = 0")
-                                   : QStringLiteral("SP.flTanato = 0 AND SP.flDiaria = 0");
-    const QString colunas =
-        auxiliar ? QStringLiteral("SPO.nmServicoPrestado,\n"
-                                  "       CASE WHEN OS.flAnexoCertidao IS NULL OR OS.flAnexoCertidao = 1 "
-                                  "THEN SPO.vlComissaoAjudante ELSE 0 END AS vlComissaoAjudante,\n"
-                                  "       CE.idCarreira AS idAuxilia, FE.nmFuncionario AS Auxilia")
-                 : QStringLiteral("SPO.nmServicoPrestado, SPO.flDesconsideraRedutor,\n"
-                                  "       CASE WHEN OS.flAnexoCertidao IS NULL OR OS.flAnexoCertidao = 1 THEN "
-                                  "CASE WHEN SPO.flComissaoZerada = 1 THEN 0 ELSE SPO.vlComissaoExecutante END "
-                                  "ELSE 0 END AS vlComissaoExecutante,\n"
-                                  "       CE.idCarreira AS idExecutante, FE.nmFuncionario AS Executante");
     const QString como = materializados ? QStringLiteral("AS MATERIALIZED") : QStringLiteral("AS");
     return QStringLiteral("WITH SPO %1 (\n"
                           "    SELECT S.idServicoPrestadoOS, S.idOS, S.dtCadastro, S.%2 AS idCarreira,\n"
@@ -149,13 +181,14 @@ QString aMao(bool auxiliar, bool materializados)
                           "SELECT OS.cdOS, SPO.dtCadastro, SPO.idServicoPrestadoOS, %4, CN.Cargo, FF.nmFilial\n"
                           "FROM SPO\n"
                           "JOIN funOS OS ON OS.idOS = SPO.idOS\n"
-                          "JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro\n"
+                          "JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro\n%5"
                           "JOIN dbFolha.folCarreira CE ON CE.idCarreira = SPO.idCarreira\n"
                           "JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario\n"
                           "JOIN CN ON CN.idCargoNivel = CE.idCargoNivel\n"
                           "JOIN tbgFilial FF ON FF.idFilial = CE.idFilial\n"
                           "ORDER BY FE.nmFuncionario, SPO.dtCadastro, SPO.idServicoPrestadoOS")
-        .arg(como, pessoa, tipos, colunas);
+        .arg(como, QLatin1String(membro.pessoa), QLatin1String(membro.tipos), membro.colunas,
+             membro.tipoOS ? QStringLiteral("JOIN funTipoOS TOS ON TOS.idTipoOS = OS.idTipoOS\n") : QString());
 }
 
 void run(const char* engine, const ConnectionSettings& settings)
@@ -169,12 +202,18 @@ void run(const char* engine, const ConnectionSettings& settings)
     executante.show();
     TfrmImpComissaoAuxiliar auxiliar;
     auxiliar.show();
+    TfrmImpComissaoTanatopraxista tanatopraxista;
+    tanatopraxista.show();
+    TfrmImpComissaoDiaria diaria;
+    diaria.show();
+    const std::pair<TfrmImpComissao*, const char*> telas[] = {
+        {&executante, "executor"}, {&auxiliar, "assistant"}, {&tanatopraxista, "embalmer"}, {&diaria, "daily"}};
     for (const Periodo& p : kPeriodos) {
         const bool mes = QLatin1String(p.rotulo) == QLatin1String("month");
-        for (TfrmImpComissao* tela :
-             {static_cast<TfrmImpComissao*>(&executante), static_cast<TfrmImpComissao*>(&auxiliar)}) {
-            const bool ehAuxiliar = tela == &auxiliar;
-            const QString nome = QLatin1String(ehAuxiliar ? "assistant" : "executor");
+        for (int qual = 0; qual < 4; ++qual) {
+            TfrmImpComissao* tela = telas[qual].first;
+            const MembroAMao& membro = membroAMao(qual);
+            const QString nome = QLatin1String(telas[qual].second);
             tela->edtDtIni->setTexto(QString::fromLatin1(p.inicio));
             tela->edtDtFim->setTexto(QString::fromLatin1(p.fim));
             tela->ColetaFiltros();
@@ -197,8 +236,8 @@ void run(const char* engine, const ConnectionSettings& settings)
                                    {":ate", QDate::fromString(QString::fromLatin1(p.ate), Qt::ISODate)}};
             bench::medeContraPisos(engine, QStringLiteral("%1 report, %2").arg(nome, QLatin1String(p.rotulo)), c,
                                    comando,
-                                   {{QStringLiteral("both groups kept apart"), aMao(ehAuxiliar, true)},
-                                    {QStringLiteral("left to the planner"), aMao(ehAuxiliar, false)}},
+                                   {{QStringLiteral("both groups kept apart"), aMao(membro, true)},
+                                    {QStringLiteral("left to the planner"), aMao(membro, false)}},
                                    doPiso, kRepeats);
 
             // The preview's first page, beside the hand-written query of the same rows.
@@ -221,7 +260,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                 nossa = std::min(nossa, timer.nsecsElapsed() / 1e6);
             }
             const long pico = bench::picoKb();
-            const QString mao = aMao(ehAuxiliar, c.engine() == Engine::Sqlite);
+            const QString mao = aMao(membro, c.engine() == Engine::Sqlite);
             const double piso = bench::best([&] { bench::bareRows(c, mao, doPiso, true); }, kRepeats);
             bench::report(
                 engine,
