@@ -6,7 +6,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${EXQ_BUILD_DIR:-$root/build}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# A header changed while a unit compiles must not be cached with the object built from its old
+# text: ccache's check of headers newer than the compile stays on (it costs a hit only on a unit
+# whose header was written in the same moment as the compile started).
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 # The precompiled header is hashed through the checksum written beside it (cmake/pch-checksum.sh).
 export CCACHE_PCH_EXTSUM=true
 # The compiler's own list of headers (-MD) keys the cache: a miss then costs the compile alone,
