@@ -90,21 +90,25 @@ QString subComponentePendente(const QString& os)
            os + QStringLiteral(" AND CSC.idItem IS NOT NULL AND SCOS.idMovimento IS NULL\n");
 }
 
-// Whether the order holds a stock item's line or sub-component still to be written off: the
-// same lines as the two above, their components read by key from the table (the names are
-// not needed to know it). Through vwComponente SQLite took a year of orders to three times as
-// long.
-QString temPendente(const QString& os)
+// The orders of `periodo` (a set of order keys, as a table) holding a stock item's line or
+// sub-component still to be written off: the same lines as the two above, found once for the
+// period by joins, their components read by key from the table (the names are not needed to
+// know it). Each order tested through vwComponente took SQLite a year of orders to nearly
+// three times as long.
+QString ordensComPendencia(const QString& periodo)
 {
-    return QStringLiteral("(EXISTS (SELECT 1 FROM funComponenteOS CO\n"
+    return QStringLiteral("SELECT CO.idOS FROM %1 P\n"
+                          "  JOIN funComponenteOS CO ON CO.idOS = P.idOS\n"
                           "  JOIN funComponente K ON K.idComponente = CO.idComponente\n"
-                          "  WHERE CO.idOS = %1 AND K.idItem IS NOT NULL AND CO.idMovimento IS NULL)\n"
-                          " OR EXISTS (SELECT 1 FROM funSubComponenteOs SCOS\n"
+                          "  WHERE K.idItem IS NOT NULL AND CO.idMovimento IS NULL\n"
+                          "UNION\n"
+                          "SELECT CO.idOS FROM funSubComponenteOs SCOS\n"
                           "  JOIN funComponenteOS CO ON CO.idComponenteOs = SCOS.idComponenteOs\n"
+                          "  JOIN %1 P ON P.idOS = CO.idOS\n"
                           "  JOIN funComponente K ON K.idComponente = CO.idComponente\n"
                           "  JOIN funComponente KS ON KS.idComponente = SCOS.idSubComponente\n"
-                          "  WHERE CO.idOS = %1 AND KS.idItem IS NOT NULL AND SCOS.idMovimento IS NULL))")
-        .arg(os);
+                          "  WHERE KS.idItem IS NOT NULL AND SCOS.idMovimento IS NULL")
+        .arg(periodo);
 }
 
 QTreeWidget* novaLista(const char* nome, const QStringList& colunas, QWidget* pai)
@@ -250,21 +254,34 @@ void TfrmImpPendenciasOS::MontaFilial()
 
 ComandoSql TfrmImpPendenciasOS::MontaRelatorio() const
 {
-    // Each order once, whether it holds a pending component, a pending sub-component or both.
+    // Each order once, whether it holds a pending component, a pending sub-component or both:
+    // the period's orders first, their pending lines found once, then those orders.
+    ReportFilter doPeriodo(QStringLiteral("p"));
+    doPeriodo.periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal());
+    // The period bounds the pending orders only: bounding the list's orders again let SQLite
+    // read them by day and look each up in the pending ones.
     ReportFilter filtro;
-    filtro.periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal())
-        .condicao({temPendente(QStringLiteral("OS.idOS")), {}})
-        .chaves(QStringLiteral("F.idRegional"), idRegionais)
+    filtro.chaves(QStringLiteral("F.idRegional"), idRegionais)
         .chaves(QStringLiteral("F.idFilialAdministrativa"), idFiliaisAdm)
         .chaves(QStringLiteral("F.idFilial"), idFiliais);
-    return filtro.comando(QStringLiteral("SELECT OS.idOS, OS.cdOS, fnFormataData(OS.dtOS, 'dd/MM/yyyy') AS dtOS,"
-                                         " F.nmFilial, S.nmStatusOS, OS.idStatusOS\n"
-                                         "FROM ") +
-                              QLatin1String(exq::service_orders::kFunOS) +
-                              QStringLiteral(" OS\n"
-                                             "JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro\n"
-                                             "JOIN funStatusOS S ON S.idStatusOS = OS.idStatusOS\n"),
-                          QStringLiteral("ORDER BY F.nmFilial, OS.cdOS\n"));
+    const QString funOS = QLatin1String(exq::service_orders::kFunOS);
+    ComandoSql comando =
+        filtro.comando(QStringLiteral("WITH PERIODO AS (SELECT OS.idOS FROM %1 OS WHERE 1 = 1%2),\n"
+                                      "PENDENTES AS (%3)\n"
+                                      "SELECT OS.idOS, OS.cdOS, fnFormataData(OS.dtOS, 'dd/MM/yyyy') AS dtOS,"
+                                      " F.nmFilial, S.nmStatusOS, OS.idStatusOS\n"
+                                      "FROM PENDENTES PE\n"
+                                      "JOIN %1 OS ON OS.idOS = PE.idOS\n"
+                                      "JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro\n"
+                                      "JOIN funStatusOS S ON S.idStatusOS = OS.idStatusOS\n")
+                           .arg(funOS, doPeriodo.texto(), ordensComPendencia(QStringLiteral("PERIODO"))),
+                       QStringLiteral("ORDER BY F.nmFilial, OS.cdOS\n"));
+    // The period's values first, as they come in the text.
+    exq::db::SqlParams params = doPeriodo.parametros();
+    for (const auto& [nome, valor] : comando.params.items())
+        params.add(nome, valor);
+    comando.params = params;
+    return comando;
 }
 
 ComandoSql TfrmImpPendenciasOS::MontaItens(int idOS) const
