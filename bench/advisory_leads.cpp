@@ -8,7 +8,7 @@
 //       as the report reads it, beside the same bound SQL read whole through the bare Qt driver
 //       (goal: at most 1.2x), with PostgreSQL's plans (the age band and BPC read a range of the
 //       birth date's index);
-//   (b) the death-pension list, the age list (both cases) and the registrations against
+//   (b) the death-pension list, the age list (both cases), BPC and the registrations against
 //       hand-written floors giving the same rows straight from the tables, checked row for row;
 //   (c) the preview's first page of the registrations of a month and of a year beside their
 //       statement read bare (goal: 1.5x), with the peak memory of each; the default age list
@@ -153,6 +153,87 @@ QString idadesAMao(Connection& c, const QString& faixa)
            QStringLiteral("ORDER BY nmFilial, nmCidade, nmBairro, nmLogradouro, cdContrato, nmPessoa");
 }
 
+// BPC by hand: the persons alive born in the month (a range of the birth date's index), the
+// contracts they hold and those they are dependants on, each contract's overdue invoices (due
+// before :hoje, the server's day) grouped once over those contracts (`agrupado`) or read by the
+// contract's key, the rest by key straight from the tables. Each part's repeated rows
+// collapse, as the screen's do.
+QString bpcAMao(bool agrupado)
+{
+    const auto parte = [](bool dependentes) {
+        return QStringLiteral(
+                   "SELECT DISTINCT PF.idPessoa, P.nmPessoa, %1 AS Relacao, %2 AS sqDependente,\n"
+                   "       (SELECT PU.nmPessoa FROM segUsuario U JOIN tbgPessoa PU ON PU.idPessoa = U.idPessoa"
+                   " WHERE U.idPessoa = PF.idPessoa) AS nmUsuario,\n"
+                   "       PF.dtFalecimento, fnFormataData(PF.dtNascimento, 'dd/MM/yyyy') AS dtNascimento,\n"
+                   "       fnCalculaIdade(PF.dtNascimento, fnDataServidor()) AS Idade,\n"
+                   "       R.nmRegional, FA.nmFilialAdministrativa, F.nmFilial, C.cdContrato,\n"
+                   "       COALESCE(P.cdTelefones, '') || COALESCE(' | ' || formatarCelular(P.cdFoneSMS), '')"
+                   " AS cdTelefones,\n"
+                   "       COALESCE(PRF.nmProfissao, 'NÃO INFORMADO') AS nmProfissao,\n"
+                   "       CASE C.flCobraEmCasa WHEN 1 THEN 'Cobra em Casa' ELSE 'Não Cobra em Casa' END AS"
+                   " flCobraEmCasa,\n"
+                   "       L.nmLogradouro, C.nnEnderecoReside, COALESCE(B.nmBairro, '') AS nmBairroReside,\n"
+                   "       COALESCE(CI.nmCidade, '') AS nmCidadeReside, ES.sgEstado, L.cdCEP,\n"
+                   "       LC.nmLogradouro AS nmLogradouroC, C.nnEnderecoCobra, COALESCE(BC.nmBairro, '') AS"
+                   " nmBairroCobra,\n"
+                   "       COALESCE(CIC.nmCidade, '') AS nmCidadeCobra, ESC.sgEstado AS sgEstadoC, LC.cdCEP AS"
+                   " cdCEPC,\n"
+                   "       V.qtVencidas, fnFormataMoeda(V.vlVencido) AS vlVencido,\n"
+                   "       fnFormataData(V.dtPrimeiroVencimento, 'dd/MM/yyyy') AS dtPrimeiroVencimento,\n"
+                   "       fnFormataData(V.dtUltimoVencimento, 'dd/MM/yyyy') AS dtUltimoVencimento\n"
+                   "FROM N\n"
+                   "JOIN tbgPessoaFisica PF ON PF.idPessoa = N.idPessoa\n"
+                   "JOIN tbgPessoa P ON P.idPessoa = PF.idPessoa\n")
+                   .arg(dependentes ? QStringLiteral("COALESCE(PA.dsParentesco, 'NÃO INFORMADO')")
+                                    : QStringLiteral("'Titular da conta'"),
+                        dependentes ? QStringLiteral("D.sqDependente") : QStringLiteral("0")) +
+               (dependentes ? QStringLiteral("JOIN cntDependente D ON D.idPessoa = PF.idPessoa\n"
+                                             "LEFT JOIN tbgParentesco PA ON PA.idParentesco = D.idParentesco\n"
+                                             "JOIN cntContrato C ON C.idContrato = D.idContrato\n")
+                            : QStringLiteral("JOIN cntContrato C ON C.idPessoa = PF.idPessoa\n")) +
+               QStringLiteral("JOIN V ON V.idContrato = C.idContrato\n"
+                              "LEFT JOIN TbgProfissao PRF ON PRF.idProfissao = PF.idProfissao\n"
+                              "JOIN tbgFilial F ON F.idFilial = C.idFilial\n"
+                              "LEFT JOIN tbgRegional R ON R.idRegional = F.idRegional\n"
+                              "LEFT JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa ="
+                              " F.idFilialAdministrativa\n"
+                              "LEFT JOIN tbgLogradouro L ON L.idLogradouro = C.idLogradouroReside\n"
+                              "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro\n"
+                              "LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade\n"
+                              "LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado\n"
+                              "LEFT JOIN tbgLogradouro LC ON LC.idLogradouro = C.idLogradouroCobra\n"
+                              "LEFT JOIN tbgBairro BC ON BC.idBairro = LC.idBairro\n"
+                              "LEFT JOIN tbgCidade CIC ON CIC.idCidade = BC.idCidade\n"
+                              "LEFT JOIN tbgEstado ESC ON ESC.idEstado = CIC.idEstado\n");
+    };
+    return QStringLiteral("WITH N AS (SELECT PF.idPessoa FROM tbgPessoaFisica PF WHERE PF.dtNascimento >= :de"
+                          " AND PF.dtNascimento < :ate AND PF.dtFalecimento IS NULL),\n"
+                          "K AS (SELECT C.idContrato FROM N JOIN cntContrato C ON C.idPessoa = N.idPessoa\n"
+                          "      UNION SELECT D.idContrato FROM N JOIN cntDependente D ON D.idPessoa = N.idPessoa),\n"
+                          "V AS (") +
+           (agrupado
+                ? QStringLiteral("SELECT F.idContrato, COUNT(*) AS qtVencidas, CAST(SUM(F.vlFatura) AS BIGINT)"
+                                 " AS vlVencido,\n"
+                                 "             MIN(F.dtVencimento) AS dtPrimeiroVencimento, MAX(F.dtVencimento)"
+                                 " AS dtUltimoVencimento\n"
+                                 "      FROM K JOIN cntFatura F ON F.idContrato = K.idContrato\n"
+                                 "      WHERE F.flExcluida = 0 AND F.dtPago IS NULL AND F.dtVencimento < :hoje\n"
+                                 "      GROUP BY F.idContrato")
+                : QStringLiteral("SELECT K.idContrato, (SELECT COUNT(*) FROM cntFatura F WHERE %1) AS qtVencidas,\n"
+                                 "      (SELECT CAST(SUM(F.vlFatura) AS BIGINT) FROM cntFatura F WHERE %1) AS"
+                                 " vlVencido,\n"
+                                 "      (SELECT MIN(F.dtVencimento) FROM cntFatura F WHERE %1) AS"
+                                 " dtPrimeiroVencimento,\n"
+                                 "      (SELECT MAX(F.dtVencimento) FROM cntFatura F WHERE %1) AS"
+                                 " dtUltimoVencimento\n"
+                                 "      FROM K WHERE EXISTS (SELECT 1 FROM cntFatura F WHERE %1)")
+                      .arg(QStringLiteral("F.idContrato = K.idContrato AND F.flExcluida = 0 AND F.dtPago IS"
+                                          " NULL AND F.dtVencimento < :hoje"))) +
+           QStringLiteral(")\n") + parte(false) + QStringLiteral("UNION ALL\n") + parte(true) +
+           QStringLiteral("ORDER BY nmFilial, nmPessoa, Relacao");
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
@@ -205,6 +286,19 @@ void run(const char* engine, const ConnectionSettings& settings)
         bpc.ColetaFiltros();
         return bpc.MontaRelatorio();
     });
+    {
+        // The 65th birthday in the month three months from the server's day.
+        const QDate alvo = hojeNoServidor.addMonths(3);
+        const QDate deMes(alvo.year() - 65, alvo.month(), 1);
+        // Two rows of one branch, person and relation (a person holding two contracts there)
+        // may come in either order: compared as sets.
+        bpc.ColetaFiltros();
+        bench::medeContraPisos(engine, QStringLiteral("BPC against its floor, N = 3"), c, bpc.MontaRelatorio(),
+                               {{QStringLiteral("the contracts' overdue invoices grouped once"), bpcAMao(true)},
+                                {QStringLiteral("each contract's overdue invoices by its key"), bpcAMao(false)}},
+                               {{":de", deMes}, {":ate", deMes.addMonths(1)}, {":hoje", hojeNoServidor}}, kRepeats,
+                               true);
+    }
 
     TfrmImpAssessoriaRarez rarez;
     rarez.show();
