@@ -163,13 +163,23 @@ ComandoSql TfrmImpDescontosConcedidos::MontaResumoComponente() const
 ComandoSql TfrmImpDescontosConcedidos::MontaResumoFormaPagamento() const
 {
     // Each method's share of all methods' total, over the same orders (the sum of the groups'
-    // sums, read in the same pass); none when that total is 0.
-    return Filtros().comando(
-        QStringLiteral(
-            "SELECT FP.nmFormaPagamento, SUM(F.vlFatura) AS vlFatura, COUNT(F.idFatura) AS Qtd,\n"
-            "       CAST(ROUND(SUM(F.vlFatura) * 1.0 / COUNT(F.idFatura), 0) AS BIGINT) AS VlMedio,\n"
-            "       ROUND(SUM(F.vlFatura) * 100.0 / NULLIF(SUM(SUM(F.vlFatura)) OVER (), 0), 2) AS prTotal\n") +
-            origemPagamentos(),
+    // sums, read in the same pass); none when that total is 0. The period's orders drive:
+    // SQLite keeps CROSS JOINs in their order, and left to itself it read the orders branch by
+    // branch under each payment method (a year took four times its floor).
+    ReportFilter filtro = Filtros();
+    filtro.condicao({QStringLiteral("FP.idFormaPagamento = FO.idFormaPagamento"), {}})
+        .condicao({QStringLiteral("FI.idFilial = O.idFilialCadastro"), {}});
+    return filtro.comando(
+        QStringLiteral("SELECT FP.nmFormaPagamento, SUM(F.vlFatura) AS vlFatura, COUNT(F.idFatura) AS Qtd,\n"
+                       "       CAST(ROUND(SUM(F.vlFatura) * 1.0 / COUNT(F.idFatura), 0) AS BIGINT) AS VlMedio,\n"
+                       "       ROUND(SUM(F.vlFatura) * 100.0 / NULLIF(SUM(SUM(F.vlFatura)) OVER (), 0), 2) AS prTotal\n"
+                       "FROM ") +
+            QLatin1String(exq::service_orders::kFunOS) + QStringLiteral(" O\nJOIN ") +
+            QLatin1String(exq::service_orders::kFunFaturaOS) +
+            QStringLiteral(" FO ON FO.idOS = O.idOS\n"
+                           "JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0\n"
+                           "CROSS JOIN tbgFormaPagamento FP\n"
+                           "CROSS JOIN tbgFilial FI\n"),
         QStringLiteral("GROUP BY FP.nmFormaPagamento\nORDER BY FP.nmFormaPagamento\n"));
 }
 
