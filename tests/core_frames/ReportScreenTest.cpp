@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -82,8 +83,9 @@ private:
 // A statement of many rows whose reading stops at a gate: the rows before `antes` come at once, the
 // rest only once the test opens it (or the reading is interrupted). PostgreSQL waits at an
 // advisory lock the test's connection holds; SQLite at a function of the tests, given to every
-// connection opened while a gate stands, that waits until the gate opens. Two gates may stand at
-// once (`qual` 0 or 1), each with its own statement.
+// connection opened while a gate stands, that waits until the gate opens. Up to three gates may
+// stand at once (`qual` 0 to 2), each with its own statement, or two in one statement
+// (`consultaDepoisDe`).
 class PorteiraDaLeitura {
 public:
     static constexpr int kLinhas = 2000;
@@ -104,7 +106,7 @@ public:
         abre();
         if (conexao_.engine() == exq::db::Engine::Sqlite) {
             const std::lock_guard lock(estado().mutex);
-            if (estado().aberta[0] && estado().aberta[1])
+            if (estado().aberta[0] && estado().aberta[1] && estado().aberta[2])
                 sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&registra));
         }
     }
@@ -129,6 +131,32 @@ public:
             .arg(qual_);
     }
 
+    // Orders numbered 1..linhas, the reading held before `antesDaPrimeira` by `primeira`, then
+    // before `antes` by this gate.
+    QString consultaDepoisDe(const PorteiraDaLeitura& primeira, int antesDaPrimeira, int linhas, int antes) const
+    {
+        if (conexao_.engine() == exq::db::Engine::Postgres) {
+            const QString espera =
+                QStringLiteral("0 * (SELECT count(*) FROM (SELECT pg_advisory_lock_shared(%1)) AS l)");
+            return QStringLiteral("SELECT CASE WHEN n.i < %1 THEN n.i WHEN n.i < %2 THEN n.i + %3"
+                                  " ELSE n.i + %4 + %5 END AS cdOS, 'CENTRO' AS nmFilial"
+                                  " FROM generate_series(1, %6) AS n(i)")
+                .arg(antesDaPrimeira)
+                .arg(antes)
+                .arg(espera.arg(kChave + primeira.qual_), espera.arg(kChave + primeira.qual_),
+                     espera.arg(kChave + qual_))
+                .arg(linhas);
+        }
+        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                              " SELECT tst_porteira(tst_porteira(i, %2, %3), %4, %5) AS cdOS, 'CENTRO' AS nmFilial"
+                              " FROM n")
+            .arg(linhas)
+            .arg(antesDaPrimeira)
+            .arg(primeira.qual_)
+            .arg(antes)
+            .arg(qual_);
+    }
+
     void abre()
     {
         if (aberta_)
@@ -148,7 +176,7 @@ private:
     struct Estado {
         std::mutex mutex;
         std::condition_variable vai;
-        bool aberta[2] = {true, true};
+        bool aberta[3] = {true, true, true};
     };
     static Estado& estado()
     {
@@ -159,7 +187,7 @@ private:
     static void porteira(sqlite3_context* contexto, int, sqlite3_value** valores)
     {
         const sqlite3_int64 i = sqlite3_value_int64(valores[0]);
-        const int qual = sqlite3_value_int(valores[2]) == 1 ? 1 : 0;
+        const int qual = std::clamp(sqlite3_value_int(valores[2]), 0, 2);
         if (i >= sqlite3_value_int64(valores[1])) {
             std::unique_lock lock(estado().mutex);
             estado().vai.wait(lock, [qual] { return estado().aberta[qual]; });
@@ -1001,17 +1029,21 @@ TEST_P(ReportScreenReadingTest, ALaterStatementRunsAfterThePreviewShowsItsFirstP
 
 // The reader turns to the statement whose rows are waited for: the second statement's last row,
 // waited for from the start (as a layout waits for a summary's rows), comes while the first
-// statement is still held at the gate; once the gate opens, every row of both comes. The second
-// statement's first rows are held at a gate of their own until the wait for its last row stands,
-// so that the reader meets that wait however soon its connection is ready.
+// statement is still held at the gate; once the gate opens, every row of both comes. The reader
+// turns between batches, so the first statement's early rows are held at a gate of their own
+// until the wait for the second's last row stands: the reader meets that wait however soon its
+// connection is ready (a kept one is ready at once).
 TEST_P(ReportScreenReadingTest, TheReaderTurnsToTheStatementWhoseRowsAreWaitedFor)
 {
     PorteiraDaLeitura porteira(db());
+    PorteiraDaLeitura cedo(db(), 2);
     PorteiraDaLeitura daSegunda(db(), 1);
     const std::optional<exq::db::ConnectionSettings> conexao = exq::frames::ConexaoEmSegundoPlano();
     ASSERT_TRUE(conexao.has_value());
+    const QString primeira =
+        porteira.consultaDepoisDe(cedo, 150, PorteiraDaLeitura::kLinhas, PorteiraDaLeitura::kAntes);
     const QString mil = daSegunda.consulta(1000, 10);
-    exq::db::BackgroundRows leitura(*conexao, {{porteira.consulta(), {}}, {mil, {}}});
+    exq::db::BackgroundRows leitura(*conexao, {{primeira, {}}, {mil, {}}});
     auto ultima = std::async(std::launch::async, [feed = leitura.feed(1)] {
         QVector<QVariant> linha;
         return feed->row(999, linha) ? linha.value(0).toInt() : -1;
@@ -1019,6 +1051,7 @@ TEST_P(ReportScreenReadingTest, TheReaderTurnsToTheStatementWhoseRowsAreWaitedFo
     ASSERT_TRUE(exq::test::EsperaAte([&] { return leitura.feed(1)->wanted(); },
                                      QStringLiteral("the wait for the second statement's last row"),
                                      std::chrono::seconds(30)));
+    cedo.abre();
     daSegunda.abre();
     // A failure guard only: read in turn, the row comes at once; read in order, never before the
     // gate opens.
