@@ -1,8 +1,7 @@
 #include "contracts/ChavesDosContratos.h"
 
-#include "core/Local.h"
+#include "core/ChavesDaImplantacao.h"
 #include "platform/app/DeploymentSettings.h"
-#include "platform/app/IntegerSetting.h"
 
 namespace exq::contracts {
 
@@ -19,26 +18,16 @@ const bool semeadoChavesDosContratos = [] {
     return true;
 }();
 
-QList<int> chaves(const QString& nome, const QString& doSistema)
-{
-    if (Local && Local->Implantacao) {
-        const QList<int> lista = exq::integerListSetting(*Local->Implantacao, nome);
-        if (!lista.isEmpty())
-            return lista;
-    }
-    return exq::integerList(doSistema);
-}
-
 } // namespace
 
 QList<int> FormasPagamentoRestritasDoPlano()
 {
-    return chaves(kFormasRestritas, kFormasRestritasDoSistema);
+    return exq::chavesDaImplantacao(kFormasRestritas, kFormasRestritasDoSistema);
 }
 
 QList<int> TiposVendaReadesao()
 {
-    return chaves(kTiposReadesao, kTiposReadesaoDoSistema);
+    return exq::chavesDaImplantacao(kTiposReadesao, kTiposReadesaoDoSistema);
 }
 
 } // namespace exq::contracts

@@ -1,5 +1,6 @@
 #include "core/ChavesDosRelatorios.h"
 
+#include "core/ChavesDaImplantacao.h"
 #include "core/Local.h"
 #include "platform/app/DeploymentSettings.h"
 #include "platform/app/IntegerSetting.h"
@@ -33,13 +34,7 @@ int ServicoForaDasOrdens()
 
 QList<int> FormasPagamentoSemCorteDeAtraso()
 {
-    if (Local && Local->Implantacao) {
-        const QList<int> formas =
-            exq::integerListSetting(*Local->Implantacao, QLatin1String(kChaveFormasSemCorteDeAtraso));
-        if (!formas.isEmpty())
-            return formas;
-    }
-    return exq::integerList(kFormasSemCorteDeAtrasoDoSistema);
+    return exq::chavesDaImplantacao(QLatin1String(kChaveFormasSemCorteDeAtraso), kFormasSemCorteDeAtrasoDoSistema);
 }
 
 int TipoOSDoacao()

@@ -1,8 +1,7 @@
 #include "sales/GruposAuditoria.h"
 
-#include "core/Local.h"
+#include "core/ChavesDaImplantacao.h"
 #include "platform/app/DeploymentSettings.h"
-#include "platform/app/IntegerSetting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlValue.h"
 
@@ -23,12 +22,7 @@ const bool semeadoGruposAuditoria = [] {
 QList<int> GruposAuditoria()
 {
     // A setting that lists no group keeps the system's.
-    if (Local && Local->Implantacao) {
-        const QList<int> lista = exq::integerList(Local->Implantacao->value(kGruposAuditoria));
-        if (!lista.isEmpty())
-            return lista;
-    }
-    return exq::integerList(kGruposAuditoriaDoSistema);
+    return exq::chavesDaImplantacao(kGruposAuditoria, kGruposAuditoriaDoSistema);
 }
 
 bool UsuarioDaAuditoria(exq::db::Connection& conn, int idUsuario)

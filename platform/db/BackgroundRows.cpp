@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlRecord>
 #include <QThread>
 #include <QWaitCondition>
@@ -272,12 +271,7 @@ public:
 
     static sqlite3* sqliteHandle(Connection& connection)
     {
-        if (connection.engine() != Engine::Sqlite)
-            return nullptr;
-        const QVariant handle = connection.database().driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-            return nullptr;
-        return *static_cast<sqlite3* const*>(handle.data());
+        return connection.engine() == Engine::Sqlite ? sqliteHandleOf(connection.database()) : nullptr;
     }
 
 private:

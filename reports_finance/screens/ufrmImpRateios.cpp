@@ -1,5 +1,6 @@
 #include "reports_finance/screens/ufrmImpRateios.h"
 
+#include "core/ChavesDaImplantacao.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/FormularioDeFiltros.h"
@@ -8,7 +9,6 @@
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/app/DeploymentSettings.h"
-#include "platform/app/IntegerSetting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
@@ -39,22 +39,12 @@ const bool semeadoGruposFlores = [] {
 
 QList<Condicao> gruposDoItem()
 {
-    QList<int> grupos;
-    if (Local && Local->Implantacao)
-        grupos = exq::integerListSetting(*Local->Implantacao, kGruposFlores);
-    if (grupos.isEmpty())
-        grupos = exq::integerList(kGruposFloresDoSistema);
-    QStringList marcas;
-    QVariantList valores;
-    for (int g : grupos) {
-        marcas << QStringLiteral("?");
-        valores << g;
-    }
-    const QString lista = marcas.join(QStringLiteral(", "));
+    const QVariant flores =
+        QVariant::fromValue(exq::db::SqlList::of(exq::chavesDaImplantacao(kGruposFlores, kGruposFloresDoSistema)));
     return {
         {},
-        {QStringLiteral("COALESCE(IL.idGrupo, 0) NOT IN (%1)").arg(lista), valores},
-        {QStringLiteral("IL.idGrupo IN (%1)").arg(lista), valores},
+        {QStringLiteral("COALESCE(IL.idGrupo, 0) NOT IN (?)"), {flores}},
+        {QStringLiteral("IL.idGrupo IN (?)"), {flores}},
     };
 }
 

@@ -1,9 +1,9 @@
 #include "service_orders/screens/ordem/ChavesOS.h"
 
+#include "core/ChavesDaImplantacao.h"
 #include "core/ChavesDosRelatorios.h"
 #include "core/Local.h"
 #include "platform/app/DeploymentSettings.h"
-#include "platform/app/IntegerSetting.h"
 
 #include <QStringList>
 
@@ -93,12 +93,7 @@ int chave(const QString& nome, int doSistema)
 // A list of keys separated by commas; a setting that holds none keeps the system's list.
 QList<int> chaves(const QString& nome, const QString& doSistema)
 {
-    if (Local && Local->Implantacao) {
-        const QList<int> lista = exq::integerList(Local->Implantacao->value(nome));
-        if (!lista.isEmpty())
-            return lista;
-    }
-    return exq::integerList(doSistema);
+    return exq::chavesDaImplantacao(nome, doSistema);
 }
 
 } // namespace
