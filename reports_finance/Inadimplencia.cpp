@@ -22,17 +22,25 @@ const QString kAberta = QStringLiteral("F.flExcluida = 0 AND F.dtPago IS NULL");
 
 // The order has an open own instalment more than N days late (due before today - N), or an
 // open agreement instalment past its due day (due before today): what puts it in default.
-QString emAtraso(Parte parte)
+// `chave`: tested for the row's order (`coluna`) by its key; otherwise the orders in default are
+// found once for the whole statement (only if `se` holds), and each row's order is looked up
+// among them.
+QString emAtraso(Parte parte, bool chave = true, const QString& se = {},
+                 const QString& coluna = QStringLiteral("O.idOS"))
 {
-    if (parte == Parte::Propria)
-        return QStringLiteral("EXISTS (SELECT 1 FROM funFaturaOS FA JOIN cntFatura FV ON FV.idFatura = FA.idFatura"
-                              " WHERE FA.idOS = O.idOS AND FV.flExcluida = 0 AND FV.dtPago IS NULL"
-                              " AND FV.dtVencimento < :limiteAtraso"
-                              " AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS AV WHERE AV.idFatura = FV.idFatura))");
-    return QStringLiteral("EXISTS (SELECT 1 FROM funFaturaOS FA JOIN cntFatura FV ON FV.idFatura = FA.idFatura"
-                          " JOIN funFaturaAcordoOS AV ON AV.idFatura = FV.idFatura"
-                          " WHERE FA.idOS = O.idOS AND FV.flExcluida = 0 AND FV.dtPago IS NULL"
-                          " AND FV.dtVencimento < :hoje)");
+    const QString ordem = chave ? QStringLiteral("FA.idOS = %1 AND ").arg(coluna) : se + QStringLiteral(" AND ");
+    const QString faturas =
+        parte == Parte::Propria
+            ? QStringLiteral("FROM funFaturaOS FA JOIN cntFatura FV ON FV.idFatura = FA.idFatura"
+                             " WHERE %1FV.flExcluida = 0 AND FV.dtPago IS NULL AND FV.dtVencimento < :limiteAtraso"
+                             " AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS AV WHERE AV.idFatura = FV.idFatura)")
+                  .arg(ordem)
+            : QStringLiteral("FROM funFaturaOS FA JOIN cntFatura FV ON FV.idFatura = FA.idFatura"
+                             " JOIN funFaturaAcordoOS AV ON AV.idFatura = FV.idFatura"
+                             " WHERE %1FV.flExcluida = 0 AND FV.dtPago IS NULL AND FV.dtVencimento < :hoje")
+                  .arg(ordem);
+    return chave ? QStringLiteral("EXISTS (SELECT 1 ") + faturas + u')'
+                 : coluna + QStringLiteral(" IN (SELECT FA.idOS ") + faturas + u')';
 }
 
 // The filters every part of every statement shares: places, address, attendant, phones.
@@ -81,27 +89,36 @@ exq::db::SqlParams diasDaRegra(const FiltrosInadimplencia& f)
 // report and before today in the sheet; own instalments of five years ago or earlier only
 // when asked for. An agreement's instalment has one date, its invoice's: the one that puts its
 // order in default is the one it is listed, bounded and counted late by.
-QString vencimentos(const FiltrosInadimplencia& f, Parte parte, Destino destino)
+// `de`: the expression of the first day, when not :de itself.
+QString vencimentos(const FiltrosInadimplencia& f, Parte parte, Destino destino,
+                    const QString& tabela = QStringLiteral("F"), const QString& de = QStringLiteral(":de"))
 {
-    const QString coluna = QStringLiteral("F.dtVencimento");
-    QString s = QStringLiteral(" AND %1 >= :de\n").arg(coluna);
+    const QString coluna = tabela + QStringLiteral(".dtVencimento");
+    QString s = QStringLiteral(" AND %1 >= %2\n").arg(coluna, de);
     if (f.ate.isValid())
         s += QStringLiteral(" AND %1 < :ateExclusivo\n").arg(coluna);
     else if (destino == Destino::Planilha)
         s += QStringLiteral(" AND %1 < :hoje\n").arg(coluna);
     if (parte == Parte::Propria && !f.incluir5Anos)
-        s += QStringLiteral(" AND F.dtVencimento > :cincoAnos\n");
+        s += QStringLiteral(" AND %1 > :cincoAnos\n").arg(coluna);
     return s;
 }
 
 // `contrato`: the order's contract and its holder (optional, by key: they never add or drop a
 // row, so the ranking leaves them out).
-QString origens(Parte parte, bool pessoaCompleta, bool contrato = true)
+// `chaves`: a statement giving the rows' instalments and orders (idFatura, idOS), which the
+// rest is then read by; otherwise the orders are joined to their instalments.
+QString origens(Parte parte, bool pessoaCompleta, bool contrato = true, const QString& chaves = {})
 {
-    QString s = QStringLiteral("FROM vwOS O\n"
-                               "JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino\n"
-                               "JOIN funFaturaOS FO ON FO.idOS = O.idOS\n"
-                               "JOIN cntFatura F ON F.idFatura = FO.idFatura\n");
+    QString s = chaves.isEmpty() ? QStringLiteral("FROM vwOS O\n"
+                                                  "JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino\n"
+                                                  "JOIN funFaturaOS FO ON FO.idOS = O.idOS\n"
+                                                  "JOIN cntFatura F ON F.idFatura = FO.idFatura\n")
+                                 : QStringLiteral("FROM (\n") + chaves +
+                                       QStringLiteral(") K\n"
+                                                      "CROSS JOIN vwOS O ON O.idOS = K.idOS\n"
+                                                      "JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino\n"
+                                                      "JOIN cntFatura F ON F.idFatura = K.idFatura\n");
     if (parte == Parte::Acordo)
         s += QStringLiteral("JOIN funFaturaAcordoOS AO ON AO.idFatura = F.idFatura\n");
     s += QStringLiteral("JOIN vwEndereco E ON E.idLogradouro = O.idLogradouroSolicitante\n");
@@ -114,6 +131,54 @@ QString origens(Parte parte, bool pessoaCompleta, bool contrato = true)
     return s;
 }
 
+// How a part finds the orders in default. PostgreSQL tests each row's order by its key and
+// plans the rest from its statistics. SQLite cannot weigh a range of due dates, so its
+// statement carries both ways, and counts made first (`kBusca`, once per statement) pick the
+// one that reads: the orders in default found once, when fewer invoices are late than open in
+// the period (a deployment's recent months, where the period is most of what is open), or each
+// order tested by its key otherwise (a period of a few days, or one year among many late
+// ones). The way not taken reads nothing: its set of orders is left empty, or its first due day
+// is Null. The counts read indexes alone, and the late invoices only up to the period's count.
+enum class Busca { PorChave, DeUmaVez };
+
+const QString kBusca = QStringLiteral("exqBuscaInadimplencia");
+
+QString nomeDaParte(Parte parte)
+{
+    return parte == Parte::Propria ? QStringLiteral("propria") : QStringLiteral("acordo");
+}
+
+// The counts, as the statement's first common table: `periodo`, the open invoices of each
+// part's due dates; then whether each part finds its orders in default at once.
+QString contagens(const FiltrosInadimplencia& f, Destino destino)
+{
+    const auto periodo = [&](Parte parte) {
+        return QStringLiteral("(SELECT COUNT(*) FROM cntFatura P WHERE P.flExcluida = 0 AND P.dtPago IS NULL") +
+               vencimentos(f, parte, destino, QStringLiteral("P")).replace(u'\n', u' ') + QStringLiteral(") AS ") +
+               nomeDaParte(parte);
+    };
+    // An own invoice is late past the N days; an agreement's, past its day.
+    const auto atrasadas = [&](Parte parte) {
+        const QString limite = QStringLiteral("LIMIT (SELECT %1 FROM %2Periodo)").arg(nomeDaParte(parte), kBusca);
+        return QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 ") +
+               (parte == Parte::Propria
+                    ? QStringLiteral("FROM cntFatura G WHERE G.flExcluida = 0 AND G.dtPago IS NULL"
+                                     " AND G.dtVencimento < :limiteAtraso ")
+                    : QStringLiteral("FROM funFaturaAcordoOS GA JOIN cntFatura G ON G.idFatura = GA.idFatura"
+                                     " WHERE G.flExcluida = 0 AND G.dtPago IS NULL AND G.dtVencimento < :hoje ")) +
+               limite + QStringLiteral(")) < %1 AS %1").arg(nomeDaParte(parte));
+    };
+    return QStringLiteral("WITH %1Periodo AS MATERIALIZED (SELECT %2, %3),\n"
+                          "%1 AS MATERIALIZED (SELECT %4, %5 FROM %1Periodo)\n")
+        .arg(kBusca, periodo(Parte::Propria), periodo(Parte::Acordo), atrasadas(Parte::Propria),
+             atrasadas(Parte::Acordo));
+}
+
+QString deUmaVez(Parte parte)
+{
+    return QStringLiteral("(SELECT %1 FROM %2) = 1").arg(nomeDaParte(parte), kBusca);
+}
+
 QString condicoesDaParte(const FiltrosInadimplencia& f, Parte parte, Destino destino, const ReportFilter& comuns)
 {
     QString s = QStringLiteral("WHERE ") + kAberta + u'\n';
@@ -122,6 +187,41 @@ QString condicoesDaParte(const FiltrosInadimplencia& f, Parte parte, Destino des
     s += QStringLiteral(" AND ") + emAtraso(parte) + u'\n';
     s += vencimentos(f, parte, destino);
     return s + comuns.texto();
+}
+
+// On SQLite, a part's instalments and their orders, found both ways (see Busca; the way not
+// taken gives no row), which the order's, the address's and the persons' columns are then read
+// by.
+QString chavesDaParte(const FiltrosInadimplencia& f, Parte parte, Destino destino)
+{
+    const auto como = [&](Busca busca) {
+        QString s = QStringLiteral("SELECT F.idFatura, FO.idOS FROM cntFatura F"
+                                   " JOIN funFaturaOS FO ON FO.idFatura = F.idFatura\n");
+        if (parte == Parte::Acordo)
+            s += QStringLiteral("JOIN funFaturaAcordoOS AO ON AO.idFatura = F.idFatura\n");
+        s += QStringLiteral("WHERE ") + kAberta + u'\n';
+        if (parte == Parte::Propria)
+            s +=
+                QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS AX WHERE AX.idFatura = F.idFatura)\n");
+        const QString coluna = QStringLiteral("FO.idOS");
+        if (busca == Busca::DeUmaVez)
+            return s + QStringLiteral(" AND ") + emAtraso(parte, false, deUmaVez(parte), coluna) + u'\n' +
+                   vencimentos(f, parte, destino);
+        return s + QStringLiteral(" AND ") + emAtraso(parte, true, {}, coluna) + u'\n' +
+               vencimentos(f, parte, destino, QStringLiteral("F"),
+                           QStringLiteral("CASE WHEN %1 THEN NULL ELSE :de END").arg(deUmaVez(parte)));
+    };
+    return como(Busca::PorChave) + QStringLiteral("UNION ALL\n") + como(Busca::DeUmaVez);
+}
+
+// What every statement reads of a part, from its first table to its conditions.
+QString corpoDaParte(const exq::db::Dialect& d, const FiltrosInadimplencia& f, Parte parte, Destino destino,
+                     const ReportFilter& comuns, bool pessoaCompleta, bool contrato = true)
+{
+    if (d.engine() != exq::db::Engine::Sqlite)
+        return origens(parte, pessoaCompleta, contrato) + condicoesDaParte(f, parte, destino, comuns);
+    return origens(parte, pessoaCompleta, contrato, chavesDaParte(f, parte, destino)) +
+           QStringLiteral("WHERE 1 = 1\n") + comuns.texto();
 }
 
 QString parteDoRelatorio(const exq::db::Dialect& d, const FiltrosInadimplencia& f, Parte parte,
@@ -142,19 +242,21 @@ QString parteDoRelatorio(const exq::db::Dialect& d, const FiltrosInadimplencia& 
                           "       C.cdContrato, PC.nmPessoa AS nmTitular\n")
                .arg(vencimento, propria ? QStringLiteral("F.vlFatura") : QStringLiteral("AO.vlFaturaAcordo"),
                     d.daysBetween(vencimento, QStringLiteral(":hoje")), faixa) +
-           origens(parte, false) + condicoesDaParte(f, parte, Destino::Relatorio, comuns);
+           corpoDaParte(d, f, parte, Destino::Relatorio, comuns, false);
 }
 
 // What the ranking reads of a part's rows: the branch, the value and the order, the same rows
 // as the report's (the same joins and conditions) without the columns it does not show.
-QString parteDoRanking(const FiltrosInadimplencia& f, Parte parte, const ReportFilter& comuns)
+QString parteDoRanking(const exq::db::Dialect& d, const FiltrosInadimplencia& f, Parte parte,
+                       const ReportFilter& comuns)
 {
     return QStringLiteral("SELECT FL.nmFilial, %1 AS vlFatura, O.cdOS\n")
                .arg(parte == Parte::Propria ? QStringLiteral("F.vlFatura") : QStringLiteral("AO.vlFaturaAcordo")) +
-           origens(parte, false, false) + condicoesDaParte(f, parte, Destino::Relatorio, comuns);
+           corpoDaParte(d, f, parte, Destino::Relatorio, comuns, false, false);
 }
 
-QString parteDaPlanilha(const FiltrosInadimplencia& f, Parte parte, const ReportFilter& comuns)
+QString parteDaPlanilha(const exq::db::Dialect& d, const FiltrosInadimplencia& f, Parte parte,
+                        const ReportFilter& comuns)
 {
     const bool propria = parte == Parte::Propria;
     return QStringLiteral("SELECT P.nmPessoa, COALESCE(formatarCPF(P.cdCPF), formatarCNPJ(P.cdCNPJ)) AS cdCPF_CNPJ,\n"
@@ -170,7 +272,7 @@ QString parteDaPlanilha(const FiltrosInadimplencia& f, Parte parte, const Report
                           " O.dtOS AS dtAdesao, %2 AS idTipo, F.idFatura AS idFatura\n")
                .arg(propria ? QStringLiteral("OSV") : QStringLiteral("OSA"),
                     propria ? QStringLiteral("0") : QStringLiteral("1")) +
-           origens(parte, true) + condicoesDaParte(f, parte, Destino::Planilha, comuns);
+           corpoDaParte(d, f, parte, Destino::Planilha, comuns, true);
 }
 
 // Both parts, each row an instalment with its key: UNION ALL keeps two equal instalments of
@@ -178,16 +280,16 @@ QString parteDaPlanilha(const FiltrosInadimplencia& f, Parte parte, const Report
 ComandoSql uniao(const exq::db::Dialect& d, const FiltrosInadimplencia& f, Destino destino, const QString& fim)
 {
     const ReportFilter comuns = filtrosComuns(f);
+    const auto parte = [&](Parte p) {
+        if (destino == Destino::Relatorio)
+            return parteDoRelatorio(d, f, p, comuns);
+        if (destino == Destino::Ranking)
+            return parteDoRanking(d, f, p, comuns);
+        return parteDaPlanilha(d, f, p, comuns);
+    };
     ComandoSql c;
-    if (destino == Destino::Relatorio)
-        c.sql = parteDoRelatorio(d, f, Parte::Propria, comuns) + QStringLiteral("UNION ALL\n") +
-                parteDoRelatorio(d, f, Parte::Acordo, comuns);
-    else if (destino == Destino::Ranking)
-        c.sql = parteDoRanking(f, Parte::Propria, comuns) + QStringLiteral("UNION ALL\n") +
-                parteDoRanking(f, Parte::Acordo, comuns);
-    else
-        c.sql = parteDaPlanilha(f, Parte::Propria, comuns) + QStringLiteral("UNION ALL\n") +
-                parteDaPlanilha(f, Parte::Acordo, comuns);
+    c.sql = (d.engine() == exq::db::Engine::Sqlite ? contagens(f, destino) : QString()) + parte(Parte::Propria) +
+            QStringLiteral("UNION ALL\n") + parte(Parte::Acordo);
     c.sql += fim;
     c.params = diasDaRegra(f);
     for (const auto& [nome, valor] : comuns.parametros().items())

@@ -339,6 +339,18 @@ const bool registeredInvoices = [] {
         QStringLiteral("CREATE INDEX ixCntFatura_dtPago ON cntFatura (dtPago) WHERE dtPago IS NOT NULL"),
     });
 
+    // The open invoices by due date, holding the columns that make them open: SQLite counts the
+    // open invoices of a range of due dates from this index alone, and reads the late ones
+    // without reading every paid invoice before them (the order delinquency report weighs the
+    // two counts to choose how it finds the orders in default). PostgreSQL plans those reads
+    // from its own statistics.
+    exq::db::Migrations::add({
+        .id = QStringLiteral("20261217_2330_contracts_fatura_aberta_vencimento"),
+        .sql = QString(),
+        .sqliteSql = QStringLiteral("CREATE INDEX ixCntFatura_abertaVencimento ON cntFatura "
+                                    "(dtVencimento, flExcluida, dtPago) WHERE flExcluida = 0 AND dtPago IS NULL"),
+    });
+
     // Each writes the invoice and its copy: both or neither.
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntFatura"), insereFatura, true});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntFatura"), alteraFatura, true});

@@ -9,6 +9,7 @@
 
 #include <QMap>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -317,6 +318,53 @@ TEST_P(Inadimplencia, ADeactivatedBranchsDebtsStayInEveryOutput)
     db().exec(QStringLiteral("UPDATE tbgFilial SET flDesativada = 1 WHERE idFilial IN (:a, :b)"),
               {{":a", filial.value(QStringLiteral("SUL"))}, {":b", filial.value(QStringLiteral("CENTRO"))}});
     EXPECT_EQ(ordens(filtros()), (QList<int>{5001, 5002, 5003}));
+}
+
+// How many other invoices are open, late or due later (a contract's, a sale's) changes how the
+// statements may find the orders in default, never which rows they give: the report, the
+// ranking and the sheet of a wide and of a narrow period, beside many old late invoices and
+// beside many invoices due in years to come.
+TEST_P(Inadimplencia, OtherOpenInvoicesNeverChangeTheRows)
+{
+    const auto planilha = [&](const FiltrosInadimplencia& f) {
+        return linhas(exq::reports_finance::ConsultaPlanilha(db().dialect(), f), [](exq::db::Query& q) {
+            return QStringLiteral("%1 %2 %3")
+                .arg(q.integer(QStringLiteral("cdContrato")))
+                .arg(q.date(QStringLiteral("dtVencimento")).toString(Qt::ISODate))
+                .arg(q.text(QStringLiteral("cdIdentificado")).left(5));
+        });
+    };
+    QList<FiltrosInadimplencia> periodos;
+    periodos << filtros();
+    for (const auto& [de, ate] : {std::pair{QDate(2024, 3, 16), QDate()}, std::pair{hoje().addDays(-1), QDate()},
+                                  std::pair{QDate(2024, 1, 1), QDate(2024, 3, 31)}}) {
+        FiltrosInadimplencia f = filtros();
+        f.de = de;
+        f.ate = ate;
+        periodos << f;
+    }
+    QList<QStringList> esperado;
+    for (const FiltrosInadimplencia& f : periodos)
+        esperado << relatorio(f) << rankingEmNome(f) << planilha(f);
+    ASSERT_EQ(esperado.value(0).size(), 10);
+    ASSERT_EQ(esperado.value(3),
+              (QStringList{"5001 2024-03-16 10000 VENCIDA > 90 Dias 91", "5001 2024-03-16 10000 VENCIDA > 90 Dias 91",
+                           "5001 2024-03-17 10000 VENCIDA < 90 Dias 90", "5001 2024-06-14 10000 VENCIDA < 90 Dias 1",
+                           "5001 2024-06-15 10000 A VENCER 0", "5001 2024-06-16 10000 A VENCER -1",
+                           "5002 2024-06-10 5500 ACORDO VENCIDO 5", "5002 2024-06-16 5500 ACORDO VENCIDO -1"}));
+
+    for (const QDate& vencimento : {QDate(2015, 1, 10), QDate(2030, 1, 10)}) {
+        SCOPED_TRACE(vencimento.toString(Qt::ISODate).toStdString());
+        for (int i = 0; i < 30; ++i)
+            db().exec(QStringLiteral("INSERT INTO cntFatura (cdReferencia, dtVencimento, vlFatura, idTipoFatura,"
+                                     " flExcluida) VALUES ('AVULSA', :v, 100, 4, 0)"),
+                      {{":v", vencimento}});
+        QList<QStringList> obtido;
+        for (const FiltrosInadimplencia& f : periodos)
+            obtido << relatorio(f) << rankingEmNome(f) << planilha(f);
+        EXPECT_EQ(obtido, esperado);
+        db().exec(QStringLiteral("DELETE FROM cntFatura WHERE cdReferencia = 'AVULSA'"));
+    }
 }
 
 TEST_P(Inadimplencia, TheParameterIsReadOnlyWhenItHoldsAValue)
