@@ -186,6 +186,16 @@ std::vector<QVector<QVariant>> RowFeed::takeRows()
     return std::exchange(rows_, {});
 }
 
+void prepareReportReading(Connection& connection)
+{
+    if (connection.engine() != Engine::Sqlite)
+        return;
+    QStringList schemas{QStringLiteral("main")};
+    schemas << Connection::catalogs();
+    for (const QString& schema : std::as_const(schemas))
+        connection.exec(QStringLiteral("PRAGMA %1.cache_size = -%2").arg(schema).arg(kReportCacheKiB));
+}
+
 namespace background_rows {
 
 bool cancelled(RowsJob& job)
@@ -536,6 +546,7 @@ bool readOn(RowsJob& job, Connection& connection)
                 ++openConnections;
                 ++openedConnections;
                 prepareFurtherConnection(connection);
+                prepareReportReading(connection);
             }
             noteInterrupt(job, connection);
             job.opened = true;

@@ -17,6 +17,13 @@
 
 namespace exq::db {
 
+// Readies a connection that reads a report's rows: on SQLite a page cache of kReportCacheKiB in
+// each of its files instead of the engine's 2 MB, which reads a year's pages from the file again
+// and again as its statements join and sort them (a sort keeps its runs in memory up to that
+// size too). The cache fills only with the pages read. Nothing on PostgreSQL.
+inline constexpr int kReportCacheKiB = 64 * 1024;
+void prepareReportReading(Connection& connection);
+
 // One statement to read, with its values.
 struct RowsStatement {
     QString sql;
@@ -85,8 +92,8 @@ public:
 };
 
 // Reads every row of a few statements on a thread of its own with a connection of its own
-// opened with `settings` (see openedWith), so that the thread that asked
-// (the window's) stays free to paint and to take a "Cancelar". It ends with `read` (the rows in
+// opened with `settings` (see openedWith) and readied by prepareReportReading, so that the thread
+// that asked (the window's) stays free to paint and to take a "Cancelar". It ends with `read` (the rows in
 // the statements' order, in `rows()`) or `failed` (the error, rethrown on the asking thread by
 // `rethrow()`, as the statement run there would have thrown it). Cancelled or destroyed first,
 // it says nothing: the statement running is interrupted (SQLite: sqlite3_interrupt; PostgreSQL:
