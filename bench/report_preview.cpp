@@ -9,12 +9,14 @@
 //     longest gap between two ticks (goal: at most 50 ms), with what the window was doing then
 //     (reading the statement, waiting for the first page, showing the preview, following its
 //     pages, closing it) and the longest turn of each of these; beside it the most processor
-//     time the window's thread took between two ticks (on a loaded machine a turn also waits
-//     for the processor);
+//     time the window's thread took between two ticks, and the longest turn split into the time
+//     the thread ran, waited for a processor (a loaded machine) and was blocked (a lock, a
+//     file, a wait on another thread), from the kernel's count of the thread's waits;
 //   - the first page on screen (the first tick after the preview painted a page; goal: within
 //     1 s, or within 1.2x of the first page's statement alone: the same statement limited to the
 //     rows of one page, read bare) and the last page in (goal: within 1.5x of the floor);
-// beside the floor: the same statement read bare on the program's connection, then the same
+// beside the floor: the same statement read bare on the program's connection (with the page cache of the
+// screen's reading connection, db::prepareReportReading), then the same
 // report over the same rows in memory laid out at once (Report::prepare, no preview).
 // The program's statement sorts the period's rows first and works out each row's sums as it is
 // read; it is checked row for row against the same report worked out per row before the sort
@@ -30,7 +32,9 @@
 // Then the ceremonialists' commissions ("Premiação Cerimonial" with its three summaries) of a month
 // and of a year, on a copy of the base of its own with 500,000 ceremonials and their ceremonialists
 // (bench/CerimoniaisDeBench.h, filled as the commissions benchmark fills it): the same way, beside
-// the hand-written statements of its four datasets (checked row for row).
+// the hand-written statements of its four datasets (checked row for row); its first page beside
+// the detail's statement alone, limited to one page's rows (the summaries print after the detail).
+// EXQ_BENCH_RELATORIOS picks some of the three ("receitas,rateios,comissoes"); all when unset.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/CerimoniaisDeBench.h"
@@ -39,6 +43,7 @@
 #include "bench/RelatorioDeBench.h"
 #include "commissions/screens/ufrmImpComissaoCerimonialista.h"
 #include "core/services/MaskedEdit.h"
+#include "platform/db/BackgroundRows.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
@@ -54,6 +59,8 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace exq;
 using namespace exq::db;
@@ -75,6 +82,12 @@ struct Medida {
     double total = -1;          // ms to the preview closed again
     double maiorTurno = 0;      // the longest gap between two ticks
     double maiorCpu = 0;        // the most processor time the window's thread took between two ticks
+    // The longest turn split: the window's thread ran, waited for a processor (ready to run on a
+    // loaded machine), or was blocked (waiting on a lock, a file, another thread).
+    double turnoRodou = 0;
+    double turnoNaFila = 0;
+    double turnoBloqueado = 0;
+    double maiorBloqueio = 0; // the longest the window's thread was blocked within one turn
     std::array<double, 4> maiorPorFase{};
     int paginas = 0;
 };
@@ -91,14 +104,22 @@ public:
         relogio_.start();
         ultimo_ = 0;
         ultimoCpu_ = cpu();
+        ultimaFila_ = fila();
         tick_.start();
     }
+    ~Vigia() override
+    {
+        if (agenda_ >= 0)
+            ::close(agenda_);
+    }
+    Vigia(const Vigia&) = delete;
+    Vigia& operator=(const Vigia&) = delete;
 
     // The turn that ends the run (the preview closed, its pages let go), up to now.
     void termina()
     {
         tick_.stop();
-        nota(Fase::Fim, agora() - ultimo_, cpu() - ultimoCpu_);
+        nota(Fase::Fim, agora() - ultimo_, cpu() - ultimoCpu_, fila() - ultimaFila_);
     }
 
 private:
@@ -111,10 +132,31 @@ private:
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
     }
-    void nota(Fase durante, double gap, double gapCpu)
+    // How long the window's thread has waited for a processor while ready to run, in ms (the
+    // kernel's count for the thread, opened on it as the watch starts); 0 where there is none.
+    double fila() const
     {
+        char texto[96] = {};
+        if (agenda_ < 0 || ::lseek(agenda_, 0, SEEK_SET) != 0)
+            return 0;
+        const ssize_t lidos = ::read(agenda_, texto, sizeof texto - 1);
+        unsigned long long rodou = 0;
+        unsigned long long esperou = 0;
+        if (lidos <= 0 || std::sscanf(texto, "%llu %llu", &rodou, &esperou) != 2)
+            return 0;
+        return double(esperou) / 1e6;
+    }
+    void nota(Fase durante, double gap, double gapCpu, double gapFila)
+    {
+        const double bloqueado = std::max(0.0, gap - gapCpu - gapFila);
+        if (gap > medida_.maiorTurno) {
+            medida_.turnoRodou = gapCpu;
+            medida_.turnoNaFila = gapFila;
+            medida_.turnoBloqueado = bloqueado;
+        }
         medida_.maiorTurno = std::max(medida_.maiorTurno, gap);
         medida_.maiorCpu = std::max(medida_.maiorCpu, gapCpu);
+        medida_.maiorBloqueio = std::max(medida_.maiorBloqueio, bloqueado);
         auto& daFase = medida_.maiorPorFase[size_t(durante)];
         daFase = std::max(daFase, gap);
     }
@@ -128,9 +170,11 @@ private:
         const bool aberta = previa && previa->isVisible();
         const Fase durante = (fase_ == Fase::Leitura && aberta) ? Fase::PrimeiraExibicao : fase_;
         const double c = cpu();
-        nota(durante, t - ultimo_, c - ultimoCpu_);
+        const double f = fila();
+        nota(durante, t - ultimo_, c - ultimoCpu_, f - ultimaFila_);
         ultimo_ = t;
         ultimoCpu_ = c;
+        ultimaFila_ = f;
         if (!aberta)
             return;
         if (fase_ == Fase::Leitura && previa->pageCount() > 0) {
@@ -152,8 +196,10 @@ private:
     Medida& medida_;
     QTimer tick_;
     QElapsedTimer relogio_;
+    int agenda_ = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
     double ultimo_;
     double ultimoCpu_;
+    double ultimaFila_ = 0;
     Fase fase_ = Fase::Leitura;
 };
 
@@ -178,9 +224,10 @@ void relata(const char* engine, const char* relatorio, const char* rotulo, const
     const double piso = leitura + leiaute;
     std::printf("%-10s %s, %s (%d pages): first page on screen %.0f ms, last page in %.0f ms, closed %.0f ms\n", engine,
                 relatorio, rotulo, m.paginas, m.primeiraPagina, m.ultimaPagina, m.total);
-    std::printf("%-10s   window's longest turn %.1f ms (goal 50 ms), the most processor time of a turn %.1f ms; "
-                "the longest turn by what the window was doing:",
-                engine, m.maiorTurno, m.maiorCpu);
+    std::printf("%-10s   window's longest turn %.1f ms (goal 50 ms: it ran %.1f ms, waited for a processor %.1f ms, "
+                "was blocked %.1f ms), the most processor time of a turn %.1f ms, the longest blocked in a turn "
+                "%.1f ms; the longest turn by what the window was doing:",
+                engine, m.maiorTurno, m.turnoRodou, m.turnoNaFila, m.turnoBloqueado, m.maiorCpu, m.maiorBloqueio);
     for (size_t f = 0; f < kFases.size(); ++f)
         std::printf("%s %s %.1f ms", f ? "," : "", kFases[f], m.maiorPorFase[f]);
     std::printf("\n%-10s   floor: the statements read bare %.0f ms, + the same rows laid out at once %.0f ms = "
@@ -353,6 +400,8 @@ void comissoes(const char* engine, Connection& c, const ConnectionSettings& sett
     bench::BaseDeBench::Abre(c, settings, bench::Ordens);
     bench::PreencheCerimoniais(c, true);
     bench::AcrescentaSubLinhasEVendas(c, true);
+    // The floors read with the page cache the screen's reading connection has.
+    db::prepareReportReading(c);
     Local->dtServidor = QDateTime(QDate(2020, 12, 31), QTime(10, 0));
     TfrmImpComissaoCerimonialista tela;
     tela.show();
@@ -410,16 +459,12 @@ void comissoes(const char* engine, Connection& c, const ConnectionSettings& sett
                         bench::bareRows(c, conjunto.piso, dias, true);
                 },
                 1);
-            // The first page's statements alone: the same, limited to the rows of one page.
+            // The first page's statement alone: the detail's, limited to the rows of one page (the
+            // first page prints the detail only; the summaries have pages of their own after it).
             const qsizetype porPagina =
                 m.paginas > 0 ? (linhasDoDetalhe + m.paginas - 1) / m.paginas : std::max<qsizetype>(linhasDoDetalhe, 1);
             const QString limite = QStringLiteral("\nLIMIT %1\n").arg(std::max<qsizetype>(porPagina, 1));
-            const double primeira = bench::best(
-                [&] {
-                    for (const Conjunto& conjunto : conjuntos)
-                        bench::bareRows(c, conjunto.piso + limite, dias, true);
-                },
-                1);
+            const double primeira = bench::best([&] { bench::bareRows(c, conjuntos[0].piso + limite, dias, true); }, 1);
             const report::Report& feito = *tela.relatorio();
             const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
             relata(engine, "commissions", p.rotulo, m, primeira, leitura, leiaute);
@@ -427,10 +472,24 @@ void comissoes(const char* engine, Connection& c, const ConnectionSettings& sett
     }
 }
 
+// The reports a run measures: every one, or those EXQ_BENCH_RELATORIOS names (a list of
+// "receitas", "rateios", "comissoes"), so that one report is measured again without the others.
+bool mede(const char* relatorio)
+{
+    const QString pedidos = qEnvironmentVariable("EXQ_BENCH_RELATORIOS");
+    return pedidos.isEmpty() || pedidos.split(QLatin1Char(','), Qt::SkipEmptyParts).contains(QLatin1String(relatorio));
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
-    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas | bench::Vendas);
     Connection& c = DM->ADOConnection1;
+    if (!mede("receitas") && !mede("rateios")) {
+        comissoes(engine, c, settings);
+        c.close();
+        return;
+    }
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas | bench::Vendas);
+    db::prepareReportReading(c);
     Local->dtServidor = QDateTime(QDate(2020, 12, 31), QTime(10, 0));
 
     TfrmImpAnaliticoDasOS tela;
@@ -438,6 +497,8 @@ void run(const char* engine, const ConnectionSettings& settings)
     QApplication::processEvents();
     for (const Periodo& p : {Periodo{"a month", "01/06/2020", "30/06/2020", QDate(2020, 6, 1), QDate(2020, 7, 1)},
                              Periodo{"a year", "01/01/2020", "31/12/2020", QDate(2020, 1, 1), QDate(2021, 1, 1)}}) {
+        if (!mede("receitas"))
+            break;
         tela.edtOSDe->setTexto(QString::fromLatin1(p.de));
         tela.edtOSAte->setTexto(QString::fromLatin1(p.ate));
         const reports::ComandoSql comando = reports_finance::ConsultaAnaliticoDasOS(tela.Filtros());
@@ -475,8 +536,10 @@ void run(const char* engine, const ConnectionSettings& settings)
             relata(engine, "revenue detail", p.rotulo, m, primeira, leitura, leiaute);
         }
     }
-    rateios(engine, c);
-    comissoes(engine, c, settings);
+    if (mede("rateios"))
+        rateios(engine, c);
+    if (mede("comissoes"))
+        comissoes(engine, c, settings);
     c.close();
 }
 
