@@ -271,6 +271,20 @@ const char* const postgresMobile =
     "SELECT CASE WHEN length(d) IN (10, 11) THEN '(' || substr(d, 1, 2) || ') ' || substr(d, 3, length(d) - 6) "
     "|| '-' || right(d, 4) ELSE numero END FROM (SELECT regexp_replace(numero, '[^0-9]', '', 'g') AS d) X $$;";
 
+// fnFormataData as first installed replaced the six tokens one by one, each from a to_char of its
+// own: twelve calls a row, where a report of a year calls it on every row. The patterns the
+// program writes go to a single to_char with the same fields in the same places; any other
+// pattern (or Null) is replaced token by token as before. The planner folds the CASE away when
+// the pattern is written in the statement, so a row costs one to_char.
+const char* const postgresDateFormat =
+    "CREATE OR REPLACE FUNCTION fnFormataData(valor TIMESTAMP, formato TEXT) RETURNS TEXT LANGUAGE sql STABLE AS $$ "
+    "SELECT CASE formato WHEN 'dd/MM/yyyy' THEN to_char(valor, 'DD/MM/YYYY') "
+    "WHEN 'yyyy-MM-dd' THEN to_char(valor, 'YYYY-MM-DD') WHEN 'MM/yyyy' THEN to_char(valor, 'MM/YYYY') "
+    "WHEN 'yyyyMM' THEN to_char(valor, 'YYYYMM') "
+    "ELSE replace(replace(replace(replace(replace(replace(formato, 'yyyy', to_char(valor, 'YYYY')), "
+    "'MM', to_char(valor, 'MM')), 'dd', to_char(valor, 'DD')), 'HH', to_char(valor, 'HH24')), "
+    "'mm', to_char(valor, 'MI')), 'ss', to_char(valor, 'SS')) END $$;";
+
 const bool registeredFormatFunctions = [] {
     using exq::db::SqlFunctions;
     SqlFunctions::add({QStringLiteral("formatarCelular"), 1, formatarCelular});
@@ -309,6 +323,11 @@ const bool registeredFormatFunctions = [] {
         QStringLiteral("20261213_1411_core_formatar_celular"),
         QString(),
         QString::fromUtf8(postgresMobile),
+    });
+    exq::db::Migrations::add({
+        QStringLiteral("20261218_0000_core_formata_data_um_to_char"),
+        QString(),
+        QString::fromUtf8(postgresDateFormat),
     });
     return true;
 }();

@@ -236,6 +236,110 @@ TEST_P(FormatFunctions, DatesAreWrittenAsStoredInEveryStoredForm)
     EXPECT_TRUE(exq::db::isNull(sql("fnFormataData(dt, NULL) FROM tmpMomento WHERE id = 1")));
 }
 
+// Every pattern gives its tokens replaced one by one, in the order yyyy, MM, dd, HH, mm, ss, on
+// the first and last moments of a year, a leap day, a moment and a day stored without its time:
+// the patterns the program writes (which PostgreSQL formats in one go), others beside them, each
+// written in the statement and bound, from a moment and from a day. On PostgreSQL each text is
+// also the text of the function as first installed, kept here as it was.
+TEST_P(FormatFunctions, EveryPatternGivesTheTokensReplacedInTurn)
+{
+    const struct {
+        const char* stored; // Null: no value
+        QDate dia;
+        QTime hora;
+    } momentos[] = {
+        {"2024-01-01 00:00:00", QDate(2024, 1, 1), QTime(0, 0)},
+        {"2024-12-31 23:59:59", QDate(2024, 12, 31), QTime(23, 59, 59)},
+        {"2024-02-29 12:34:56", QDate(2024, 2, 29), QTime(12, 34, 56)},
+        {"2023-12-31", QDate(2023, 12, 31), QTime(0, 0)},
+        {"0900-01-02 07:08:09", QDate(900, 1, 2), QTime(7, 8, 9)},
+        {"9999-12-31 23:59:59", QDate(9999, 12, 31), QTime(23, 59, 59)},
+        {nullptr, {}, {}},
+    };
+    const char* const padroes[] = {"dd/MM/yyyy", "yyyy-MM-dd",          "MM/yyyy",      "yyyyMM",
+                                   "yyyyMMdd",   "dd/MM/yyyy HH:mm:ss", "HH:mm",        "yyyyy MMM ddd",
+                                   "mmMMssSS",   "Dia dd, ano YYYY",    "sem marcas %", ""};
+    const auto digitos = [](int valor, int largura) { return QString::number(valor).rightJustified(largura, u'0'); };
+    const auto esperado = [&](const QString& padrao, QDate dia, QTime hora) {
+        QString texto = padrao;
+        texto.replace(QStringLiteral("yyyy"), digitos(dia.year(), 4))
+            .replace(QStringLiteral("MM"), digitos(dia.month(), 2))
+            .replace(QStringLiteral("dd"), digitos(dia.day(), 2))
+            .replace(QStringLiteral("HH"), digitos(hora.hour(), 2))
+            .replace(QStringLiteral("mm"), digitos(hora.minute(), 2))
+            .replace(QStringLiteral("ss"), digitos(hora.second(), 2));
+        return texto;
+    };
+    const bool pg = engine() == exq::db::Engine::Postgres;
+    if (pg)
+        db().exec(QStringLiteral(
+            "CREATE FUNCTION pg_temp.fnFormataDataUmAUm(valor TIMESTAMP, formato TEXT) RETURNS TEXT LANGUAGE sql "
+            "STABLE AS $$ SELECT replace(replace(replace(replace(replace(replace(formato, 'yyyy', "
+            "to_char(valor, 'YYYY')), 'MM', to_char(valor, 'MM')), 'dd', to_char(valor, 'DD')), 'HH', "
+            "to_char(valor, 'HH24')), 'mm', to_char(valor, 'MI')), 'ss', to_char(valor, 'SS')) $$"));
+    db().exec(db().dialect().expandTypes(
+        QStringLiteral("CREATE TABLE tmpPadrao (id INTEGER, dt {{DATETIME}}, dn {{DATE}})")));
+    int id = 0;
+    for (const auto& m : momentos) {
+        ++id;
+        if (m.stored)
+            db().exec(QStringLiteral("INSERT INTO tmpPadrao (id, dt, dn) VALUES (%1, '%2', '%3')")
+                          .arg(id)
+                          .arg(QLatin1String(m.stored), QLatin1String(m.stored).left(10)));
+        else
+            db().exec(QStringLiteral("INSERT INTO tmpPadrao (id, dt, dn) VALUES (%1, NULL, NULL)").arg(id));
+    }
+    for (const char* p : padroes) {
+        const QString padrao = QString::fromUtf8(p);
+        const QString escrito = QStringLiteral("'%1'").arg(padrao);
+        id = 0;
+        for (const auto& m : momentos) {
+            ++id;
+            const exq::db::SqlParams params = {{":id", id}, {":f", padrao}};
+            const QVariant textos[] = {
+                sql(qPrintable(QStringLiteral("fnFormataData(dt, %1) FROM tmpPadrao WHERE id = :id").arg(escrito)),
+                    {{":id", id}}),
+                sql("fnFormataData(dt, :f) FROM tmpPadrao WHERE id = :id", params),
+                sql(qPrintable(QStringLiteral("fnFormataData(dn, %1) FROM tmpPadrao WHERE id = :id").arg(escrito)),
+                    {{":id", id}}),
+                sql("fnFormataData(dn, :f) FROM tmpPadrao WHERE id = :id", params),
+            };
+            for (int i = 0; i < 4; ++i) {
+                SCOPED_TRACE(::testing::Message() << (m.stored ? m.stored : "NULL") << " '" << p << "' "
+                                                  << (i < 2 ? "moment" : "day") << (i % 2 ? " bound" : " written"));
+                if (!m.stored) {
+                    EXPECT_TRUE(exq::db::isNull(textos[i]));
+                    continue;
+                }
+                EXPECT_EQ(textos[i].toString(), esperado(padrao, m.dia, i < 2 ? m.hora : QTime(0, 0)));
+            }
+            if (pg) {
+                EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tmpPadrao WHERE id = :id AND "
+                                                     "(fnFormataData(dt, :f) IS DISTINCT FROM "
+                                                     "pg_temp.fnFormataDataUmAUm(dt, :f) OR fnFormataData(dn, :f) IS "
+                                                     "DISTINCT FROM pg_temp.fnFormataDataUmAUm(dn, :f))"),
+                                      params)
+                              .toInt(),
+                          0)
+                    << (m.stored ? m.stored : "NULL") << " '" << p << "'";
+            }
+        }
+    }
+    if (pg) { // a Null pattern, and the moments of the whole leap year hour by hour, against the first text
+        EXPECT_EQ(
+            db().scalar(QStringLiteral(
+                            "SELECT COUNT(*) FROM generate_series(TIMESTAMP '2024-01-01', TIMESTAMP '2024-12-31 "
+                            "23:00', INTERVAL '61 minutes 7 seconds') G(t), (VALUES ('dd/MM/yyyy'), "
+                            "('yyyy-MM-dd'), ('MM/yyyy'), ('yyyyMM'), ('dd/MM/yyyy HH:mm:ss'), (NULL)) P(f) WHERE "
+                            "fnFormataData(t, f) IS DISTINCT FROM pg_temp.fnFormataDataUmAUm(t, f) "
+                            "OR fnFormataData(t, 'dd/MM/yyyy') <> pg_temp.fnFormataDataUmAUm(t, 'dd/MM/yyyy') "
+                            "OR fnFormataData(CAST(t AS DATE), 'yyyy-MM-dd') "
+                            "<> pg_temp.fnFormataDataUmAUm(CAST(t AS DATE), 'yyyy-MM-dd')"))
+                .toInt(),
+            0);
+    }
+}
+
 EXQ_INSTANTIATE_DB_TEST(FormatFunctions);
 
 } // namespace
