@@ -226,12 +226,17 @@ ComandoPremiacao ComandoPremiacaoAtendenteDetalhado(const FiltroPremiacaoAtenden
     ComandoPremiacao c;
     c.sql =
         QStringLiteral(
-            "SELECT U.idUsuario, U.nmUsuario, OS.idOS, OS.cdOS, fnFormataData(OS.dtOS, 'dd/MM/yyyy') AS dtOS,\n"
+            "SELECT U.idPessoa AS idUsuario, PE.nmPessoa AS nmUsuario, OS.idOS, OS.cdOS,\n"
+            "       fnFormataData(OS.dtOS, 'dd/MM/yyyy') AS dtOS,\n"
             "       CO.vlComponente, CO.vlDesconto, CO.qtComponente * (CO.vlComponente - CO.vlDesconto) AS vlTotal,\n"
             "       OS.vlCredito, S.dsServico, CO.vlComissao AS vlComissaoLinha, CO.idUsuarioComissiona,\n"
             "       OS.flAnexoCertidao, ") +
         kParteDoUsuario + QStringLiteral("\nFROM ") + partesDasOrdensPagas() +
-        QStringLiteral("JOIN vwUsuario U ON U.idUsuario = PC.idUsuario\n"
+        // The user and his name from their tables, not vwUsuario, whose joins (the user's branch)
+        // made the statement too many tables for PostgreSQL to order as a whole: it then joined
+        // every order line there is to the period's shares instead of looking up their orders'.
+        QStringLiteral("JOIN segUsuario U ON U.idPessoa = PC.idUsuario\n"
+                       "JOIN tbgPessoa PE ON PE.idPessoa = U.idPessoa\n"
                        "JOIN funOS OS ON OS.idOS = PC.idOS\n"
                        "JOIN tbgFilial FL ON FL.idFilial = OS.idFilialCadastro\n"
                        "JOIN funComponenteOS CO ON CO.idOS = OS.idOS\n"
@@ -256,7 +261,7 @@ ComandoPremiacao ComandoPremiacaoAtendenteDetalhado(const FiltroPremiacaoAtenden
             c.sql += QStringLiteral("  AND ") + QString::fromLatin1(f.condicao) + QLatin1Char('\n');
             c.params.add(QString::fromLatin1(f.nome), f.chave);
         }
-    c.sql += QStringLiteral("ORDER BY U.nmUsuario, OS.cdOS, OS.dtOS, U.idUsuario, CO.idComponenteOs");
+    c.sql += QStringLiteral("ORDER BY PE.nmPessoa, OS.cdOS, OS.dtOS, U.idPessoa, CO.idComponenteOs");
     return c;
 }
 

@@ -300,6 +300,52 @@ TEST_P(PremiacaoFiltros, EachChoiceNarrowsTheListsBelowIt)
     }
 }
 
+// The detailed report lists each attendant of an order beside each of its lines, by the
+// attendant's name, then his key where two share a name; an attendant who works at no branch is
+// listed too, and the attendant's branch keeps only those who work there.
+TEST_P(PremiacaoFiltros, TheDetailedRowsGoByTheAttendantsNameThenKey)
+{
+    const int servico = id(QStringLiteral("INSERT INTO cntServico (dsServico) VALUES ('VELÓRIO') RETURNING idServico"));
+    const int componente = id(
+        QStringLiteral("INSERT INTO funComponente (idServico) VALUES (:s) RETURNING idComponente"), {{":s", servico}});
+    const int semFilial = pessoa(QStringLiteral("BRUNO"));
+    db().exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, dsSenha, idFilial) "
+                             "VALUES (:p, 'bruno.sem.filial', 'x', NULL)"),
+              {{":p", semFilial}});
+    const int comFilial = usuario(QStringLiteral("BRUNO"), sul1_);
+    const int os = ordem(5003, centro_, maria_);
+    linha(os, componente, comFilial, 4000);
+    linha(os, componente, semFilial, 6000);
+    parcela(os, 7, 1000);
+
+    // "user name line's value user's part of the order" per row of order 5003.
+    const auto linhas = [&](const FiltroPremiacaoAtendente& filtro) {
+        auto dados = DadosPremiacaoAtendenteDetalhado(db(), filtro);
+        dados->open();
+        const QStringList campos = dados->fields();
+        QStringList r;
+        exq::report::Row l;
+        while (dados->next(l))
+            if (l.value(posicao(campos, "cdOS")).toInt() == 5003)
+                r << QStringLiteral("%1 %2 %3 %4/%5")
+                         .arg(l.value(posicao(campos, "idUsuario")).toInt())
+                         .arg(l.value(posicao(campos, "nmUsuario")).toString())
+                         .arg(l.value(posicao(campos, "vlComponente")).toLongLong())
+                         .arg(l.value(posicao(campos, "vlParteUsuario")).toLongLong())
+                         .arg(l.value(posicao(campos, "vlBaseComissionada")).toLongLong());
+        return r;
+    };
+    const auto linha_ = [](int usuario_, qint64 valor, qint64 parte) {
+        return QStringLiteral("%1 BRUNO %2 %3/10000").arg(usuario_).arg(valor).arg(parte);
+    };
+    ASSERT_LT(semFilial, comFilial);
+    EXPECT_EQ(linhas({.inicio = kInicio, .fim = kFim}),
+              (QStringList{linha_(semFilial, 4000, 6000), linha_(semFilial, 6000, 6000), linha_(comFilial, 4000, 4000),
+                           linha_(comFilial, 6000, 4000)}));
+    EXPECT_EQ(linhas({.inicio = kInicio, .fim = kFim, .idFilialAtendente = sul1_}),
+              (QStringList{linha_(comFilial, 4000, 4000), linha_(comFilial, 6000, 4000)}));
+}
+
 // The three premium screens word their date checks alike; the detailed one shows them as errors.
 TEST_P(PremiacaoFiltros, TheDateChecksOfThePremiumScreens)
 {
