@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
+#include "platform/report/Dataset.h"
 
 #include <map>
 
@@ -204,27 +205,60 @@ const QStringList& PremiacaoCerimonial::campos()
     return c;
 }
 
+TabelasPremiacaoCerimonial LeTabelasPremiacaoCerimonial(db::Connection& conexao)
+{
+    return {.faixas = leFaixas(conexao),
+            .pisosRegionais = lePisosRegionais(conexao),
+            .coordenador = ChaveFuncaoCerimonial(FuncaoCerimonial::CoordenadorDeServico),
+            .supervisor = ChaveFuncaoCerimonial(FuncaoCerimonial::SupervisorDeServico),
+            .gerente = ChaveFuncaoCerimonial(FuncaoCerimonial::GerenteRegionalDeServico)};
+}
+
 PremiacaoCerimonial LePremiacaoCerimonial(db::Connection& conexao, const FiltroPremiacaoCerimonial& filtro)
 {
-    const std::vector<FaixaCerimonial> faixas = leFaixas(conexao);
-    const std::map<int, Money> pisosRegionais = lePisosRegionais(conexao);
+    const TabelasPremiacaoCerimonial tabelas = LeTabelasPremiacaoCerimonial(conexao);
+    const exq::reports::ComandoSql comando = ComandoTotaisCerimonial(filtro, conexao.engine());
+    exq::report::QueryDataset totais(conexao, comando.sql, comando.params);
+    totais.open();
+    return CalculaPremiacaoCerimonial(tabelas, totais);
+}
+
+PremiacaoCerimonial CalculaPremiacaoCerimonial(const TabelasPremiacaoCerimonial& tabelas, exq::report::Dataset& totais)
+{
+    const std::vector<FaixaCerimonial>& faixas = tabelas.faixas;
+    const std::map<int, Money>& pisosRegionais = tabelas.pisosRegionais;
 
     std::vector<Grupo> grupos;
     // The regional's attainment: its ceremonials that pass the filters, counted through the
     // supervisor's rows as the reduction reads them.
     std::map<int, Money> totaisRegionais;
     {
-        const exq::reports::ComandoSql comando = ComandoTotaisCerimonial(filtro, conexao.engine());
-        db::Query q(conexao, comando.sql, comando.params);
-        while (q.next()) {
-            Grupo g{static_cast<int>(q.integer(QStringLiteral("idRegional"))),
-                    q.value(QStringLiteral("nmRegional")).toString(),
-                    q.value(QStringLiteral("nmRamo")).toString(),
-                    db::asMoney(q.value(QStringLiteral("vlPiso"))),
-                    db::asMoney(q.value(QStringLiteral("vlTotal"))),
-                    q.value(QStringLiteral("nmSupervisor")),
-                    q.value(QStringLiteral("nmCoordenador")),
-                    q.value(QStringLiteral("nmGerente"))};
+        const QStringList campos = totais.fields();
+        // PostgreSQL names the columns in lower case.
+        const auto coluna = [&campos](const char* nome) {
+            for (qsizetype i = 0; i < campos.size(); ++i)
+                if (campos.at(i).compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                    return i;
+            return qsizetype(-1);
+        };
+        const qsizetype regional = coluna("idRegional");
+        const qsizetype nmRegional = coluna("nmRegional");
+        const qsizetype ramo = coluna("nmRamo");
+        const qsizetype piso = coluna("vlPiso");
+        const qsizetype total = coluna("vlTotal");
+        const qsizetype supervisor = coluna("nmSupervisor");
+        const qsizetype coordenador = coluna("nmCoordenador");
+        const qsizetype gerente = coluna("nmGerente");
+        exq::report::Row l;
+        while (totais.next(l)) {
+            Grupo g{static_cast<int>(l.value(regional).toLongLong()),
+                    l.value(nmRegional).toString(),
+                    l.value(ramo).toString(),
+                    db::asMoney(l.value(piso)),
+                    db::asMoney(l.value(total)),
+                    l.value(supervisor),
+                    l.value(coordenador),
+                    l.value(gerente)};
             if (!db::isNull(g.supervisor))
                 totaisRegionais[g.regional] = totaisRegionais[g.regional] + g.total;
             grupos.push_back(std::move(g));
@@ -258,9 +292,9 @@ PremiacaoCerimonial LePremiacaoCerimonial(db::Connection& conexao, const FiltroP
     PremiacaoCerimonial r;
     // Coordinators first, then supervisors: the report's order by function name. A coordinator
     // row needs the regional manager's person too.
-    const int coordenador = ChaveFuncaoCerimonial(FuncaoCerimonial::CoordenadorDeServico);
-    const int supervisor = ChaveFuncaoCerimonial(FuncaoCerimonial::SupervisorDeServico);
-    const int gerente = ChaveFuncaoCerimonial(FuncaoCerimonial::GerenteRegionalDeServico);
+    const int coordenador = tabelas.coordenador;
+    const int supervisor = tabelas.supervisor;
+    const int gerente = tabelas.gerente;
     for (const Grupo& g : grupos)
         if (!db::isNull(g.coordenador) && !db::isNull(g.gerente))
             r.relatorio.push_back(linha(g, coordenador, g.coordenador, kCoordenador));

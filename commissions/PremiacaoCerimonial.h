@@ -16,10 +16,14 @@
 
 #include <QDate>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 namespace exq::db {
 class Connection;
+}
+namespace exq::report {
+class Dataset;
 }
 
 namespace exq::commissions {
@@ -73,5 +77,19 @@ struct PremiacaoCerimonial {
     std::vector<exq::report::Row> gestao;    // regional service managers
 };
 PremiacaoCerimonial LePremiacaoCerimonial(exq::db::Connection& conexao, const FiltroPremiacaoCerimonial& filtro);
+
+// What the premiums are worked out with besides the grouped rows: the bands, the regional floors
+// and the deployment's keys of the three functions. Small: read before the grouped statement.
+struct TabelasPremiacaoCerimonial {
+    std::vector<FaixaCerimonial> faixas;
+    std::map<int, Money> pisosRegionais;
+    int coordenador = 0;
+    int supervisor = 0;
+    int gerente = 0;
+};
+TabelasPremiacaoCerimonial LeTabelasPremiacaoCerimonial(exq::db::Connection& conexao);
+// Both datasets worked out of the grouped statement's rows (ComandoTotaisCerimonial), opened
+// and read here to their end; reads no connection of its own, so it may run on any thread.
+PremiacaoCerimonial CalculaPremiacaoCerimonial(const TabelasPremiacaoCerimonial& tabelas, exq::report::Dataset& totais);
 
 } // namespace exq::commissions

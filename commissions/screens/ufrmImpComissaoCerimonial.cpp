@@ -108,23 +108,36 @@ void TfrmImpComissaoCerimonial::ColetaFiltros()
 
 QList<TfrmImpComissaoCerimonial::Consulta> TfrmImpComissaoCerimonial::MontaConsultas()
 {
-    // The rows are the grouped statement's, completed by the bands: bound in DefineVariaveis.
-    return {};
+    // The grouped statement is read off the window's thread as the frame reads every report's;
+    // the premiums are worked out of its rows there too, with the bands, the regional floors and
+    // the functions' keys read here (a few rows). The managers' page, only for those granted it,
+    // reads the statement again for its own dataset.
+    using exq::commissions::PremiacaoCerimonial;
+    const auto tabelas = std::make_shared<const exq::commissions::TabelasPremiacaoCerimonial>(
+        exq::commissions::LeTabelasPremiacaoCerimonial(DM->ADOConnection1));
+    const ComandoSql comando = exq::commissions::ComandoTotaisCerimonial(filtro_, DM->ADOConnection1.engine());
+    const auto premiacao = [tabelas](std::vector<exq::report::Row> PremiacaoCerimonial::*linhas) {
+        return [tabelas, linhas](exq::report::Dataset& totais) -> std::shared_ptr<exq::report::Dataset> {
+            PremiacaoCerimonial dados = exq::commissions::CalculaPremiacaoCerimonial(*tabelas, totais);
+            return std::make_shared<exq::report::MemoryDataset>(PremiacaoCerimonial::campos(),
+                                                                std::move(dados.*linhas));
+        };
+    };
+    QList<Consulta> consultas{{QStringLiteral("Relatorio"), QStringLiteral("ComissaoCerimonial.sql"), comando,
+                               premiacao(&PremiacaoCerimonial::relatorio)}};
+    if (gestao_)
+        consultas.append({QStringLiteral("Gestao"), QString(), comando, premiacao(&PremiacaoCerimonial::gestao)});
+    return consultas;
 }
 
 void TfrmImpComissaoCerimonial::DefineVariaveis(exq::report::Report& relatorio)
 {
     using exq::report::Report;
-    const ComandoSql comando =
-        exq::commissions::ComandoTotaisCerimonial(filtro_, DM->ADOConnection1.engine()).expandido();
-    Local->SalvaTextoSQL(comando.sql, QStringLiteral("ComissaoCerimonial.sql"), QString(), comando.params);
-    exq::commissions::PremiacaoCerimonial dados = exq::commissions::LePremiacaoCerimonial(DM->ADOConnection1, filtro_);
-    const QStringList& campos = exq::commissions::PremiacaoCerimonial::campos();
-    relatorio.bindDataset(QStringLiteral("Relatorio"),
-                          std::make_shared<exq::report::MemoryDataset>(campos, std::move(dados.relatorio)));
-    relatorio.bindDataset(QStringLiteral("Gestao"),
-                          std::make_shared<exq::report::MemoryDataset>(
-                              campos, gestao_ ? std::move(dados.gestao) : std::vector<exq::report::Row>{}));
+    // Without the managers' page its dataset is there, empty.
+    if (!gestao_)
+        relatorio.bindDataset(QStringLiteral("Gestao"),
+                              std::make_shared<exq::report::MemoryDataset>(
+                                  exq::commissions::PremiacaoCerimonial::campos(), std::vector<exq::report::Row>{}));
     relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(cmbRegional->currentText()));
     relatorio.setVariable(QStringLiteral("Filial"), Report::quoted(cmbFilial->currentText()));
     relatorio.setVariable(QStringLiteral("Periodo"),

@@ -9,6 +9,8 @@
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
+#include "platform/db/BackgroundRows.h"
+#include "platform/db/Connection.h"
 #include "platform/report/Report.h"
 #include "tests/ceremonial/CerimoniaisFixture.h"
 #include "tests/core_frames/ReportScreenSupport.h"
@@ -18,9 +20,12 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/Usuarios.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -274,6 +279,8 @@ TEST_P(PremiacaoCerimonialDados, TheTotalsCountSalesAndSubLines)
 
 class TelaPremiacaoCerimonial : public PremiacaoCerimonialDados {
 protected:
+    // On disk, so that the report's statement is read on a connection of its own, as it is used.
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
     std::unique_ptr<TfrmImpComissaoCerimonial> abre()
     {
         std::unique_ptr<TfrmImpComissaoCerimonial> tela(qobject_cast<TfrmImpComissaoCerimonial*>(
@@ -379,6 +386,50 @@ TEST_P(TelaPremiacaoCerimonial, WithoutTheRightTheManagementPageNeverComes)
     EXPECT_FALSE(tela->chkComissao->isEnabled());
     tela->chkComissao->setChecked(true);
     EXPECT_FALSE(pdf(*tela).contains(QStringLiteral("Premiação da Gestão")));
+}
+
+// The grouped statement is read off the window's thread, on a connection of its own. On
+// PostgreSQL, while another desk holds the ceremonials locked, the window turns and shows the
+// reading's progress line; once the lock goes, the preview opens with the premiums. (Read on the
+// window's thread, the run would wait for the lock without a turn until the other desk's session
+// ended, after 20 s idle.) SQLite locks the whole file, which the screen's own lists read too.
+TEST_P(TelaPremiacaoCerimonial, TheGroupedStatementIsReadOffTheWindowsThread)
+{
+    auto tela = abre();
+    const int abertasAntes = exq::db::BackgroundRows::connectionsOpened();
+    const bool pg = engine() == exq::db::Engine::Postgres;
+    exq::db::Connection outra(QStringLiteral("outra_mesa_premiacao"));
+    if (pg) {
+        outra.open(testDatabase().settings());
+        outra.exec(QStringLiteral("SET idle_in_transaction_session_timeout = '20s'"));
+        outra.exec(QStringLiteral("BEGIN"));
+        outra.exec(QStringLiteral("LOCK TABLE cerCerimonial IN ACCESS EXCLUSIVE MODE"));
+    }
+    bool linhaVista = false;
+    QTimer usuario;
+    usuario.setInterval(10);
+    QObject::connect(&usuario, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* linha = qobject_cast<QProgressDialog*>(w);
+            if (linhaVista || !linha || !linha->isVisible() ||
+                linha->objectName() != QLatin1String("prgLeituraDoRelatorio"))
+                continue;
+            linhaVista = true;
+            if (pg)
+                outra.exec(QStringLiteral("ROLLBACK"));
+        }
+    });
+    usuario.start();
+    const QString texto = pdf(*tela);
+    usuario.stop();
+    EXPECT_GT(exq::db::BackgroundRows::connectionsOpened(), abertasAntes) << "read on a connection of its own";
+    if (pg) {
+        EXPECT_TRUE(linhaVista) << "the window turned while the statement waited";
+    }
+    for (const char* esperado : {"Coordenador de Serviço", "COORD NORTE", "SUP SUL", "1.800,00", "504,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    if (outra.isOpen())
+        outra.close();
 }
 
 EXQ_INSTANTIATE_DB_TEST(PremiacaoCerimonialDados);
