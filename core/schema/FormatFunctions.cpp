@@ -285,6 +285,18 @@ const char* const postgresDateFormat =
     "'MM', to_char(valor, 'MM')), 'dd', to_char(valor, 'DD')), 'HH', to_char(valor, 'HH24')), "
     "'mm', to_char(valor, 'MI')), 'ss', to_char(valor, 'SS')) END $$;";
 
+// Then any pattern as one to_char: its text turned into a to_char template, each token replaced in
+// the same order by its field and every other character written as quoted text (a backslash and a
+// double quote escaped), so nothing but the six tokens is read as a field. The value is then named
+// once, which lets PostgreSQL write the function into the statement whatever the argument (the
+// server's clock included); a pattern written in the statement becomes a constant template.
+// E'' strings: the same backslashes whatever standard_conforming_strings says.
+const char* const postgresDateFormatAnyPattern =
+    R"(CREATE OR REPLACE FUNCTION fnFormataData(valor TIMESTAMP, formato TEXT) RETURNS TEXT LANGUAGE sql STABLE AS $$ )"
+    R"(SELECT to_char(valor, '"' || replace(replace(replace(replace(replace(replace(replace(replace(formato, )"
+    R"(E'\\', E'\\\\'), '"', E'\\"'), 'yyyy', '"YYYY"'), 'MM', '"MM"'), 'dd', '"DD"'), 'HH', '"HH24"'), )"
+    R"('mm', '"MI"'), 'ss', '"SS"') || '"') $$;)";
+
 const bool registeredFormatFunctions = [] {
     using exq::db::SqlFunctions;
     SqlFunctions::add({QStringLiteral("formatarCelular"), 1, formatarCelular});
@@ -328,6 +340,11 @@ const bool registeredFormatFunctions = [] {
         QStringLiteral("20261218_0000_core_formata_data_um_to_char"),
         QString(),
         QString::fromUtf8(postgresDateFormat),
+    });
+    exq::db::Migrations::add({
+        QStringLiteral("20261218_0030_core_formata_data_qualquer_padrao"),
+        QString(),
+        QString::fromUtf8(postgresDateFormatAnyPattern),
     });
     return true;
 }();

@@ -238,9 +238,10 @@ TEST_P(FormatFunctions, DatesAreWrittenAsStoredInEveryStoredForm)
 
 // Every pattern gives its tokens replaced one by one, in the order yyyy, MM, dd, HH, mm, ss, on
 // the first and last moments of a year, a leap day, a moment and a day stored without its time:
-// the patterns the program writes (which PostgreSQL formats in one go), others beside them, each
-// written in the statement and bound, from a moment and from a day. On PostgreSQL each text is
-// also the text of the function as first installed, kept here as it was.
+// the patterns the program writes and others, with letters PostgreSQL's to_char would read as
+// fields, double quotes and backslashes (PostgreSQL turns the pattern into one to_char template),
+// each written in the statement and bound, from a moment and from a day. On PostgreSQL each text
+// is also the text of the function as first installed, kept here as it was.
 TEST_P(FormatFunctions, EveryPatternGivesTheTokensReplacedInTurn)
 {
     const struct {
@@ -256,9 +257,10 @@ TEST_P(FormatFunctions, EveryPatternGivesTheTokensReplacedInTurn)
         {"9999-12-31 23:59:59", QDate(9999, 12, 31), QTime(23, 59, 59)},
         {nullptr, {}, {}},
     };
-    const char* const padroes[] = {"dd/MM/yyyy", "yyyy-MM-dd",          "MM/yyyy",      "yyyyMM",
-                                   "yyyyMMdd",   "dd/MM/yyyy HH:mm:ss", "HH:mm",        "yyyyy MMM ddd",
-                                   "mmMMssSS",   "Dia dd, ano YYYY",    "sem marcas %", ""};
+    const char* const padroes[] = {"dd/MM/yyyy", "yyyy-MM-dd", "MM/yyyy", "yyyyMM", "yyyyMMdd", "dd/MM/yyyy HH:mm:ss",
+                                   "HH:mm", "yyyyy MMM ddd", "mmMMssSS", "Dia dd, ano YYYY", "sem marcas %", "",
+                                   // What a to_char template would read as fields, quotes, backslashes.
+                                   "FMDD TH HH24 hh Q J IW", R"(sem "marcas" \ % \" \\)", R"(d"d\yyyy")"};
     const auto digitos = [](int valor, int largura) { return QString::number(valor).rightJustified(largura, u'0'); };
     const auto esperado = [&](const QString& padrao, QDate dia, QTime hora) {
         QString texto = padrao;
@@ -326,17 +328,17 @@ TEST_P(FormatFunctions, EveryPatternGivesTheTokensReplacedInTurn)
         }
     }
     if (pg) { // a Null pattern, and the moments of the whole leap year hour by hour, against the first text
-        EXPECT_EQ(
-            db().scalar(QStringLiteral(
-                            "SELECT COUNT(*) FROM generate_series(TIMESTAMP '2024-01-01', TIMESTAMP '2024-12-31 "
-                            "23:00', INTERVAL '61 minutes 7 seconds') G(t), (VALUES ('dd/MM/yyyy'), "
-                            "('yyyy-MM-dd'), ('MM/yyyy'), ('yyyyMM'), ('dd/MM/yyyy HH:mm:ss'), (NULL)) P(f) WHERE "
-                            "fnFormataData(t, f) IS DISTINCT FROM pg_temp.fnFormataDataUmAUm(t, f) "
-                            "OR fnFormataData(t, 'dd/MM/yyyy') <> pg_temp.fnFormataDataUmAUm(t, 'dd/MM/yyyy') "
-                            "OR fnFormataData(CAST(t AS DATE), 'yyyy-MM-dd') "
-                            "<> pg_temp.fnFormataDataUmAUm(CAST(t AS DATE), 'yyyy-MM-dd')"))
-                .toInt(),
-            0);
+        EXPECT_EQ(db().scalar(QStringLiteral(
+                                  "SELECT COUNT(*) FROM generate_series(TIMESTAMP '2024-01-01', TIMESTAMP '2024-12-31 "
+                                  "23:00', INTERVAL '61 minutes 7 seconds') G(t), (VALUES ('dd/MM/yyyy'), "
+                                  "('yyyy-MM-dd'), ('MM/yyyy'), ('yyyyMM'), ('dd/MM/yyyy HH:mm:ss'), ('\"HH:mm\" "
+                                  "\\ss'), (NULL)) P(f) WHERE "
+                                  "fnFormataData(t, f) IS DISTINCT FROM pg_temp.fnFormataDataUmAUm(t, f) "
+                                  "OR fnFormataData(t, 'dd/MM/yyyy') <> pg_temp.fnFormataDataUmAUm(t, 'dd/MM/yyyy') "
+                                  "OR fnFormataData(CAST(t AS DATE), 'yyyy-MM-dd') "
+                                  "<> pg_temp.fnFormataDataUmAUm(CAST(t AS DATE), 'yyyy-MM-dd')"))
+                      .toInt(),
+                  0);
     }
 }
 
