@@ -371,6 +371,50 @@ inline QString PorComponenteCerimonialAMao()
         "GROUP BY R.nmRegional, F.nmFilial, 3 ORDER BY 1, 2, 3");
 }
 
+// The ceremonial team premiums' grouped totals by hand, shared by the team premiums benchmark and
+// the report preview benchmark (the period bound as :de and :ate, its end exclusive), from the
+// groups `grupos` gives (idGerenteServico, idRegional, idRamo, vlTotal): the branch (or
+// administrative branch), its floor and the management's persons joined to each group.
+inline QString TotaisDaEquipeAMao(bool adm, const QString& grupos)
+{
+    return QStringLiteral("SELECT X.idRegional, R.nmRegional, X.idRamo, %1 AS nmRamo, %2 AS vlPiso, X.vlTotal, "
+                          "PS.nmPessoa AS nmSupervisor, PC.nmPessoa AS nmCoordenador, PG.nmPessoa AS nmGerente "
+                          "FROM (%3) X JOIN cerGerenteServico GS ON GS.idGerenteServico = X.idGerenteServico "
+                          "JOIN tbgRegional R ON R.idRegional = X.idRegional %4 "
+                          "LEFT JOIN tbgPessoa PS ON PS.idPessoa = GS.idSupervisor "
+                          "LEFT JOIN tbgPessoa PC ON PC.idPessoa = GS.idCoordenador "
+                          "LEFT JOIN tbgPessoa PG ON PG.idPessoa = GS.idUsuario ORDER BY R.nmRegional, nmRamo")
+        .arg(adm ? QStringLiteral("FA.nmFilialAdministrativa") : QStringLiteral("F.nmFilial"),
+             adm ? QStringLiteral("(SELECT CAST(COALESCE(SUM(COALESCE(PF.vlPisoCerimonial, 0)), 0) AS BIGINT) FROM "
+                                  "tbgFilial PF JOIN cerGerenteServicoFilial PGF ON PGF.idFilial = PF.idFilial "
+                                  "JOIN cerGerenteServico PGS ON PGS.idGerenteServico = PGF.idGerenteServico "
+                                  "WHERE PGS.idRegional = X.idRegional AND PF.idFilialAdministrativa = X.idRamo)")
+                 : QStringLiteral("COALESCE(F.vlPisoCerimonial, 0)"),
+             grupos,
+             adm ? QStringLiteral("LEFT JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = X.idRamo")
+                 : QStringLiteral("JOIN tbgFilial F ON F.idFilial = X.idRamo"));
+}
+
+// Each ceremonial's total by its keys (its lines less their discounts, its sub-lines at the
+// catalogue value), grouped per management and branch.
+inline QString TotaisDaEquipePorChaveAMao(bool adm)
+{
+    const ValoresPorChave v = ValoresDoCerimonialPorChave();
+    const QString ramo = adm ? QStringLiteral("FL.idFilialAdministrativa") : QStringLiteral("CE.idFilial");
+    return TotaisDaEquipeAMao(adm,
+                              QStringLiteral("SELECT GS.idGerenteServico, GS.idRegional, %1 AS idRamo, "
+                                             "CAST(SUM(%2 - %3) AS BIGINT) AS vlTotal FROM cerCerimonial CE "
+                                             "JOIN tbgFilial FL ON FL.idFilial = CE.idFilial "
+                                             "JOIN funComponente C ON C.idComponente = CE.idComponente "
+                                             "LEFT JOIN estItem I ON I.idItem = C.idItem "
+                                             "LEFT JOIN cntServico S ON S.idServico = C.idServico "
+                                             "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = CE.idFilial "
+                                             "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico "
+                                             "WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate "
+                                             "GROUP BY GS.idGerenteServico, GS.idRegional, %1")
+                                  .arg(ramo, v.componente, v.desconto));
+}
+
 // The engine a statement that suits the other engine is written for: the ceremonial reports read
 // their values one way on SQLite and another on PostgreSQL, and each benchmark shows why.
 inline db::Engine OutroMotor(const db::Connection& c)

@@ -49,48 +49,6 @@ db::SqlParams periodo(const Periodo& p)
             {QStringLiteral(":ate"), QDateTime(p.fim.addDays(1), QTime(0, 0))}};
 }
 
-// The grouped totals by hand, from the groups `grupos` gives (idGerenteServico, idRegional,
-// idRamo, vlTotal): the branch (or administrative branch), its floor and the management's
-// persons joined to each group.
-QString totaisAMao(bool adm, const QString& grupos)
-{
-    return QStringLiteral("SELECT X.idRegional, R.nmRegional, X.idRamo, %1 AS nmRamo, %2 AS vlPiso, X.vlTotal, "
-                          "PS.nmPessoa AS nmSupervisor, PC.nmPessoa AS nmCoordenador, PG.nmPessoa AS nmGerente "
-                          "FROM (%3) X JOIN cerGerenteServico GS ON GS.idGerenteServico = X.idGerenteServico "
-                          "JOIN tbgRegional R ON R.idRegional = X.idRegional %4 "
-                          "LEFT JOIN tbgPessoa PS ON PS.idPessoa = GS.idSupervisor "
-                          "LEFT JOIN tbgPessoa PC ON PC.idPessoa = GS.idCoordenador "
-                          "LEFT JOIN tbgPessoa PG ON PG.idPessoa = GS.idUsuario ORDER BY R.nmRegional, nmRamo")
-        .arg(adm ? QStringLiteral("FA.nmFilialAdministrativa") : QStringLiteral("F.nmFilial"),
-             adm ? QStringLiteral("(SELECT CAST(COALESCE(SUM(COALESCE(PF.vlPisoCerimonial, 0)), 0) AS BIGINT) FROM "
-                                  "tbgFilial PF JOIN cerGerenteServicoFilial PGF ON PGF.idFilial = PF.idFilial "
-                                  "JOIN cerGerenteServico PGS ON PGS.idGerenteServico = PGF.idGerenteServico "
-                                  "WHERE PGS.idRegional = X.idRegional AND PF.idFilialAdministrativa = X.idRamo)")
-                 : QStringLiteral("COALESCE(F.vlPisoCerimonial, 0)"),
-             grupos,
-             adm ? QStringLiteral("LEFT JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = X.idRamo")
-                 : QStringLiteral("JOIN tbgFilial F ON F.idFilial = X.idRamo"));
-}
-
-// Each ceremonial's total by its keys (its lines less their discounts, its sub-lines at the
-// catalogue value), grouped per management and branch.
-QString totaisPorChaveAMao(bool adm)
-{
-    const bench::ValoresPorChave v = bench::ValoresDoCerimonialPorChave();
-    const QString ramo = adm ? QStringLiteral("FL.idFilialAdministrativa") : QStringLiteral("CE.idFilial");
-    return totaisAMao(adm, QStringLiteral("SELECT GS.idGerenteServico, GS.idRegional, %1 AS idRamo, "
-                                          "CAST(SUM(%2 - %3) AS BIGINT) AS vlTotal FROM cerCerimonial CE "
-                                          "JOIN tbgFilial FL ON FL.idFilial = CE.idFilial "
-                                          "JOIN funComponente C ON C.idComponente = CE.idComponente "
-                                          "LEFT JOIN estItem I ON I.idItem = C.idItem "
-                                          "LEFT JOIN cntServico S ON S.idServico = C.idServico "
-                                          "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = CE.idFilial "
-                                          "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico "
-                                          "WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate "
-                                          "GROUP BY GS.idGerenteServico, GS.idRegional, %1")
-                               .arg(ramo, v.componente, v.desconto));
-}
-
 // The period's lines and sub-lines each read by a join of their own, grouped once per
 // management and branch.
 QString totaisAgrupadosAMao(bool adm)
@@ -112,7 +70,7 @@ QString totaisAgrupadosAMao(bool adm)
     };
     // Every ceremonial's branch counts, even with no value (a group of 0).
     const QString ramo = adm ? QStringLiteral("FL.idFilialAdministrativa") : QStringLiteral("P.idFilial");
-    return totaisAMao(
+    return bench::TotaisDaEquipeAMao(
         adm, QStringLiteral("SELECT GS.idGerenteServico, GS.idRegional, %1 AS idRamo, CAST(SUM(P.vl) AS BIGINT) AS "
                             "vlTotal FROM (%2 UNION ALL %3 UNION ALL %4 UNION ALL %5 UNION ALL SELECT CE.idFilial, 0 "
                             "FROM cerCerimonial CE WHERE %6) P JOIN tbgFilial FL ON FL.idFilial = P.idFilial "
@@ -149,11 +107,11 @@ void run(const char* engine, const ConnectionSettings& settings)
                         .arg(adm ? QStringLiteral("adm. branch") : QStringLiteral("branch"), rotulo,
                              outro ? QStringLiteral(" (the other engine's statement)") : QString()),
                     c, commissions::ComandoTotaisCerimonial(f, outro ? bench::OutroMotor(c) : c.engine()),
-                    {{QStringLiteral("each ceremonial's total by its keys"), totaisPorChaveAMao(adm)},
+                    {{QStringLiteral("each ceremonial's total by its keys"), bench::TotaisDaEquipePorChaveAMao(adm)},
                      {QStringLiteral("the lines and sub-lines each by a join of their own"), totaisAgrupadosAMao(adm)}},
                     periodo(p), kRepeats);
             }
-        const QString mao = totaisPorChaveAMao(false);
+        const QString mao = bench::TotaisDaEquipePorChaveAMao(false);
         size_t linhas = 0;
         const auto [ours, bare] = bench::compare(
             [&] {

@@ -34,6 +34,8 @@
 // (bench/CerimoniaisDeBench.h, filled as the commissions benchmark fills it): the same way, beside
 // the hand-written statements of its four datasets (checked row for row); its first page beside
 // the detail's statement alone, limited to one page's rows (the summaries print after the detail).
+// Then the ceremonial team premiums ("Premiação Cerimonial" of the service management) of a month and
+// of a year over the same ceremonials, beside the hand-written totals (checked row for row).
 // EXQ_BENCH_RELATORIOS picks some of the three ("receitas,rateios,comissoes"); all when unset.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
@@ -41,6 +43,8 @@
 #include "bench/GeradorServicosOS.h"
 #include "bench/RateiosDeBench.h"
 #include "bench/RelatorioDeBench.h"
+#include "commissions/PremiacaoCerimonial.h"
+#include "commissions/screens/ufrmImpComissaoCerimonial.h"
 #include "commissions/screens/ufrmImpComissaoCerimonialista.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/BackgroundRows.h"
@@ -392,6 +396,47 @@ void rateios(const char* engine, Connection& c)
     }
 }
 
+// The ceremonial team premiums ("Premiação Cerimonial" of the service management) of a month and of
+// a year through their screen, over the ceremonials the commissions read: the grouped statement
+// read off the window's thread and the premiums worked out of its rows there, beside the
+// hand-written totals by keys (checked row for row) read bare plus the same report laid out at
+// once. The first page needs every group (a premium reads its regional's whole attainment), so
+// its statement alone is the whole statement.
+void premiacao(const char* engine, Connection& c)
+{
+    TfrmImpComissaoCerimonial tela;
+    tela.show();
+    QApplication::processEvents();
+    for (const Periodo& p : {Periodo{"a month", "01/06/2020", "30/06/2020", QDate(2020, 6, 1), QDate(2020, 7, 1)},
+                             Periodo{"a year", "01/01/2020", "31/12/2020", QDate(2020, 1, 1), QDate(2021, 1, 1)}}) {
+        tela.edtDtIni->setTexto(QString::fromLatin1(p.de));
+        tela.edtDtFim->setTexto(QString::fromLatin1(p.ate));
+        const commissions::FiltroPremiacaoCerimonial filtro{.inicio = p.inicio, .fim = p.fimExclusivo.addDays(-1)};
+        const SqlParams dias{{":de", QDateTime(p.inicio, QTime(0, 0))},
+                             {":ate", QDateTime(p.fimExclusivo, QTime(0, 0))}};
+        const reports::ComandoSql nosso = commissions::ComandoTotaisCerimonial(filtro, c.engine());
+        const QString piso = bench::TotaisDaEquipePorChaveAMao(false);
+        const QStringList nossas = bench::linhasEmTexto(c, nosso.sql, nosso.params);
+        if (!bench::mesmasLinhas(engine, QStringLiteral("team premiums, ") + QLatin1String(p.rotulo), nossas,
+                                 bench::linhasEmTexto(c, piso, dias)))
+            return;
+        std::printf("%-10s team premiums, %s: %lld groups, the same as the hand-written floor's\n", engine, p.rotulo,
+                    static_cast<long long>(nossas.size()));
+        for (int i = 0; i < kRepeats; ++i) {
+            const Medida m = roda(tela);
+            if (m.ultimaPagina < 0 || !tela.relatorio()) {
+                std::printf("%-10s team premiums, %s: THE PREVIEW DID NOT OPEN\n", engine, p.rotulo);
+                bench::checkFailed() = true;
+                return;
+            }
+            const double leitura = bench::best([&] { bench::bareRows(c, piso, dias, true); }, 1);
+            const report::Report& feito = *tela.relatorio();
+            const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
+            relata(engine, "team premiums", p.rotulo, m, leitura, leitura, leiaute);
+        }
+    }
+}
+
 // The ceremonialists' commissions ("Premiação Cerimonial": every ceremonialist's commission on every
 // ceremonial, with the three summaries ticked) of a month and of a year, on a copy of the base of its
 // own, beside its checked floor, the same way as the apportionment.
@@ -470,6 +515,7 @@ void comissoes(const char* engine, Connection& c, const ConnectionSettings& sett
             relata(engine, "commissions", p.rotulo, m, primeira, leitura, leiaute);
         }
     }
+    premiacao(engine, c);
 }
 
 // The reports a run measures: every one, or those EXQ_BENCH_RELATORIOS names (a list of
