@@ -672,6 +672,13 @@ inline int runOnEngines(int argc, char** argv,
 {
     // Each line as soon as it is written, also into a pipe: a run cut short keeps what it measured.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // EXQ_BENCH_MOTOR=sqlite or =postgresql runs one engine only: at the full size one engine's
+    // run of a long benchmark can take the time of both.
+    const QString motor = qEnvironmentVariable("EXQ_BENCH_MOTOR").toLower();
+    if (!motor.isEmpty() && motor != QLatin1String("sqlite") && motor != QLatin1String("postgresql")) {
+        std::printf("EXQ_BENCH_MOTOR: \"%s\" is neither sqlite nor postgresql\n", qPrintable(motor));
+        return 2;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
@@ -680,9 +687,14 @@ inline int runOnEngines(int argc, char** argv,
     TDM dm;
     DM = &dm;
     Local = new TLocal();
-    measure("SQLite", db::ConnectionSettings::sqlite(home.filePath(QStringLiteral("bench.sqlite"))));
-    const QString pg = qEnvironmentVariable("EXQ_TEST_PG");
-    if (!pg.isEmpty()) {
+    if (motor != QLatin1String("postgresql"))
+        measure("SQLite", db::ConnectionSettings::sqlite(home.filePath(QStringLiteral("bench.sqlite"))));
+    else
+        std::printf("SQLite: skipped (EXQ_BENCH_MOTOR=postgresql)\n");
+    const QString pg = motor == QLatin1String("sqlite") ? QString() : qEnvironmentVariable("EXQ_TEST_PG");
+    if (motor == QLatin1String("sqlite")) {
+        std::printf("PostgreSQL: skipped (EXQ_BENCH_MOTOR=sqlite)\n");
+    } else if (!pg.isEmpty()) {
         const auto match = QRegularExpression(QStringLiteral("^(.*):(\\d+)$")).match(pg);
         const QString database = qEnvironmentVariable("EXQ_BENCH_PG_DB", QStringLiteral("postgres"));
         measure("PostgreSQL", db::ConnectionSettings::postgres(match.hasMatch() ? match.captured(1) : pg,
