@@ -415,6 +415,42 @@ inline QString TotaisDaEquipePorChaveAMao(bool adm)
                                   .arg(ramo, v.componente, v.desconto));
 }
 
+// The period's lines and sub-lines each read by a join of their own, grouped once per
+// management and branch.
+inline QString TotaisDaEquipeAgrupadosAMao(bool adm)
+{
+    const QString periodo = QStringLiteral("CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate");
+    const auto linhas = [&](const char* tabela, const char* chave) {
+        return QStringLiteral("SELECT CE.idFilial, L.qtComponente * L.vlComponente - L.vlDesconto AS vl FROM "
+                              "cerCerimonial CE JOIN %1 L ON L.%2 = CE.%2 AND L.idComponente = CE.idComponente "
+                              "WHERE %3")
+            .arg(QLatin1String(tabela), QLatin1String(chave), periodo);
+    };
+    const auto sub = [&](const char* quantidade, const char* tabela, const char* chave, const char* subTabela,
+                         const char* chaveLinha) {
+        return QStringLiteral("SELECT CE.idFilial, SL.%1 * SC.vlComponente FROM cerCerimonial CE JOIN %2 L ON "
+                              "L.%3 = CE.%3 JOIN %4 SL ON SL.%5 = L.%5 AND SL.idSubComponente = CE.idComponente "
+                              "JOIN vwComponente SC ON SC.idComponente = CE.idComponente WHERE %6")
+            .arg(QLatin1String(quantidade), QLatin1String(tabela), QLatin1String(chave), QLatin1String(subTabela),
+                 QLatin1String(chaveLinha), periodo);
+    };
+    // Every ceremonial's branch counts, even with no value (a group of 0).
+    const QString ramo = adm ? QStringLiteral("FL.idFilialAdministrativa") : QStringLiteral("P.idFilial");
+    return TotaisDaEquipeAMao(
+        adm, QStringLiteral("SELECT GS.idGerenteServico, GS.idRegional, %1 AS idRamo, CAST(SUM(P.vl) AS BIGINT) AS "
+                            "vlTotal FROM (%2 UNION ALL %3 UNION ALL %4 UNION ALL %5 UNION ALL SELECT CE.idFilial, 0 "
+                            "FROM cerCerimonial CE WHERE %6) P JOIN tbgFilial FL ON FL.idFilial = P.idFilial "
+                            "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = P.idFilial "
+                            "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico "
+                            "GROUP BY GS.idGerenteServico, GS.idRegional, %1")
+                 .arg(ramo, linhas("funComponenteOS", "idOS"),
+                      sub("qtSubComponenteOs", "funComponenteOS", "idOS", "funSubComponenteOs", "idComponenteOs"),
+                      linhas("funComponenteVenda", "idVenda"),
+                      sub("qtSubComponenteVenda", "funComponenteVenda", "idVenda", "funSubComponenteVenda",
+                          "idComponenteVenda"),
+                      periodo));
+}
+
 // The engine a statement that suits the other engine is written for: the ceremonial reports read
 // their values one way on SQLite and another on PostgreSQL, and each benchmark shows why.
 inline db::Engine OutroMotor(const db::Connection& c)

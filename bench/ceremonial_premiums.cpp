@@ -49,42 +49,6 @@ db::SqlParams periodo(const Periodo& p)
             {QStringLiteral(":ate"), QDateTime(p.fim.addDays(1), QTime(0, 0))}};
 }
 
-// The period's lines and sub-lines each read by a join of their own, grouped once per
-// management and branch.
-QString totaisAgrupadosAMao(bool adm)
-{
-    const QString periodo = QStringLiteral("CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate");
-    const auto linhas = [&](const char* tabela, const char* chave) {
-        return QStringLiteral("SELECT CE.idFilial, L.qtComponente * L.vlComponente - L.vlDesconto AS vl FROM "
-                              "cerCerimonial CE JOIN %1 L ON L.%2 = CE.%2 AND L.idComponente = CE.idComponente "
-                              "WHERE %3")
-            .arg(QLatin1String(tabela), QLatin1String(chave), periodo);
-    };
-    const auto sub = [&](const char* quantidade, const char* tabela, const char* chave, const char* subTabela,
-                         const char* chaveLinha) {
-        return QStringLiteral("SELECT CE.idFilial, SL.%1 * SC.vlComponente FROM cerCerimonial CE JOIN %2 L ON "
-                              "L.%3 = CE.%3 JOIN %4 SL ON SL.%5 = L.%5 AND SL.idSubComponente = CE.idComponente "
-                              "JOIN vwComponente SC ON SC.idComponente = CE.idComponente WHERE %6")
-            .arg(QLatin1String(quantidade), QLatin1String(tabela), QLatin1String(chave), QLatin1String(subTabela),
-                 QLatin1String(chaveLinha), periodo);
-    };
-    // Every ceremonial's branch counts, even with no value (a group of 0).
-    const QString ramo = adm ? QStringLiteral("FL.idFilialAdministrativa") : QStringLiteral("P.idFilial");
-    return bench::TotaisDaEquipeAMao(
-        adm, QStringLiteral("SELECT GS.idGerenteServico, GS.idRegional, %1 AS idRamo, CAST(SUM(P.vl) AS BIGINT) AS "
-                            "vlTotal FROM (%2 UNION ALL %3 UNION ALL %4 UNION ALL %5 UNION ALL SELECT CE.idFilial, 0 "
-                            "FROM cerCerimonial CE WHERE %6) P JOIN tbgFilial FL ON FL.idFilial = P.idFilial "
-                            "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = P.idFilial "
-                            "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico "
-                            "GROUP BY GS.idGerenteServico, GS.idRegional, %1")
-                 .arg(ramo, linhas("funComponenteOS", "idOS"),
-                      sub("qtSubComponenteOs", "funComponenteOS", "idOS", "funSubComponenteOs", "idComponenteOs"),
-                      linhas("funComponenteVenda", "idVenda"),
-                      sub("qtSubComponenteVenda", "funComponenteVenda", "idVenda", "funSubComponenteVenda",
-                          "idComponenteVenda"),
-                      periodo));
-}
-
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
@@ -108,7 +72,8 @@ void run(const char* engine, const ConnectionSettings& settings)
                              outro ? QStringLiteral(" (the other engine's statement)") : QString()),
                     c, commissions::ComandoTotaisCerimonial(f, outro ? bench::OutroMotor(c) : c.engine()),
                     {{QStringLiteral("each ceremonial's total by its keys"), bench::TotaisDaEquipePorChaveAMao(adm)},
-                     {QStringLiteral("the lines and sub-lines each by a join of their own"), totaisAgrupadosAMao(adm)}},
+                     {QStringLiteral("the lines and sub-lines each by a join of their own"),
+                      bench::TotaisDaEquipeAgrupadosAMao(adm)}},
                     periodo(p), kRepeats);
             }
         const QString mao = bench::TotaisDaEquipePorChaveAMao(false);

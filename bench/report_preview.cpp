@@ -398,10 +398,10 @@ void rateios(const char* engine, Connection& c)
 
 // The ceremonial team premiums ("Premiação Cerimonial" of the service management) of a month and of
 // a year through their screen, over the ceremonials the commissions read: the grouped statement
-// read off the window's thread and the premiums worked out of its rows there, beside the
-// hand-written totals by keys (checked row for row) read bare plus the same report laid out at
-// once. The first page needs every group (a premium reads its regional's whole attainment), so
-// its statement alone is the whole statement.
+// read off the window's thread and the premiums worked out of its rows there, beside the faster
+// of two hand-written totals (by keys, and the lines grouped once; both checked row for row)
+// read bare plus the same report laid out at once. The first page needs every group (a premium
+// reads its regional's whole attainment), so its statement alone is the whole statement.
 void premiacao(const char* engine, Connection& c)
 {
     TfrmImpComissaoCerimonial tela;
@@ -415,11 +415,20 @@ void premiacao(const char* engine, Connection& c)
         const SqlParams dias{{":de", QDateTime(p.inicio, QTime(0, 0))},
                              {":ate", QDateTime(p.fimExclusivo, QTime(0, 0))}};
         const reports::ComandoSql nosso = commissions::ComandoTotaisCerimonial(filtro, c.engine());
-        const QString piso = bench::TotaisDaEquipePorChaveAMao(false);
+        // The floor: the faster of the totals by keys and the lines grouped once (each engine has
+        // its own), both checked.
+        QString piso = bench::TotaisDaEquipePorChaveAMao(false);
+        const QString agrupados = bench::TotaisDaEquipeAgrupadosAMao(false);
         const QStringList nossas = bench::linhasEmTexto(c, nosso.sql, nosso.params);
-        if (!bench::mesmasLinhas(engine, QStringLiteral("team premiums, ") + QLatin1String(p.rotulo), nossas,
-                                 bench::linhasEmTexto(c, piso, dias)))
+        const QString rotulo = QStringLiteral("team premiums, ") + QLatin1String(p.rotulo);
+        if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (by keys)"), nossas,
+                                 bench::linhasEmTexto(c, piso, dias)) ||
+            !bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (grouped lines)"), nossas,
+                                 bench::linhasEmTexto(c, agrupados, dias)))
             return;
+        if (bench::best([&] { bench::bareRows(c, agrupados, dias, true); }, 1) <
+            bench::best([&] { bench::bareRows(c, piso, dias, true); }, 1))
+            piso = agrupados;
         std::printf("%-10s team premiums, %s: %lld groups, the same as the hand-written floor's\n", engine, p.rotulo,
                     static_cast<long long>(nossas.size()));
         for (int i = 0; i < kRepeats; ++i) {
