@@ -23,22 +23,25 @@ const QString kAberta = QStringLiteral("F.flExcluida = 0 AND F.dtPago IS NULL");
 // The order has an open own instalment more than N days late (due before today - N), or an
 // open agreement instalment past its due day (due before today): what puts it in default.
 // `chave`: tested for the row's order (`coluna`) by its key; otherwise the orders in default are
-// found once for the whole statement (only if `se` holds), and each row's order is looked up
-// among them.
+// found once for the whole statement, and each row's order is looked up among them: only if
+// `se` holds (otherwise the late invoices' range of due dates ends on Null, and is empty).
 QString emAtraso(Parte parte, bool chave = true, const QString& se = {},
                  const QString& coluna = QStringLiteral("O.idOS"))
 {
-    const QString ordem = chave ? QStringLiteral("FA.idOS = %1 AND ").arg(coluna) : se + QStringLiteral(" AND ");
+    const QString ordem = chave ? QStringLiteral("FA.idOS = %1 AND ").arg(coluna) : QString();
+    const auto limite = [&](const QString& dia) {
+        return se.isEmpty() ? dia : QStringLiteral("CASE WHEN %1 THEN %2 END").arg(se, dia);
+    };
     const QString faturas =
         parte == Parte::Propria
             ? QStringLiteral("FROM funFaturaOS FA JOIN cntFatura FV ON FV.idFatura = FA.idFatura"
-                             " WHERE %1FV.flExcluida = 0 AND FV.dtPago IS NULL AND FV.dtVencimento < :limiteAtraso"
+                             " WHERE %1FV.flExcluida = 0 AND FV.dtPago IS NULL AND FV.dtVencimento < %2"
                              " AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS AV WHERE AV.idFatura = FV.idFatura)")
-                  .arg(ordem)
+                  .arg(ordem, limite(QStringLiteral(":limiteAtraso")))
             : QStringLiteral("FROM funFaturaOS FA JOIN cntFatura FV ON FV.idFatura = FA.idFatura"
                              " JOIN funFaturaAcordoOS AV ON AV.idFatura = FV.idFatura"
-                             " WHERE %1FV.flExcluida = 0 AND FV.dtPago IS NULL AND FV.dtVencimento < :hoje")
-                  .arg(ordem);
+                             " WHERE %1FV.flExcluida = 0 AND FV.dtPago IS NULL AND FV.dtVencimento < %2")
+                  .arg(ordem, limite(QStringLiteral(":hoje")));
     return chave ? QStringLiteral("EXISTS (SELECT 1 ") + faturas + u')'
                  : coluna + QStringLiteral(" IN (SELECT FA.idOS ") + faturas + u')';
 }
@@ -89,18 +92,33 @@ exq::db::SqlParams diasDaRegra(const FiltrosInadimplencia& f)
 // report and before today in the sheet; own instalments of five years ago or earlier only
 // when asked for. An agreement's instalment has one date, its invoice's: the one that puts its
 // order in default is the one it is listed, bounded and counted late by.
-// `de`: the expression of the first day, when not :de itself.
+// `tabela`: the invoices' alias. `indice`: for SQLite, which reads one range of the due-date
+// index however many bounds it is given: only the later of the two first days (`de`, the day
+// after five years) bounds the range, the other is tested on each invoice read (`+`), and
+// `nulaSe`, when given, empties the range (its first day is Null while it holds).
 QString vencimentos(const FiltrosInadimplencia& f, Parte parte, Destino destino,
-                    const QString& tabela = QStringLiteral("F"), const QString& de = QStringLiteral(":de"))
+                    const QString& tabela = QStringLiteral("F"), bool indice = false, const QString& nulaSe = {})
 {
     const QString coluna = tabela + QStringLiteral(".dtVencimento");
-    QString s = QStringLiteral(" AND %1 >= %2\n").arg(coluna, de);
+    const bool cincoAnos = parte == Parte::Propria && !f.incluir5Anos;
+    // The five years bound the range when they begin after `de`.
+    const bool peloCincoAnos = indice && cincoAnos && f.hoje.addYears(-5) >= f.de;
+    const auto termo = [&](bool limita, const QString& operador, const QString& valor) {
+        if (!indice)
+            return QStringLiteral(" AND %1 %2 %3\n").arg(coluna, operador, valor);
+        if (!limita)
+            return QStringLiteral(" AND +%1 %2 %3\n").arg(coluna, operador, valor);
+        return QStringLiteral(" AND %1 %2 %3\n")
+            .arg(coluna, operador,
+                 nulaSe.isEmpty() ? valor : QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(nulaSe, valor));
+    };
+    QString s = termo(!peloCincoAnos, QStringLiteral(">="), QStringLiteral(":de"));
     if (f.ate.isValid())
         s += QStringLiteral(" AND %1 < :ateExclusivo\n").arg(coluna);
     else if (destino == Destino::Planilha)
         s += QStringLiteral(" AND %1 < :hoje\n").arg(coluna);
-    if (parte == Parte::Propria && !f.incluir5Anos)
-        s += QStringLiteral(" AND %1 > :cincoAnos\n").arg(coluna);
+    if (cincoAnos)
+        s += termo(peloCincoAnos, QStringLiteral(">"), QStringLiteral(":cincoAnos"));
     return s;
 }
 
@@ -137,8 +155,9 @@ QString origens(Parte parte, bool pessoaCompleta, bool contrato = true, const QS
 // one that reads: the orders in default found once, when fewer invoices are late than open in
 // the period (a deployment's recent months, where the period is most of what is open), or each
 // order tested by its key otherwise (a period of a few days, or one year among many late
-// ones). The way not taken reads nothing: its set of orders is left empty, or its first due day
-// is Null. The counts read indexes alone, and the late invoices only up to the period's count.
+// ones). The way not taken reads nothing: its set of orders is left empty, or the first day of
+// its range of due dates is Null. The counts read indexes alone, and the late invoices only up
+// to the period's count.
 enum class Busca { PorChave, DeUmaVez };
 
 const QString kBusca = QStringLiteral("exqBuscaInadimplencia");
@@ -154,8 +173,8 @@ QString contagens(const FiltrosInadimplencia& f, Destino destino)
 {
     const auto periodo = [&](Parte parte) {
         return QStringLiteral("(SELECT COUNT(*) FROM cntFatura P WHERE P.flExcluida = 0 AND P.dtPago IS NULL") +
-               vencimentos(f, parte, destino, QStringLiteral("P")).replace(u'\n', u' ') + QStringLiteral(") AS ") +
-               nomeDaParte(parte);
+               vencimentos(f, parte, destino, QStringLiteral("P"), true).replace(u'\n', u' ') +
+               QStringLiteral(") AS ") + nomeDaParte(parte);
     };
     // An own invoice is late past the N days; an agreement's, past its day.
     const auto atrasadas = [&](Parte parte) {
@@ -208,8 +227,7 @@ QString chavesDaParte(const FiltrosInadimplencia& f, Parte parte, Destino destin
             return s + QStringLiteral(" AND ") + emAtraso(parte, false, deUmaVez(parte), coluna) + u'\n' +
                    vencimentos(f, parte, destino);
         return s + QStringLiteral(" AND ") + emAtraso(parte, true, {}, coluna) + u'\n' +
-               vencimentos(f, parte, destino, QStringLiteral("F"),
-                           QStringLiteral("CASE WHEN %1 THEN NULL ELSE :de END").arg(deUmaVez(parte)));
+               vencimentos(f, parte, destino, QStringLiteral("F"), true, deUmaVez(parte));
     };
     return como(Busca::PorChave) + QStringLiteral("UNION ALL\n") + como(Busca::DeUmaVez);
 }
