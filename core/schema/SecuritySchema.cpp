@@ -1,7 +1,22 @@
 // Security tables: users, groups, operations (rights), branch visibility and the record of
 // each login; the procedures the login and the password change run on them.
+#include "core/schema/SecuritySchema.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
+
+exq::db::Connection::Statement exq::seguranca::GravacaoDaFilial(const QVariant& idPessoa, const QVariant& idFilial)
+{
+    return {QStringLiteral("UPDATE segUsuario SET idFilial = :idFilial WHERE idPessoa = :idPessoa"),
+            {{":idFilial", idFilial}, {":idPessoa", idPessoa}}};
+}
+
+exq::db::Connection::Statement exq::seguranca::RegistroDaConexao(const QVariant& idPessoa, const QVariant& nmLogin,
+                                                                 const QVariant& nmSistema, const QVariant& nnVersao)
+{
+    return {QStringLiteral("INSERT INTO segConexao (idPessoa, nmLogin, nmSistema, nnVersao, dtConexao) "
+                           "VALUES (:idPessoa, :nmLogin, :nmSistema, :nnVersao, fnDataServidor()) RETURNING idConexao"),
+            {{":idPessoa", idPessoa}, {":nmLogin", nmLogin}, {":nmSistema", nmSistema}, {":nnVersao", nnVersao}}};
+}
 
 namespace {
 
@@ -13,22 +28,18 @@ constexpr int kMaxSenha = 100;
 
 void spuUsuarioFilial(ProcedureCall& c)
 {
-    const int rows =
-        c.exec(QStringLiteral("UPDATE segUsuario SET idFilial = :idFilial WHERE idPessoa = :idPessoa"),
-               {{":idFilial", c.in(QStringLiteral("@idFilial"))}, {":idPessoa", c.in(QStringLiteral("@idPessoa"))}});
+    const exq::db::Connection::Statement escrita =
+        exq::seguranca::GravacaoDaFilial(c.in(QStringLiteral("@idPessoa")), c.in(QStringLiteral("@idFilial")));
+    const int rows = c.exec(escrita.sql, escrita.params);
     c.setRetorno(rows == 1 ? 1 : -1);
 }
 
 void spiConexao(ProcedureCall& c)
 {
-    const QVariant id = c.scalar(
-        QStringLiteral("INSERT INTO segConexao (idPessoa, nmLogin, nmSistema, nnVersao, dtConexao) "
-                       "VALUES (:idPessoa, :nmLogin, :nmSistema, :nnVersao, fnDataServidor()) RETURNING idConexao"),
-        {{":idPessoa", c.in(QStringLiteral("@idPessoa"))},
-         {":nmLogin", c.in(QStringLiteral("@nmLogin"))},
-         {":nmSistema", c.in(QStringLiteral("@nmSistema"))},
-         {":nnVersao", c.in(QStringLiteral("@nnVersao"))}});
-    c.out(QStringLiteral("@idConexao"), id);
+    const exq::db::Connection::Statement escrita =
+        exq::seguranca::RegistroDaConexao(c.in(QStringLiteral("@idPessoa")), c.in(QStringLiteral("@nmLogin")),
+                                          c.in(QStringLiteral("@nmSistema")), c.in(QStringLiteral("@nnVersao")));
+    c.out(QStringLiteral("@idConexao"), c.scalar(escrita.sql, escrita.params));
     c.setRetorno(1);
 }
 

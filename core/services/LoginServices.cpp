@@ -6,6 +6,7 @@
 #include "core/services/Senhas.h"
 
 #include "core/Geral.h"
+#include "core/schema/SecuritySchema.h"
 #include "core/uDM.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
@@ -365,30 +366,32 @@ bool exq::login::Fazer_Login(TGeral& g, const QString& Login, const QString& Sen
         const QDateTime agoraHorario = senhaTrocada ? g.DataServidor() : agora;
         const exq::ExpedienteDoDia expediente = exq::CalculaExpediente(horario, u.flBurla, agoraHorario);
 
-        // Every check has passed: the login's own writes, all or none.
+        // Every check has passed: the login's own writes, all or none, sent together (one round
+        // trip on PostgreSQL, behind the transaction's start); any failure rolls them all back.
         {
             exq::db::Transaction tx(conn);
-            if (idFilial > 0) {
-                exq::db::StoredProc sp(conn, QStringLiteral("SPUsegUsuario_idFilial"));
-                sp.setParam(QStringLiteral("@idPessoa"), u.idPessoa).setParam(QStringLiteral("@idFilial"), u.idFilial);
-                sp.ExecProc();
-                // A refused branch change is a failed login: the transaction leaves nothing behind.
-                if (sp.Retorno() != 1)
-                    throw exq::db::DbError(QStringLiteral("Não foi possível gravar a filial do usuário."));
-            }
+            QList<exq::db::Connection::Statement> escritas;
+            if (idFilial > 0)
+                escritas.append(exq::seguranca::GravacaoDaFilial(u.idPessoa, u.idFilial));
             if (ferias) {
-                conn.exec(QStringLiteral("UPDATE segUsuario SET dtInativo = NULL WHERE idPessoa = :idPessoa"),
-                          {{":idPessoa", u.idPessoa}});
-                conn.exec(QStringLiteral("UPDATE dbFolha.folFerias SET flInativo = 1 WHERE idFerias = :idFerias"),
-                          {{":idFerias", *ferias}});
+                escritas.append({QStringLiteral("UPDATE segUsuario SET dtInativo = NULL WHERE idPessoa = :idPessoa"),
+                                 {{":idPessoa", u.idPessoa}}});
+                escritas.append(
+                    {QStringLiteral("UPDATE dbFolha.folFerias SET flInativo = 1 WHERE idFerias = :idFerias"),
+                     {{":idFerias", *ferias}}});
             }
-            conn.exec(QStringLiteral("UPDATE segUsuario SET dtUltimoAcesso = :agora WHERE idPessoa = :idPessoa"),
-                      {{":agora", agora}, {":idPessoa", u.idPessoa}});
+            escritas.append({QStringLiteral("UPDATE segUsuario SET dtUltimoAcesso = :agora WHERE idPessoa = :idPessoa"),
+                             {{":agora", agora}, {":idPessoa", u.idPessoa}}});
             if (senha.precisaAtualizar && !senhaTrocada) {
-                conn.exec(QStringLiteral("UPDATE segUsuario SET dsSenha = :dsSenha WHERE idPessoa = :idPessoa"),
-                          {{":dsSenha", exq::senhas::Gera(Senha)}, {":idPessoa", u.idPessoa}});
+                escritas.append({QStringLiteral("UPDATE segUsuario SET dsSenha = :dsSenha WHERE idPessoa = :idPessoa"),
+                                 {{":dsSenha", exq::senhas::Gera(Senha)}, {":idPessoa", u.idPessoa}}});
             }
-            registraConexao(conn, u.idPessoa, Login, g);
+            escritas.append(exq::seguranca::RegistroDaConexao(u.idPessoa, Login, g.nmSistema, g.Versao));
+            const std::vector<int> linhas = conn.execTogether(escritas);
+            // A refused branch change (SPUsegUsuario_idFilial's Retorno) is a failed login: the
+            // transaction leaves nothing behind.
+            if (idFilial > 0 && linhas.front() != 1)
+                throw exq::db::DbError(QStringLiteral("Não foi possível gravar a filial do usuário."));
             tx.commit();
         }
 

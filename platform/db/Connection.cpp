@@ -1378,9 +1378,13 @@ std::vector<Connection::Lease> Connection::runTogether(const QList<Statement>& s
         }
         return false;
     };
+    // Within a transaction writes go together too: a failure ends the transaction whichever
+    // statement failed, so nothing of the others stays. Outside one, the server would run them
+    // as one implicit transaction of their own.
     const bool together = postgres && statements.size() > 1 &&
-                          std::all_of(statements.cbegin(), statements.cend(),
-                                      [&](const Statement& s) { return isPlainRead(s.sql) && !heldAhead(s); });
+                          std::all_of(statements.cbegin(), statements.cend(), [&](const Statement& s) {
+                              return (isPlainRead(s.sql) || depth_ > 0) && !heldAhead(s);
+                          });
     if (!together) {
         // One after another: each its own result, and the first failure thrown (the leases
         // taken so far end with it).
@@ -1413,6 +1417,21 @@ std::vector<Connection::Lease> Connection::runTogether(const QList<Statement>& s
         return leases;
     }
     throw DbError(errorText(failure));
+}
+
+std::vector<int> Connection::execTogether(const QList<Statement>& statements)
+{
+    std::vector<int> rows;
+    rows.reserve(static_cast<std::size_t>(statements.size()));
+    // SQLite tells the rows of the last statement run only: each is asked as it ends.
+    if (engine_ != Engine::Postgres) {
+        for (const Statement& statement : statements)
+            rows.push_back(exec(statement.sql, statement.params));
+        return rows;
+    }
+    for (Lease& lease : runTogether(statements))
+        rows.push_back(lease.query().numRowsAffected());
+    return rows;
 }
 
 void Connection::noteWrites(const QString& sql)

@@ -182,8 +182,15 @@ public:
     // new, bound and run in one pipeline with one sync), on SQLite one after another. The leases
     // come in the order given, each with its result, planned for its values. When one fails, its
     // error is thrown as that statement alone would throw it, and no lease is given: nothing is
-    // half-read. Within a transaction the failure ends it, as it would alone.
+    // half-read. Within a transaction the failure ends it, as it would alone; there writes go
+    // together too (execTogether), and after a failure the caller's rollback undoes whichever
+    // of them ran. Outside a transaction a list that holds a write runs one statement after
+    // another.
     std::vector<Lease> runTogether(const QList<Statement>& statements);
+    // Writes of one transaction run together as runTogether runs them (one round trip on
+    // PostgreSQL, one after another on SQLite); the rows each one affected, in order. Throws
+    // the first failure as runTogether does: the caller's rollback undoes them all.
+    std::vector<int> execTogether(const QList<Statement>& statements);
 
     // PostgreSQL asks the session's plan_cache_mode at each run of a prepared statement; a
     // setting goes with the next statement sent. Outside a GenericPlans scope the session keeps the

@@ -286,6 +286,21 @@ TEST_P(IdasEVoltas, ReadsSentTogetherCostOneRoundTrip)
               1);
 }
 
+TEST_P(IdasEVoltas, WritesOfOneTransactionSentTogetherCostOneRoundTrip)
+{
+    const auto escreve = [&](int id) {
+        Transaction t(db());
+        EXPECT_EQ(db().execTogether({{QStringLiteral("INSERT INTO tstIda (id, nome) VALUES (:id, :nome)"),
+                                      {{":id", id}, {":nome", QStringLiteral("ANA")}}},
+                                     {QStringLiteral("UPDATE tstIda SET nome = :nome WHERE id <= :id"),
+                                      {{":nome", QStringLiteral("BIA")}, {":id", id}}}}),
+                  (std::vector<int>{1, id + 1}));
+        t.commit();
+    };
+    EXPECT_EQ(idasEVoltas([&] { escreve(1); }), 2) << "begin with them, commit; new to the session";
+    EXPECT_EQ(idasEVoltas([&] { escreve(2); }), 2) << "again";
+}
+
 TEST_P(IdasEVoltas, TheSessionEndsWithoutARoundTripPerStatement)
 {
     for (int i = 0; i < 30; ++i)

@@ -144,6 +144,38 @@ TEST_P(LeiturasJuntas, AFailingReadThrowsItsOwnErrorAndNothingIsHalfRead)
     }
 }
 
+// The writes of one transaction sent together: each tells its own rows; when one fails its error
+// is its own, and the rollback undoes the others, those before it included.
+TEST_P(LeiturasJuntas, WritesOfOneTransactionGoTogetherAndFailTogether)
+{
+    const Connection::Statement muda{QStringLiteral("UPDATE tstJunta SET nnGrupo = :novo WHERE nnGrupo = :g"),
+                                     {{":novo", 4}, {":g", 1}}};
+    const Connection::Statement insere{QStringLiteral("INSERT INTO tstJunta (nmJunta, nnGrupo) VALUES (:n, 4)"),
+                                       {{":n", QStringLiteral("EVA")}}};
+    const Connection::Statement nenhuma{QStringLiteral("DELETE FROM tstJunta WHERE nnGrupo = :g"), {{":g", 9}}};
+    const Connection::Statement falha{QStringLiteral("INSERT INTO tstNaoHa (nmJunta) VALUES (:n)"),
+                                      {{":n", QStringLiteral("X")}}};
+    const QString sozinha = erroDe([&] { db().exec(falha.sql, falha.params); });
+    ASSERT_FALSE(sozinha.isEmpty());
+    for (const int posicao : {0, 1, 2}) {
+        SCOPED_TRACE(posicao);
+        QList<Connection::Statement> escritas{muda, insere};
+        escritas.insert(posicao, falha);
+        {
+            Transaction t(db());
+            EXPECT_EQ(erroDe([&] { db().execTogether(escritas); }), sozinha);
+        }
+        EXPECT_EQ(nomes(doGrupo(4)), QStringList{});
+        EXPECT_EQ(nomes(doGrupo(1)), (QStringList{"ANA", "BIA"}));
+    }
+    {
+        Transaction t(db());
+        EXPECT_EQ(db().execTogether({muda, insere, nenhuma}), (std::vector<int>{2, 1, 0}));
+        t.commit();
+    }
+    EXPECT_EQ(nomes(doGrupo(4)), (QStringList{"ANA", "BIA", "EVA"}));
+}
+
 TEST_P(LeiturasJuntas, AReaderTakesWhatWasReadAheadWhileNothingWasWritten)
 {
     {

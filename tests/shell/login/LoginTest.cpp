@@ -267,6 +267,55 @@ TEST_P(Login, ChosenBranchIsStoredOnlyAfterTheChecks)
     EXPECT_EQ(Local->nmFilial, QStringLiteral("NORTE"));
 }
 
+// The login's writes go together: whichever of them the database refuses, none of them stays,
+// the user is told, and the next login writes them all.
+TEST_P(Login, ARefusedWriteOfTheLoginUndoesTheOthers)
+{
+    const struct {
+        const char* nome;
+        const char* evento; // of the trigger that refuses it
+        const char* tabela;
+    } casos[] = {
+        {"the branch", "UPDATE OF idFilial", "segUsuario"},
+        {"the last access", "UPDATE OF dtUltimoAcesso", "segUsuario"},
+        {"the login's record", "INSERT", "segConexao"},
+    };
+    if (engine() == exq::db::Engine::Postgres)
+        db().exec(QStringLiteral("CREATE FUNCTION fnRecusaEscrita() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$ BEGIN RAISE EXCEPTION 'escrita recusada'; END $$"));
+    UsuarioTeste u = maria();
+    u.filiais = {centro, norte};
+    const int id = cad().usuario(u);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QString evento = QString::fromUtf8(caso.evento);
+        const QString tabela = QString::fromUtf8(caso.tabela);
+        db().exec(engine() == exq::db::Engine::Postgres
+                      ? QStringLiteral("CREATE TRIGGER trRecusa BEFORE %1 ON %2 FOR EACH ROW "
+                                       "EXECUTE FUNCTION fnRecusaEscrita()")
+                            .arg(evento, tabela)
+                      : QStringLiteral("CREATE TRIGGER trRecusa BEFORE %1 ON %2 BEGIN "
+                                       "SELECT RAISE(ABORT, 'escrita recusada'); END")
+                            .arg(evento, tabela));
+        exq::test::resetDialogs();
+        EXPECT_FALSE(Local->Fazer_Login(u.login, u.senha, norte));
+        const QString mensagem = exq::test::dialogs().lastMessage();
+        EXPECT_TRUE(mensagem.startsWith(QStringLiteral("ACONTECEU UM ERRO INESPERADO")) &&
+                    mensagem.contains(QStringLiteral("escrita recusada")))
+            << mensagem.toStdString();
+        EXPECT_FALSE(Local->Logado);
+        EXPECT_EQ(usuarioCampo(id, "idFilial").toInt(), centro);
+        EXPECT_TRUE(exq::db::isNull(usuarioCampo(id, "dtUltimoAcesso")));
+        EXPECT_EQ(conexoes(), 0);
+        db().exec(engine() == exq::db::Engine::Postgres ? QStringLiteral("DROP TRIGGER trRecusa ON %1").arg(tabela)
+                                                        : QStringLiteral("DROP TRIGGER trRecusa"));
+    }
+    EXPECT_TRUE(Local->Fazer_Login(u.login, u.senha, norte));
+    EXPECT_EQ(usuarioCampo(id, "idFilial").toInt(), norte);
+    EXPECT_EQ(exq::db::asDateTime(usuarioCampo(id, "dtUltimoAcesso")), kAgora);
+    EXPECT_EQ(conexoes(), 1);
+}
+
 TEST_P(Login, HolidayThatEndedBringsTheUserBack)
 {
     UsuarioTeste u = maria();
