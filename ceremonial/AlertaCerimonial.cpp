@@ -15,8 +15,22 @@ namespace {
 // The ceremonial components that warn ahead.
 const QString kComponenteQueAvisa = QStringLiteral("C.flCerimonial = 1 AND C.qtdDiasRestanteAviso > 0");
 
+// The widest execution time and lead of the components that warn (see FaixaDeFalecimento).
+exq::db::Connection::Statement leituraDaFaixa()
+{
+    return {QStringLiteral("SELECT MAX(C.qtdTempoExecucao) AS qtMaiorExecucao, "
+                           "MAX(C.qtdDiasRestanteAviso - C.qtdTempoExecucao) AS qtMaiorFolga "
+                           "FROM vwComponente C WHERE ") +
+                kComponenteQueAvisa,
+            {}};
+}
+
 const bool registeredAlertaCerimonial = [] {
     exq::checagens::Registra(exq::checagens::kAlertaCerimonial, VerificaAlertaCerimonial);
+    // The server's date and the range of deaths; the alert's rows depend on both.
+    exq::checagens::RegistraLeitura(exq::checagens::kAlertaCerimonial, [] {
+        return QList<exq::db::Connection::Statement>{TGeral::LeituraDataServidor(), leituraDaFaixa()};
+    });
     return true;
 }();
 
@@ -27,10 +41,8 @@ std::optional<FaixaFalecimento> FaixaDeFalecimento(exq::db::Connection& db, cons
     // A row needs 0 <= (death + execution - 1) - today <= lead, so the death falls between
     // today - (execution - 1) and today - (execution - 1) + lead; the widest of these over the
     // catalog bounds the deaths read.
-    exq::db::Query q(db, QStringLiteral("SELECT MAX(C.qtdTempoExecucao) AS qtMaiorExecucao, "
-                                        "MAX(C.qtdDiasRestanteAviso - C.qtdTempoExecucao) AS qtMaiorFolga "
-                                        "FROM vwComponente C WHERE ") +
-                             kComponenteQueAvisa);
+    const exq::db::Connection::Statement leitura = leituraDaFaixa();
+    exq::db::Query q(db, leitura.sql, leitura.params);
     if (!q.next() || q.isNull(QStringLiteral("qtMaiorExecucao")) || q.isNull(QStringLiteral("qtMaiorFolga")))
         return std::nullopt;
     return FaixaFalecimento{hoje.addDays(1 - q.integer(QStringLiteral("qtMaiorExecucao"))),

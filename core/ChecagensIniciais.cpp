@@ -13,6 +13,12 @@ std::multimap<int, std::function<void()>>& registradas()
     return checagens;
 }
 
+std::multimap<int, Leitura>& leituras()
+{
+    static std::multimap<int, Leitura> lista;
+    return lista;
+}
+
 std::vector<std::function<bool()>>& vigias()
 {
     static std::vector<std::function<bool()>> lista;
@@ -31,6 +37,19 @@ void Executa(int ordem)
     const auto [inicio, fim] = registradas().equal_range(ordem);
     for (auto it = inicio; it != fim; ++it)
         it->second();
+}
+
+void RegistraLeitura(int ordem, Leitura leitura)
+{
+    leituras().emplace(ordem, std::move(leitura));
+}
+
+QList<exq::db::Connection::Statement> Leituras(int de, int ate)
+{
+    QList<exq::db::Connection::Statement> todas;
+    for (auto it = leituras().lower_bound(de); it != leituras().end() && it->first <= ate; ++it)
+        todas += it->second();
+    return todas;
 }
 
 void RegistraVigia(std::function<bool()> vigia)

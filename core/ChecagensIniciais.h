@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/db/Connection.h"
+
+#include <QList>
 #include <functional>
 
 // The start-up checks of the subsystems (values of orders, out-of-area orders, upcoming
@@ -9,7 +12,10 @@
 // Beside them, watches that the main window's ten-minute timer runs.
 namespace exq::checagens {
 
-// The places of the checks, in the order the main window runs them.
+// The places of the checks, in the order the main window runs them. The main window's own list of
+// concluded or rejected protocols comes before them all: a screen of the supervision subsystem,
+// whose read is registered at its own place.
+inline constexpr int kProtocolos = 0;
 inline constexpr int kValoresOS = 10;
 inline constexpr int kOSForaDeAtuacao = 20;
 inline constexpr int kAlertaCerimonial = 30;
@@ -20,6 +26,16 @@ void Registra(int ordem, std::function<void()> checagem);
 // Runs the checks registered at one place. An error a check raises reaches the caller and
 // the checks after it do not run.
 void Executa(int ordem);
+
+// The statements a place's checks read first, as they will run them (their texts and values),
+// registered beside the checks: the main window reads those of the places it is about to run
+// ahead, all together (db::ReadsAhead: one round trip on PostgreSQL), and each check then takes
+// its rows from there. A reading gives nothing when its check will read nothing (a right the
+// user lacks).
+using Leitura = std::function<QList<exq::db::Connection::Statement>()>;
+void RegistraLeitura(int ordem, Leitura leitura);
+// The statements registered at the places from `de` to `ate`, in the places' order.
+QList<exq::db::Connection::Statement> Leituras(int de, int ate);
 
 // Registers a watch: it runs at each tick of the main window's timer and answers whether work
 // is still pending.

@@ -384,9 +384,15 @@ QVariant TGeral::Volte(const QString& Comando, const QString& Campo, const exq::
     return query.value(Campo);
 }
 
+exq::db::Connection::Statement TGeral::LeituraDataServidor()
+{
+    return {QStringLiteral("SELECT fnDataServidor() AS Data"), {}};
+}
+
 QDateTime TGeral::DataServidor() const
 {
-    return exq::db::asDateTime(Volte(QStringLiteral("SELECT fnDataServidor() AS Data"), QStringLiteral("Data")));
+    const exq::db::Connection::Statement leitura = LeituraDataServidor();
+    return exq::db::asDateTime(Volte(leitura.sql, QStringLiteral("Data"), leitura.params));
 }
 
 void TGeral::PreparaQueryRapida(QSqlQuery& Qry)

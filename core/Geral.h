@@ -161,6 +161,8 @@ public:
         return exq::db::isNull(value) ? QVariant::fromValue(Default) : value;
     }
     QDateTime DataServidor() const;
+    // What DataServidor reads, for a caller that reads it ahead with other reads (db::ReadsAhead).
+    static exq::db::Connection::Statement LeituraDataServidor();
     static void PreparaQueryRapida(QSqlQuery& Qry);
 
     // --- rights of the logged user (exq::direitos) ---

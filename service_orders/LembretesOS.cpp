@@ -36,6 +36,13 @@ QVariant ajuste(const QString& nome)
     return Local && Local->Implantacao ? Local->Implantacao->value(nome) : QVariant();
 }
 
+// The out-of-area orders waiting for analysis, counted.
+exq::db::Connection::Statement leituraForaDeAtuacao()
+{
+    return {QStringLiteral("SELECT COUNT(idAnalise) AS Qtd FROM funAnaliseOS WHERE idStatus = :st"),
+            {{":st", exq::supervision::kAnaliseNaoAtendida}}};
+}
+
 const bool registeredLembretesOS = [] {
     exq::DeploymentSettings::seed(kPrimeiraOS, kPrimeiraOSDoSistema);
     exq::DeploymentSettings::seed(kInicioDocumentos, kInicioDocumentosDoSistema);
@@ -45,6 +52,15 @@ const bool registeredLembretesOS = [] {
     exq::checagens::Registra(exq::checagens::kOSForaDeAtuacao, VerificaOSForadeAtuacao);
     exq::checagens::Registra(exq::checagens::kConfirmacaoCartaoSinistro, VerificaOSSinstroConfirmacaoCartao);
     exq::checagens::RegistraVigia(VerificaDocumentosSinistro);
+    using Leituras = QList<exq::db::Connection::Statement>;
+    exq::checagens::RegistraLeitura(exq::checagens::kValoresOS, [] {
+        return Leituras{{SqlOSValores(DM->ADOConnection1), ParametrosOSValores(Local->idUsuario)}};
+    });
+    exq::checagens::RegistraLeitura(exq::checagens::kOSForaDeAtuacao, [] {
+        return Local->TemDireito(kDireitoForaDeAtuacao) ? Leituras{leituraForaDeAtuacao()} : Leituras{};
+    });
+    exq::checagens::RegistraLeitura(exq::checagens::kConfirmacaoCartaoSinistro,
+                                    [] { return Leituras{LeituraCartoesSinistro(Local->idUsuario)}; });
     return true;
 }();
 
@@ -105,6 +121,11 @@ exq::db::SqlParams ParametrosDocumentosSinistro(int idFilial, const QDate& hoje)
             {":limite", QDateTime(hoje.addDays(-kDiasParaDocumentos), QTime(0, 0))}};
 }
 
+exq::db::Connection::Statement LeituraCartoesSinistro(int idUsuario)
+{
+    return {SqlCartoesSinistro(), {{":usuario", idUsuario}, {":status", exq::supervision::kSinistroCartaoEnviado}}};
+}
+
 QString SqlCartoesSinistro()
 {
     return QStringLiteral("SELECT O.cdOS, O.idOS, P.nmPessoa, O.dtOS, A.dtAtualizado, A.dsDescricao, "
@@ -132,10 +153,8 @@ void VerificaOSForadeAtuacao()
 {
     if (!Local->TemDireito(kDireitoForaDeAtuacao))
         return;
-    const int qtd = Local
-                        ->Volte(QStringLiteral("SELECT COUNT(idAnalise) AS Qtd FROM funAnaliseOS WHERE idStatus = :st"),
-                                QStringLiteral("Qtd"), {{":st", exq::supervision::kAnaliseNaoAtendida}})
-                        .toInt();
+    const exq::db::Connection::Statement leitura = leituraForaDeAtuacao();
+    const int qtd = Local->Volte(leitura.sql, QStringLiteral("Qtd"), leitura.params).toInt();
     if (qtd > 0)
         Local->MSG_OK(QStringLiteral("Você Possui ") + QString::number(qtd) +
                           QStringLiteral(" OS FORA DE ATUAÇÃO Aberta para Análise!"),

@@ -24,6 +24,7 @@ QString SqlDocumentosSinistro();
 exq::db::SqlParams ParametrosDocumentosSinistro(int idFilial, const QDate& hoje);
 // The user's claims whose card waits for his confirmation, oldest update first.
 QString SqlCartoesSinistro();
+exq::db::Connection::Statement LeituraCartoesSinistro(int idUsuario);
 
 // The checks, as the main window runs them (they use the session and its connection).
 void VerificaOSValores();

@@ -56,6 +56,15 @@ void TfrmPrincipal::FormActivate()
     ativando_ = true;
     // Also when a check raises an error: the next activation runs them again.
     const auto fim = qScopeGuard([this] { ativando_ = false; });
+    // Every check's first read, the base's and the subsystems', together.
+    std::optional<exq::db::ReadsAhead> antes;
+    LeAntes(antes, [this] {
+        QList<exq::db::Connection::Statement> leituras = LeiturasDaAtivacao();
+        if (PrimeiraMensagem)
+            leituras +=
+                exq::checagens::Leituras(exq::checagens::kValoresOS, exq::checagens::kConfirmacaoCartaoSinistro);
+        return leituras;
+    });
     TfrmPrincipalPai::FormActivate();
     if (!PrimeiraMensagem || ProgramaEmEncerramento())
         return;

@@ -1,6 +1,7 @@
 #include "shell/ufrmPrincipalPai.h"
 
 #include "core/BarrasDaJanelaPrincipal.h"
+#include "core/ChecagensIniciais.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/CopiasDoBanco.h"
@@ -408,6 +409,18 @@ exq::db::Connection::Statement leituraDasImagens(const exq::db::Connection& db)
 
 } // namespace
 
+namespace {
+
+// The user's pending acceptances, by kind (the first activation's check).
+exq::db::Connection::Statement leituraDosAvisos(int idUsuario)
+{
+    return {QStringLiteral("SELECT idTipoAviso, flApenasNotifica FROM segUsuarioBloqueioAvisos "
+                           "WHERE idUsuario = :idUsuario ORDER BY idBloqueio"),
+            {{":idUsuario", idUsuario}}};
+}
+
+} // namespace
+
 void TfrmPrincipalPai::CarregaImagens(TfrmLogin* frm)
 {
     auto& db = DM->ADOConnection1;
@@ -606,10 +619,35 @@ void TfrmPrincipalPai::AplicaFundo()
     mdiArea_->setBackground(canvas);
 }
 
+QList<exq::db::Connection::Statement> TfrmPrincipalPai::LeiturasDaAtivacao() const
+{
+    if (!PrimeiraExecucao)
+        return {};
+    QList<exq::db::Connection::Statement> leituras =
+        exq::checagens::Leituras(exq::checagens::kProtocolos, exq::checagens::kProtocolos);
+    leituras.append(leituraDosAvisos(Local->idUsuario));
+    return leituras;
+}
+
+void TfrmPrincipalPai::LeAntes(std::optional<exq::db::ReadsAhead>& antes,
+                               const std::function<QList<exq::db::Connection::Statement>()>& leituras)
+{
+    // SQLite has no round trip to save, and a read left unread there would hold the database's
+    // read lock while a check's window is on screen.
+    if (!Local || !Local->Logado || DM->ADOConnection1.engine() != exq::db::Engine::Postgres)
+        return;
+    const QList<exq::db::Connection::Statement> todas = leituras();
+    if (!todas.isEmpty())
+        antes.emplace(DM->ADOConnection1, todas);
+}
+
 void TfrmPrincipalPai::FormActivate()
 {
     if (!PrimeiraExecucao)
         return;
+    // Within a derived window's activation its own scope has read these already.
+    std::optional<exq::db::ReadsAhead> antes;
+    LeAntes(antes, [this] { return LeiturasDaAtivacao(); });
     PrimeiraExecucao = false;
     ChecagensDaPrimeiraAtivacao();
 }
@@ -630,10 +668,8 @@ void TfrmPrincipalPai::ChecagensDaPrimeiraAtivacao()
     // Pending acceptances: the last row of each kind counts, shown in the kinds' order.
     QMap<int, bool> avisos; // kind -> notify only
     {
-        exq::db::Query q(DM->ADOConnection1,
-                         QStringLiteral("SELECT idTipoAviso, flApenasNotifica FROM segUsuarioBloqueioAvisos "
-                                        "WHERE idUsuario = :idUsuario ORDER BY idBloqueio"),
-                         {{":idUsuario", Local->idUsuario}});
+        const exq::db::Connection::Statement leitura = leituraDosAvisos(Local->idUsuario);
+        exq::db::Query q(DM->ADOConnection1, leitura.sql, leitura.params);
         while (q.next())
             avisos.insert(static_cast<int>(q.integer(QStringLiteral("idTipoAviso"))),
                           q.flag(QStringLiteral("flApenasNotifica")));

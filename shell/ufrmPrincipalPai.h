@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Connection.h"
 #include "shell/mainwindow/RelogioExpediente.h"
 
 #include <QPixmap>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -159,6 +161,13 @@ protected:
     // A new top-level menu placed before one of the base menus (nullptr: at the end).
     QMenu* InsereMenu(const QString& titulo, const QString& objectName, QMenu* antesDe);
 
+    // The reads of the checks this window's activation is about to run (none once they ran).
+    QList<exq::db::Connection::Statement> LeiturasDaAtivacao() const;
+    // On PostgreSQL, with a user logged in, what `leituras` gives read ahead together into
+    // `antes` (db::ReadsAhead: one round trip), each check taking its rows from there; on SQLite
+    // nothing.
+    static void LeAntes(std::optional<exq::db::ReadsAhead>& antes,
+                        const std::function<QList<exq::db::Connection::Statement>()>& leituras);
     // Shows the login dialog modally; True when it closed after a successful login.
     virtual bool ExecutaLogin(TfrmLogin& frm);
     // The user's rights, loaded and applied to this window (after-login step).

@@ -1,5 +1,6 @@
 #include "supervision/screens/ufrmProtocolosConcluidosOuRejeitados.h"
 
+#include "core/ChecagensIniciais.h"
 #include "core/DialogService.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
@@ -25,6 +26,30 @@ namespace p = exq::supervision::protocolos;
 namespace {
 
 enum Papel { kStatusSolicitacao = Qt::UserRole + 1, kStatusProducao };
+
+// The user's protocols concluded, or rejected and not read yet; one concluded and rejected-unread
+// is listed once.
+exq::db::Connection::Statement leituraDosProtocolos(int idUsuario)
+{
+    return {QStringLiteral("SELECT P.idProtocolo, P.nnProtocolo, P.dtProtocolo, P.dsTitulo, P.idStatusSolicitacao, "
+                           "P.idStatusProducao, S.nmStatusSolicitacao FROM proProtocolo P "
+                           "JOIN proStatusSolicitacao S ON S.idStatusSolicitacao = P.idStatusSolicitacao "
+                           "WHERE P.idSolicitante = :usuario AND (P.idStatusProducao IN (:concluida, :semAprovacao) "
+                           "OR (P.idStatusSolicitacao = :rejeitada AND COALESCE(P.flRejeicaoLida, 0) = 0)) "
+                           "ORDER BY P.dtProtocolo DESC, P.idProtocolo DESC"),
+            {{":usuario", idUsuario},
+             {":concluida", p::kProducaoConcluida},
+             {":semAprovacao", p::kProducaoConcluidaSemAprovacao},
+             {":rejeitada", p::kSolicitacaoRejeitada}}};
+}
+
+// The main window lists them at its first activation: it reads them ahead with its other checks.
+const bool registeredLeituraDosProtocolos = [] {
+    exq::checagens::RegistraLeitura(exq::checagens::kProtocolos, [] {
+        return QList<exq::db::Connection::Statement>{leituraDosProtocolos(Local->idUsuario)};
+    });
+    return true;
+}();
 
 QTreeWidget* lista(QWidget* pai, const char* nome, const QStringList& colunas)
 {
@@ -106,19 +131,8 @@ bool TfrmProtocolosConcluidosOuRejeitados::MontaProtocolos()
 {
     lsvProtocolo->clear();
     lsvHistorico->clear();
-    // A protocol both concluded and rejected-unread is listed once.
-    exq::db::Query q(
-        DM->ADOConnection1,
-        QStringLiteral("SELECT P.idProtocolo, P.nnProtocolo, P.dtProtocolo, P.dsTitulo, P.idStatusSolicitacao, "
-                       "P.idStatusProducao, S.nmStatusSolicitacao FROM proProtocolo P "
-                       "JOIN proStatusSolicitacao S ON S.idStatusSolicitacao = P.idStatusSolicitacao "
-                       "WHERE P.idSolicitante = :usuario AND (P.idStatusProducao IN (:concluida, :semAprovacao) "
-                       "OR (P.idStatusSolicitacao = :rejeitada AND COALESCE(P.flRejeicaoLida, 0) = 0)) "
-                       "ORDER BY P.dtProtocolo DESC, P.idProtocolo DESC"),
-        {{":usuario", Local->idUsuario},
-         {":concluida", p::kProducaoConcluida},
-         {":semAprovacao", p::kProducaoConcluidaSemAprovacao},
-         {":rejeitada", p::kSolicitacaoRejeitada}});
+    const exq::db::Connection::Statement leitura = leituraDosProtocolos(Local->idUsuario);
+    exq::db::Query q(DM->ADOConnection1, leitura.sql, leitura.params);
     while (q.next()) {
         auto* item = new QTreeWidgetItem(lsvProtocolo);
         item->setText(0, p::NumeroFormatado(q.value(QStringLiteral("nnProtocolo"))).trimmed());

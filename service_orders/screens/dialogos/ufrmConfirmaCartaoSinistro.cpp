@@ -84,8 +84,9 @@ bool TfrmConfirmaEntregaCartaoSinistro::FormKeyDown(QKeyEvent* event)
 bool TfrmConfirmaEntregaCartaoSinistro::MontaQry()
 {
     qryDados.clear();
-    exq::db::Query q(DM->ADOConnection1, exq::service_orders::lembretes::SqlCartoesSinistro(),
-                     {{":usuario", Local->idUsuario}, {":status", s::kSinistroCartaoEnviado}});
+    const exq::db::Connection::Statement leitura =
+        exq::service_orders::lembretes::LeituraCartoesSinistro(Local->idUsuario);
+    exq::db::Query q(DM->ADOConnection1, leitura.sql, leitura.params);
     while (q.next())
         qryDados.append({static_cast<int>(q.integer(QStringLiteral("cdOS"))),
                          static_cast<int>(q.integer(QStringLiteral("idOS"))), q.text(QStringLiteral("nmPessoa")),

@@ -17,6 +17,9 @@
 namespace exq::test {
 namespace {
 
+// The right whose holder's first activation counts the out-of-area orders waiting for analysis.
+constexpr qint64 kDireitoForaDeAtuacao = 114000067;
+
 // The program's main window; its login dialog connects at once, without the pause that keeps
 // its status on screen.
 class JanelaAoLonge : public TfrmPrincipal {
@@ -53,7 +56,8 @@ protected:
         const int bloqueio = c.grupo(QStringLiteral("BLOQUEIO"), true);
         for (const int grupo : {atendentes, bloqueio})
             c.membro(idUsuario, grupo);
-        for (const qint64 codigo : {1001, 1002, 1003})
+        // With the right that shows the out-of-area orders, whose check reads their count.
+        for (const qint64 codigo : {qint64(1001), qint64(1002), qint64(1003), kDireitoForaDeAtuacao})
             c.operacao(atendentes, codigo);
         c.operacao(bloqueio, 1003);
         relay_ = std::make_unique<DelayingRelay>(porta);
@@ -109,19 +113,22 @@ TEST_P(LoginAoLonge, TheLoginReachesTheMainWindowInAFewRoundTrips)
         ASSERT_TRUE(janela->Iniciado()) << dialogs().messages().join(u'|').toStdString();
     });
     ativacao = idasEVoltas("the main window's first activation", [&] { janela->FormActivate(); });
+    std::cout << "[ round trips ] login with the first activation: " << login + ativacao << "\n";
     ASSERT_TRUE(Local->Logado);
+    EXPECT_TRUE(Local->TemDireito(kDireitoForaDeAtuacao));
     EXPECT_EQ(Local->idUsuario, idUsuario);
     EXPECT_EQ(Local->nmFilial, QStringLiteral("CENTRO"));
     EXPECT_TRUE(Local->TemDireito(1001));
     EXPECT_FALSE(Local->TemDireito(1003)) << "denied by a group";
     EXPECT_EQ(encerramentos, 0);
     EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join(u'|').toStdString();
-    // TLS and the session, the schema checked under its lock in one round trip, the rights' codes
-    // read once; the pictures, the branches and the user's own reading (with the server's time
-    // and the user's holidays, the login name resolved by it) together; its writes in one
-    // transaction; the messages and the rights together.
-    EXPECT_LE(login, 20);
-    EXPECT_LE(ativacao, 6);
+    // TLS and the session, the schema checked under its lock, the rights' codes read once; the
+    // pictures, the branches and the user's own reading (with the server's time and the user's
+    // holidays, the login name resolved by it) together; its writes together in one transaction;
+    // the messages and the rights together. Then every check of the first activation reads in
+    // one round trip: what the desk waits for before it can work.
+    EXPECT_LE(login + ativacao, 20);
+    EXPECT_LE(ativacao, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LoginAoLonge, ::testing::Values(db::Engine::Postgres), engineName);
