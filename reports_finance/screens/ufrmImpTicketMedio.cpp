@@ -197,8 +197,8 @@ ComandoSql TfrmImpTicketMedio::Detalhe(bool comFormas) const
                                      {QVariant::fromValue(exq::db::SqlList::of(idAtendente))}});
 
     QString selecao =
-        QStringLiteral("SELECT O.cdOS, T.nmTipoOS, COALESCE(C.cdContrato, '') AS cdContrato, U.nmUsuario AS nmPessoa,\n"
-                       "       U.idUsuario, FAC.nmFilialAdministrativa AS FilialAdmAtendente,\n"
+        QStringLiteral("SELECT O.cdOS, T.nmTipoOS, COALESCE(C.cdContrato, '') AS cdContrato, PU.nmPessoa,\n"
+                       "       U.idPessoa AS idUsuario, FAC.nmFilialAdministrativa AS FilialAdmAtendente,\n"
                        "       FAD.nmFilialAdministrativa AS FilialAdmAtendimento, FC.nmFilial,\n"
                        "       COALESCE(G.vlPago, 0) AS vlPago, COALESCE(G.vlLancado, 0) AS vlLancado,\n"
                        "       COALESCE(G.QtdLancado, 0) AS QtdLancado,\n"
@@ -218,6 +218,8 @@ ComandoSql TfrmImpTicketMedio::Detalhe(bool comFormas) const
     // branch and of the branch that serves the order, whose regional it is. SQLite keeps the order
     // of CROSS JOINs; left to itself, without statistics of the period's orders, it read them
     // again for every attendant and branch.
+    // The user and his name come from their tables, not vwUsuario: the view's joins made the
+    // statement more tables than PostgreSQL orders as a whole.
     const ComandoSql periodo = OrdensDoPeriodo(QStringLiteral("o"));
     const QString junta =
         DM->ADOConnection1.engine() == exq::db::Engine::Sqlite ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN");
@@ -238,7 +240,8 @@ ComandoSql TfrmImpTicketMedio::Detalhe(bool comFormas) const
                                           ") G ON G.idOS = O.idOS\n"
                                           "LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
                                           "%1 funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
-                                          "%1 vwUsuario U ON U.idPessoa = O.idUsuarioCadastro\n"
+                                          "%1 segUsuario U ON U.idPessoa = O.idUsuarioCadastro\n"
+                                          "%1 tbgPessoa PU ON PU.idPessoa = U.idPessoa\n"
                                           "%1 tbgFilial FC ON FC.idFilial = U.idFilial\n"
                                           "%1 tbgFilialAdministrativa FAC ON FAC.idFilialAdministrativa = "
                                           "FC.idFilialAdministrativa\n"
