@@ -194,6 +194,8 @@ exq::reports::ReportFilter TfrmImpElogiosReclamacoes::Filtros(const Colunas& col
 exq::reports::ComandoSql TfrmImpElogiosReclamacoes::Lista(bool ordenada) const
 {
     // One row per note on an order whose after-service call was made by a known user.
+    // The user's name from his tables, not vwUsuario: the view's joins made the statement more
+    // tables than PostgreSQL orders as a whole.
     return Filtros({kElogiosFI, QStringLiteral("FI.idFilialAdministrativa"), kElogiosRE},
                    QStringLiteral("IE.idFilial IS NOT NULL"))
         .comando(QStringLiteral("SELECT TRIM(RE.nmRegional) AS nmRegional,"
@@ -204,14 +206,15 @@ exq::reports::ComandoSql TfrmImpElogiosReclamacoes::Lista(bool ordenada) const
                                 " OS.idOS, OS.cdOS,\n"
                                 "       fnFormataData(OS.dtOS, 'dd/MM/yyyy') AS dtOS,"
                                 " fnFormataData(IE.dtRegistro, 'dd/MM/yyyy') AS dtRegistro,\n"
-                                "       U.nmUsuario, IE.vlNota,"
+                                "       PU.nmPessoa AS nmUsuario, IE.vlNota,"
                                 " COALESCE(CAST(IE.vlNota AS VARCHAR(20)), '-') AS vlNotaString, PO.idPosOS\n"
                                 "FROM funOS OS\n"
                                 "LEFT JOIN funPosOS PO ON PO.idOS = OS.idOS\n"
                                 "JOIN funInformacaoExtra IE ON IE.idOS = OS.idOS\n"
                                 "JOIN funTipoInclusao TI ON TI.idTipoInclusao = IE.idTipoInclusao\n"
                                 "JOIN funTipoAssunto TA ON TA.idTipoAssunto = IE.idTipoAssunto\n"
-                                "JOIN vwUsuario U ON U.idUsuario = PO.idUsuario\n"
+                                "JOIN segUsuario U ON U.idPessoa = PO.idUsuario\n"
+                                "JOIN tbgPessoa PU ON PU.idPessoa = U.idPessoa\n"
                                 "LEFT JOIN tbgFilial FI ON FI.idFilial = IE.idFilial\n"
                                 "LEFT JOIN tbgFilialAdministrativa FA"
                                 " ON FA.idFilialAdministrativa = FI.idFilialAdministrativa\n"
