@@ -117,7 +117,8 @@ ComandoPremiacao ComandoPremiacaoAtendente(const exq::db::Connection& conexao, c
     const exq::db::Dialect& d = conexao.dialect();
     ComandoPremiacao c;
     c.sql = QStringLiteral(
-                "SELECT U.idUsuario, U.nmUsuario, OS.idOS, OS.cdOS, OS.dtOS, F.cdReferencia, F.dtPago, F.vlPago,\n"
+                "SELECT U.idPessoa AS idUsuario, PE.nmPessoa AS nmUsuario, OS.idOS, OS.cdOS, OS.dtOS, F.cdReferencia,\n"
+                "       F.dtPago, F.vlPago,\n"
                 "       PG.idFormaPagamento, PG.nmFormaPagamento, PG.flAvista, OS.vlCredito, OS.vlDesconto,\n"
                 "       OS.vlCreditoTaxaDoExequorio, CA.Cargo, FCA.nmFilial, OS.flAnexoCertidao,\n       ") +
             d.daysBetween(QStringLiteral("F.dtVencimento"), QStringLiteral("F.dtPago")) +
@@ -137,11 +138,13 @@ ComandoPremiacao ComandoPremiacaoAtendente(const exq::db::Connection& conexao, c
                            "JOIN funOS OS ON OS.idOS = FOS.idOS\n"
                            "JOIN ") +
             partesDasOrdensPagas(QStringLiteral("PC.idOS = OS.idOS")) +
-            QStringLiteral("JOIN vwUsuario U ON U.idUsuario = PC.idUsuario\n"
+            // The user and his name from their tables, as in the detailed premium below.
+            QStringLiteral("JOIN segUsuario U ON U.idPessoa = PC.idUsuario\n"
+                           "JOIN tbgPessoa PE ON PE.idPessoa = U.idPessoa\n"
                            "JOIN tbgFilial FL ON FL.idFilial = OS.idFilialCadastro\n"
                            // One career per user: the first of his active ones.
                            "LEFT JOIN (SELECT idUsuario, MIN(idCarreira) AS idCarreira FROM dbFolha.vwCarreiraAtiva\n"
-                           "           GROUP BY idUsuario) CU ON CU.idUsuario = U.idUsuario\n"
+                           "           GROUP BY idUsuario) CU ON CU.idUsuario = U.idPessoa\n"
                            "LEFT JOIN dbFolha.vwCarreiraAtiva CA ON CA.idCarreira = CU.idCarreira\n"
                            "LEFT JOIN tbgFilial FCA ON FCA.idFilial = CA.idFilial\n"
                            "WHERE ") +
@@ -163,7 +166,7 @@ ComandoPremiacao ComandoPremiacaoAtendente(const exq::db::Connection& conexao, c
             c.sql += QStringLiteral("  AND ") + QString::fromLatin1(f.condicao) + QLatin1Char('\n');
             c.params.add(QString::fromLatin1(f.nome), f.chave);
         }
-    c.sql += QStringLiteral("ORDER BY U.nmUsuario, F.dtPago, U.idUsuario, F.idFatura");
+    c.sql += QStringLiteral("ORDER BY PE.nmPessoa, F.dtPago, U.idPessoa, F.idFatura");
     return c;
 }
 
