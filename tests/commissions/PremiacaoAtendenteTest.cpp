@@ -93,6 +93,18 @@ protected:
                       {{QStringLiteral(":f"), f}});
     }
 
+    // A catalogue component of a service ("TRASLADO"): the lines the detailed report lists.
+    int componenteDeServico()
+    {
+        const int servico =
+            db().scalar(QStringLiteral("INSERT INTO cntServico (dsServico) VALUES ('TRASLADO') RETURNING idServico"))
+                .toInt();
+        return db()
+            .scalar(QStringLiteral("INSERT INTO funComponente (idServico) VALUES (:s) RETURNING idComponente"),
+                    {{QStringLiteral(":s"), servico}})
+            .toInt();
+    }
+
     int atendente_ = 0;
     int filial_ = 0;
     int componente_ = 0;
@@ -168,13 +180,7 @@ TEST_P(PremiacaoAtendenteDados, ThePaidInstalmentsOfThePeriodEachWithItsPremiumA
 // with its allowance by commissioned user.
 TEST_P(PremiacaoAtendenteDados, TheDetailedRowsOfTheOrdersPaidInThePeriod)
 {
-    const int servico =
-        db().scalar(QStringLiteral("INSERT INTO cntServico (dsServico) VALUES ('TRASLADO') RETURNING idServico"))
-            .toInt();
-    const int catalogo = db().scalar(QStringLiteral("INSERT INTO funComponente (idServico) VALUES (:s) RETURNING "
-                                                    "idComponente"),
-                                     {{QStringLiteral(":s"), servico}})
-                             .toInt();
+    const int catalogo = componenteDeServico();
     auto linha = [&](int os, const QVariant& comissao) {
         db().exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, "
                                  "vlComissao, idUsuarioComissiona) VALUES (:os, :c, 1, 100000, :com, :u)"),
@@ -255,13 +261,7 @@ TEST_P(PremiacaoAtendenteDados, TheSharesOfAnOrderPaidInThePeriodCountAllItsLine
     db().exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin) VALUES (:p, 'zulmira')"),
               {{QStringLiteral(":p"), pessoa}});
     // The detailed report lists the lines of a service: these, not the first line ordem() adds.
-    const int servico =
-        db().scalar(QStringLiteral("INSERT INTO cntServico (dsServico) VALUES ('TRASLADO') RETURNING idServico"))
-            .toInt();
-    const int catalogo = db().scalar(QStringLiteral("INSERT INTO funComponente (idServico) VALUES (:s) RETURNING "
-                                                    "idComponente"),
-                                     {{QStringLiteral(":s"), servico}})
-                             .toInt();
+    const int catalogo = componenteDeServico();
     auto linha = [&](int os, qint64 valor, const QVariant& usuario, const QVariant& comissao) {
         db().exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, "
                                  "vlComissao, idUsuarioComissiona) VALUES (:os, :c, 1, :v, :com, :u)"),
