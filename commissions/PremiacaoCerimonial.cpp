@@ -104,24 +104,67 @@ PremioDaEquipe PremioCerimonialDaEquipe(Money valor, qint64 percentual, qint64 r
 
 namespace {
 
-// SQLite: each ceremonial's total through vwCerimonial, whose correlated subqueries read the
-// lines by their indexes, one ceremonial at a time.
-exq::reports::ComandoSql gruposPelaVisao(const FiltroPremiacaoCerimonial& filtro)
+// SQLite: each branch's ceremonials of the period found by their index on branch and date, which
+// holds the keys that find their lines (no row of the table is read), and grouped per branch as
+// they come: their lines with the component (quantity × value less the discount) joined once,
+// every ceremonial counting even with no line (a group of 0), and the sub-lines holding the
+// component at its catalogue value summed apart, found from each ceremonial's lines. The same
+// totals as vwCerimonial's, without its correlated sums for every ceremonial.
+exq::reports::ComandoSql gruposPorFilial(const FiltroPremiacaoCerimonial& filtro)
 {
     const bool adm = filtro.porFilialAdministrativa;
-    exq::reports::ReportFilter f;
-    f.periodo(QStringLiteral("V.dtCerimonial"), filtro.inicio, filtro.fim)
-        .escolha(QStringLiteral("GS.idRegional"), filtro.idRegional)
-        .escolha(QStringLiteral("GSF.idFilial"), filtro.idFilial)
-        .escolha(QStringLiteral("V.idFilialAdministrativa"), filtro.idFilialAdministrativa);
-    return f.comando(QStringLiteral("SELECT GS.idGerenteServico, GS.idRegional, %1 AS idRamo, "
-                                    "CAST(SUM(V.Total) AS BIGINT) AS vlTotal\n"
-                                    "FROM vwCerimonial V\n"
-                                    "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = V.idFilial\n"
-                                    "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico\n")
-                         .arg(adm ? QStringLiteral("V.idFilialAdministrativa") : QStringLiteral("V.idFilial")),
-                     QStringLiteral("\nGROUP BY GS.idGerenteServico, GS.idRegional, %1")
-                         .arg(adm ? QStringLiteral("V.idFilialAdministrativa") : QStringLiteral("V.idFilial")));
+    const auto parte = [&](const QString& selecao) {
+        exq::reports::ReportFilter f;
+        f.periodo(QStringLiteral("CE.dtCerimonial"), filtro.inicio, filtro.fim)
+            .escolha(QStringLiteral("CE.idFilial"), filtro.idFilial);
+        return f.comando(selecao, QStringLiteral("GROUP BY CE.idFilial"));
+    };
+    // CROSS JOIN keeps SQLite's order: from the period's ceremonials to their lines, never from
+    // every sub-line of every order.
+    const auto subLinhas = [&](const char* tabela, const char* chave, const char* subTabela, const char* chaveLinha,
+                               const char* quantidade) {
+        return parte(QStringLiteral("SELECT CE.idFilial, SUM(S.%1 * SC.vlComponente) AS vlTotal\n"
+                                    "FROM cerCerimonial CE\n"
+                                    "CROSS JOIN %2 L ON L.%3 = CE.%3\n"
+                                    "CROSS JOIN %4 S ON S.%5 = L.%5 AND S.idSubComponente = CE.idComponente\n"
+                                    "JOIN vwComponente SC ON SC.idComponente = S.idSubComponente\n")
+                         .arg(QLatin1String(quantidade), QLatin1String(tabela), QLatin1String(chave),
+                              QLatin1String(subTabela), QLatin1String(chaveLinha)));
+    };
+    const exq::reports::ComandoSql porFilial = exq::reports::uniaoTotal(
+        {parte(QStringLiteral(
+             "SELECT CE.idFilial, SUM(COALESCE(LO.qtComponente * LO.vlComponente - LO.vlDesconto, "
+             "LV.qtComponente * LV.vlComponente - LV.vlDesconto, 0)) AS vlTotal\n"
+             "FROM cerCerimonial CE\n"
+             "LEFT JOIN funComponenteOS LO ON LO.idOS = CE.idOS AND LO.idComponente = CE.idComponente\n"
+             "LEFT JOIN funComponenteVenda LV ON LV.idVenda = CE.idVenda AND LV.idComponente = CE.idComponente\n")),
+         subLinhas("funComponenteOS", "idOS", "funSubComponenteOs", "idComponenteOs", "qtSubComponenteOs"),
+         subLinhas("funComponenteVenda", "idVenda", "funSubComponenteVenda", "idComponenteVenda",
+                   "qtSubComponenteVenda")});
+    const QString chave = adm ? QStringLiteral("FL.idFilialAdministrativa") : QStringLiteral("V.idFilial");
+    QStringList condicoes;
+    QVariantList valores;
+    if (filtro.idRegional > 0) {
+        condicoes << QStringLiteral("GS.idRegional = ?");
+        valores << filtro.idRegional;
+    }
+    if (filtro.idFilialAdministrativa > 0) {
+        condicoes << QStringLiteral("FL.idFilialAdministrativa = ?");
+        valores << filtro.idFilialAdministrativa;
+    }
+    return exq::reports::envolve(
+        porFilial,
+        {.selecao = QStringLiteral("SELECT GS.idGerenteServico, GS.idRegional, %1 AS idRamo, "
+                                   "CAST(SUM(V.vlTotal) AS BIGINT) AS vlTotal")
+                        .arg(chave),
+         .alias = QStringLiteral("V"),
+         .fim = QStringLiteral("JOIN tbgFilial FL ON FL.idFilial = V.idFilial\n"
+                               "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = V.idFilial\n"
+                               "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico\n") +
+                (condicoes.isEmpty() ? QString()
+                                     : QStringLiteral("WHERE ") + condicoes.join(QStringLiteral(" AND ")) + u'\n') +
+                QStringLiteral("GROUP BY GS.idGerenteServico, GS.idRegional, %1").arg(chave),
+         .valores = valores});
 }
 
 // PostgreSQL runs the view's subqueries as subplans for every ceremonial: each kind of value is
@@ -164,7 +207,7 @@ exq::reports::ComandoSql ComandoTotaisCerimonial(const FiltroPremiacaoCerimonial
     // Grouped on the keys alone; the names, floors and persons joined to the groups after.
     const bool adm = filtro.porFilialAdministrativa;
     const exq::reports::ComandoSql grupos =
-        engine == db::Engine::Postgres ? gruposAgrupados(filtro) : gruposPelaVisao(filtro);
+        engine == db::Engine::Postgres ? gruposAgrupados(filtro) : gruposPorFilial(filtro);
     const QString ramo =
         adm ? QStringLiteral("LEFT JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = X.idRamo\n")
             : QStringLiteral("JOIN tbgFilial F ON F.idFilial = X.idRamo\n");

@@ -84,6 +84,14 @@ const bool registered = [] {
                        "LANGUAGE sql STABLE AS $$ %1 $$")
             .arg(kPisoDaFilialAdministrativa.arg(QStringLiteral("$1"), QStringLiteral("$2"))),
     });
+    // A branch's ceremonials of a period: the commissions read them one branch at a time, in the
+    // report's order; the team premiums group each branch's, finding their lines by the keys the
+    // index holds, without the table's rows.
+    exq::db::Migrations::add({
+        QStringLiteral("20261218_0300_ceremonial_filial_e_data"),
+        QStringLiteral("CREATE INDEX ixCerCerimonial_filial_data ON cerCerimonial (idFilial, dtCerimonial, "
+                       "idComponente, idOS, idVenda)"),
+    });
     return true;
 }();
 

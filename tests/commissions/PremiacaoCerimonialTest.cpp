@@ -260,9 +260,11 @@ TEST_P(PremiacaoCerimonialDados, TheTotalsCountSalesAndSubLines)
     d.linhaVenda(venda, missa, 1, 200000, 20000);
     d.subLinhaVenda(d.linhaVenda(venda, pacote, 1, 90000, 5000), missa, 2);
     d.cerimonial(0, venda, missa, leste, diaDeMaio);
-    // PORTO: an order of MISSA 1,000.00 and a package holding three.
+    // PORTO: an order of MISSA 1,000.00, two more at 500.00 less 10.00 on a line of their own,
+    // and a package holding three.
     const int ordem = d.ordem(302, porto);
     d.linhaOS(ordem, missa, 1, 100000, 0);
+    d.linhaOS(ordem, missa, 2, 50000, 1000);
     d.subLinhaOS(d.linhaOS(ordem, pacote, 1, 90000, 0), missa, 3);
     d.cerimonial(ordem, 0, missa, porto, diaDeMaio);
 
@@ -274,7 +276,7 @@ TEST_P(PremiacaoCerimonialDados, TheTotalsCountSalesAndSubLines)
             if (l.startsWith(QStringLiteral("Supervisor")))
                 totais << l.section(u'|', 1, 2) + u'|' + l.section(u'|', 4, 4);
     }
-    EXPECT_EQ(totais, (QStringList{"NORTE|LESTE|200000", "SUL|PORTO|130000", "NORTE|ADM1|200000", "SUL|ADM2|130000"}));
+    EXPECT_EQ(totais, (QStringList{"NORTE|LESTE|200000", "SUL|PORTO|229000", "NORTE|ADM1|200000", "SUL|ADM2|229000"}));
 }
 
 class TelaPremiacaoCerimonial : public PremiacaoCerimonialDados {
