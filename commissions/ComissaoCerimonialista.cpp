@@ -29,11 +29,14 @@ ReportFilter filtroComum(const FiltroComissaoCerimonialista& filtro)
     return f;
 }
 
-// The detail without its order, as the summaries read it.
-ComandoSql detalhe(const FiltroComissaoCerimonialista& filtro)
+// The order of the detail's rows within one regional and branch.
+const QString kOrdemNaFilial = QStringLiteral("Tipo, Codigo, nmTipoFuncao, P.nmPessoa");
+
+// The detail without its order, as the summaries read it; `mais` narrows it further.
+ComandoSql detalhe(const FiltroComissaoCerimonialista& filtro, const exq::reports::Condicao& mais = {})
 {
     ReportFilter f = filtroComum(filtro);
-    f.chaves(QStringLiteral("CC.idCerimonialista"), filtro.cerimonialistas);
+    f.chaves(QStringLiteral("CC.idCerimonialista"), filtro.cerimonialistas).condicao(mais);
     return f.comando(
         QStringLiteral(
             "SELECT R.nmRegional, F.nmFilial,\n"
@@ -64,7 +67,38 @@ ComandoSql detalhe(const FiltroComissaoCerimonialista& filtro)
 ComandoSql ComandoComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro)
 {
     ComandoSql c = detalhe(filtro);
-    c.sql += QStringLiteral("\nORDER BY R.nmRegional, F.nmFilial, Tipo, Codigo, nmTipoFuncao, P.nmPessoa");
+    c.sql += QStringLiteral("\nORDER BY R.nmRegional, F.nmFilial, ") + kOrdemNaFilial;
+    return c;
+}
+
+ComandoSql ComandoFiliaisDaComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro)
+{
+    // Only the branches with a ceremonial of the period: each is one probe of the branch's
+    // ceremonials by date.
+    ReportFilter periodo(QStringLiteral("p"));
+    periodo.periodo(QStringLiteral("CE.dtCerimonial"), filtro.inicio, filtro.fim);
+    ReportFilter f;
+    f.chaves(QStringLiteral("GS.idRegional"), filtro.regionais)
+        .chaves(QStringLiteral("GF.idFilial"), filtro.filiais)
+        .condicao({QStringLiteral("EXISTS (SELECT 1 FROM cerCerimonial CE WHERE CE.idFilial = F.idFilial") +
+                       periodo.texto() + u')',
+                   {}});
+    ComandoSql c = f.comando(QStringLiteral("SELECT R.nmRegional, F.nmFilial\n"
+                                            "FROM tbgFilial F\n"
+                                            "JOIN cerGerenteServicoFilial GF ON GF.idFilial = F.idFilial\n"
+                                            "JOIN cerGerenteServico GS ON GS.idGerenteServico = GF.idGerenteServico\n"
+                                            "JOIN tbgRegional R ON R.idRegional = GS.idRegional\n"),
+                             QStringLiteral("\nGROUP BY R.nmRegional, F.nmFilial\nORDER BY R.nmRegional, F.nmFilial"));
+    for (const auto& [nome, valor] : periodo.parametros().items())
+        c.params.add(nome, valor);
+    return c;
+}
+
+ComandoSql ComandoComissaoCerimonialistaDaFilial(const FiltroComissaoCerimonialista& filtro, const QString& nmRegional,
+                                                 const QString& nmFilial)
+{
+    ComandoSql c = detalhe(filtro, {QStringLiteral("R.nmRegional = ? AND F.nmFilial = ?"), {nmRegional, nmFilial}});
+    c.sql += QStringLiteral("\nORDER BY ") + kOrdemNaFilial;
     return c;
 }
 

@@ -177,6 +177,68 @@ TEST_P(CerimonialistasDados, TheSummariesAddTheSameRowsAndCountEachCeremonialOnc
               (QStringList{"NORTE|CENTRO|MISSA|1|1500", "NORTE|LESTE|COROA|1|1000"}));
 }
 
+// The detail read one regional and branch pair at a time gives the whole detail's rows in its
+// order: another NORTE covers another CENTRO, whose orders' codes fall before and after order 101
+// of the first (their rows mix in the detail), a branch whose one ceremonial is just after the
+// period, and ceremonials on the period's first and last instants and just before it.
+TEST_P(CerimonialistasDados, TheDetailReadBranchByBranchIsTheWholeDetail)
+{
+    exq::test::Cerimoniais d(db());
+    const int outroNorte = d.regional(QStringLiteral("NORTE"));
+    const int outroCentro = d.filial(QStringLiteral("CENTRO"), std::nullopt);
+    const int vazia = d.filial(QStringLiteral("VAZIA"), 100000);
+    const int p = d.pessoa(QStringLiteral("OUTRO GESTOR"));
+    d.gerencia(outroNorte, p, p, p, {outroCentro, vazia});
+    const auto em = [](int mes, int dia, QTime hora) { return QDateTime(QDate(2024, mes, dia), hora); };
+    d.trabalha(d.cerimonialVendido(100, missa, outroCentro, 100000, em(3, 1, QTime(0, 0))), beto, 1100);
+    d.trabalha(d.cerimonialVendido(150, coroa, outroCentro, 100000, em(3, 31, QTime(23, 59, 59))), ana, 1200);
+    d.trabalha(d.cerimonialVendido(99, missa, outroCentro, 100000, em(2, 29, QTime(23, 59, 59))), ana, 1300);
+    d.trabalha(d.cerimonialVendido(160, missa, vazia, 100000, em(4, 1, QTime(0, 0))), ana, 1400);
+
+    const QStringList colunas{"nmRegional",     "nmFilial",     "Tipo",           "Codigo",
+                              "TipoCodigo",     "dtCerimonial", "vlAdornos",      "vlDeslocamentoPadre",
+                              "vlRozorizevuzi", "vlGrafica",    "vlOutrosCustos", "vlTotal",
+                              "idPessoa",       "nmPessoa",     "nmTipoFuncao",   "vlComissao",
+                              "nmComponente"};
+    // Every pair's rows, one pair after the other.
+    const auto porFilial = [&](const FiltroComissaoCerimonialista& filtro, QStringList* pares) {
+        QStringList t;
+        const exq::reports::ComandoSql chaves = ComandoFiliaisDaComissaoCerimonialista(filtro);
+        exq::db::Query q(db(), chaves.sql, chaves.params);
+        while (q.next()) {
+            const QString regional = q.value(QStringLiteral("nmRegional")).toString();
+            const QString filial = q.value(QStringLiteral("nmFilial")).toString();
+            *pares << regional + u'|' + filial;
+            t << linhas(ComandoComissaoCerimonialistaDaFilial(filtro, regional, filial), colunas);
+        }
+        return t;
+    };
+    const struct {
+        const char* caso;
+        FiltroComissaoCerimonialista filtro;
+        QStringList pares;
+    } casos[] = {
+        {"nothing ticked", {}, {"NORTE|CENTRO", "NORTE|LESTE", "SUL|ILHA", "SUL|PORTO"}},
+        {"the other NORTE", {.regionais = {outroNorte}}, {"NORTE|CENTRO"}},
+        {"both CENTRO", {.filiais = {centro, outroCentro}}, {"NORTE|CENTRO"}},
+        {"the branch without ceremonials in the period", {.filiais = {vazia}}, {}},
+        {"one ceremonialist", {.cerimonialistas = {beto}}, {"NORTE|CENTRO", "NORTE|LESTE", "SUL|ILHA", "SUL|PORTO"}},
+        {"one component", {.componentes = {coroa}}, {"NORTE|CENTRO", "NORTE|LESTE", "SUL|ILHA", "SUL|PORTO"}},
+    };
+    for (const auto& c : casos) {
+        QStringList pares;
+        const QStringList partes = porFilial(marco(c.filtro), &pares);
+        EXPECT_EQ(pares, c.pares) << c.caso;
+        EXPECT_EQ(partes, linhas(ComandoComissaoCerimonialista(marco(c.filtro)), colunas)) << c.caso;
+    }
+    // The rows of both CENTRO mix by code; the period's first and last instants are in it.
+    QStringList pares;
+    QStringList centros;
+    for (const QString& l : porFilial(marco({.filiais = {centro, outroCentro}}), &pares))
+        centros << l.section(u'|', 4, 4) + u' ' + l.section(u'|', 13, 13);
+    EXPECT_EQ(centros, (QStringList{"OS: 100 BETO", "OS: 101 ANA", "OS: 101 BETO", "OS: 150 ANA"}));
+}
+
 // Each branch's row of the result: regional, branch and the amounts, joined by "|".
 QStringList textoDoResultado(const ResultadoCerimonial& r)
 {
