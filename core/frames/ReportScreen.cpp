@@ -106,6 +106,22 @@ bool AguardaLeitura(exq::db::BackgroundRows& leitura, QWidget* tela, Ate ate = A
     return !cancelada && pronta();
 }
 
+// What a statement's dump shows: its text and values, each list of keys spelled out; one read
+// in parts shows its keys' statement first, then the statement run once per key.
+ComandoSql Despejo(const ReportScreen::Consulta& consulta)
+{
+    const ComandoSql comando = consulta.comando.expandido();
+    if (!consulta.partes)
+        return comando;
+    ComandoSql dump = consulta.partes->chaves.expandido();
+    dump.sql = QStringLiteral("-- Lida por partes: as chaves, na ordem das partes\n") + dump.sql +
+               QStringLiteral(";\n-- Uma parte por chave, com %1 = a chave\n").arg(consulta.partes->parametro) +
+               comando.sql;
+    for (const auto& [nome, valor] : comando.params.items())
+        dump.params.add(nome, valor);
+    return dump;
+}
+
 // Lets go of a run's report. A long one (its rows all in memory, laid out off the window's
 // thread) holds a year's values: they are let go off the window's thread as well; it reads no
 // connection then.
@@ -256,7 +272,7 @@ void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
         for (const Consulta& consulta : lista) {
             // A statement without a file name is not dumped.
             if (!consulta.arquivo.isEmpty()) {
-                const ComandoSql dump = consulta.comando.expandido();
+                const ComandoSql dump = Despejo(consulta);
                 Local->SalvaTextoSQL(dump.sql, consulta.arquivo, QString(), dump.params);
             }
         }
@@ -305,9 +321,16 @@ bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<
         relatorio.bindDataset(consulta.dataset, std::move(linhas));
     };
     const auto naConexao = [&] {
-        for (const Consulta& consulta : consultas)
-            vincula(consulta, std::make_shared<exq::report::QueryDataset>(DM->ADOConnection1, consulta.comando.sql,
-                                                                          consulta.comando.params));
+        for (const Consulta& consulta : consultas) {
+            if (consulta.partes)
+                vincula(consulta,
+                        std::make_shared<exq::report::PartsDataset>(
+                            DM->ADOConnection1, consulta.comando.sql, consulta.comando.params,
+                            consulta.partes->chaves.sql, consulta.partes->chaves.params, consulta.partes->parametro));
+            else
+                vincula(consulta, std::make_shared<exq::report::QueryDataset>(DM->ADOConnection1, consulta.comando.sql,
+                                                                              consulta.comando.params));
+        }
         return true;
     };
     const std::optional<exq::db::ConnectionSettings> conexao =
@@ -317,8 +340,13 @@ bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<
         return naConexao();
     }
     QList<exq::db::RowsStatement> lista;
-    for (const Consulta& consulta : consultas)
-        lista.append({consulta.comando.sql, consulta.comando.params});
+    for (const Consulta& consulta : consultas) {
+        exq::db::RowsStatement comando{consulta.comando.sql, consulta.comando.params};
+        if (consulta.partes)
+            comando.parts = exq::db::RowsParts{consulta.partes->chaves.sql, consulta.partes->chaves.params,
+                                               consulta.partes->parametro};
+        lista.append(comando);
+    }
     auto leitura = std::make_unique<exq::db::BackgroundRows>(*conexao, lista);
     enquantoLe(); // a template's error ends the run: the reading is dropped with `leitura`
     // The report is laid out from the first rows while the rest are read.

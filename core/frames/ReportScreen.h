@@ -57,11 +57,26 @@ public:
     // (empty: not dumped). With `calcula`, the template reads instead what it works out of the
     // statement's rows (a summary): worked out off the window's thread, as the rows are read,
     // when the report is laid out there.
+    //
+    // With `partes`, the statement is read in parts (exq::db::RowsParts): `partes->chaves` gives
+    // the parts' keys in the statement's leading order (its first column), and `comando` runs once
+    // per key, the key bound to its parameter named `partes->parametro` (not among the
+    // statement's own values). The template reads one dataset, every part's rows in order, as
+    // if the statement had run once; its first page waits only for the first part's rows, each
+    // part sorting only its own. A statement whose order no index gives (names across joins) is
+    // read so: the keys say how its rows are sorted first (e.g. a branch's name, then its key),
+    // each row belongs to the part of its key, and one snapshot of the database serves every
+    // part. The dump shows the keys' statement, then the statement run for each key.
+    struct Partes {
+        ComandoSql chaves;
+        QString parametro;
+    };
     struct Consulta {
         QString dataset;
         QString arquivo;
         ComandoSql comando;
         std::function<std::shared_ptr<exq::report::Dataset>(exq::report::Dataset& linhas)> calcula = {};
+        std::optional<Partes> partes = std::nullopt;
     };
 
     ~ReportScreen() override;

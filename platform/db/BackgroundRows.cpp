@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -186,6 +187,18 @@ std::vector<QVector<QVariant>> RowFeed::takeRows()
     return std::exchange(rows_, {});
 }
 
+RowsStatement RowsStatement::part(const QVariant& key) const
+{
+    const auto bare = [](const QString& name) { return name.startsWith(QLatin1Char(':')) ? name.mid(1) : name; };
+    RowsStatement one{sql, {}};
+    for (const auto& [name, value] : params.items())
+        if (!parts || bare(name).compare(bare(parts->key), Qt::CaseInsensitive) != 0)
+            one.params.add(name, value);
+    if (parts)
+        one.params.add(parts->key, key);
+    return one;
+}
+
 void prepareReportReading(Connection& connection)
 {
     if (connection.engine() != Engine::Sqlite)
@@ -317,9 +330,11 @@ std::optional<QStringList> sqliteColumnsOf(Connection& connection, const RowsSta
 // come. The statement runs at its first batch: its first step may sort or group every row.
 class SteppingReading : public StatementReading {
 public:
+    // `endsFeed` false: one part of the feed's statement, which neither ends the feed nor names
+    // its columns again.
     SteppingReading(Connection& connection, const RowsStatement& statement, RowFeed& feed,
-                    const std::function<void()>& begun)
-        : connection_(connection), statement_(statement), feed_(feed), begun_(begun)
+                    const std::function<void()>& begun, bool endsFeed = true)
+        : connection_(connection), statement_(statement), feed_(feed), begun_(begun), endsFeed_(endsFeed)
     {
     }
     bool describe() override
@@ -352,7 +367,7 @@ public:
         if (!rows.empty())
             feed_.append(rows);
         limit_ = std::min(limit_ * 2, kLargest);
-        if (last)
+        if (last && endsFeed_)
             feed_.end();
         return last;
     }
@@ -365,7 +380,8 @@ private:
         columns_ = int(fields.size());
         if (described_)
             return;
-        feed_.begin(fields);
+        if (endsFeed_ || !feed_.begun())
+            feed_.begin(fields);
         if (begun_)
             begun_();
     }
@@ -375,6 +391,7 @@ private:
     const RowsStatement statement_;
     RowFeed& feed_;
     const std::function<void()> begun_;
+    const bool endsFeed_;
     std::optional<Query> query_;
     bool described_ = false;
     int columns_ = 0;
@@ -397,13 +414,14 @@ bool readsThroughACursor(const QString& sql)
 class CursorReading : public StatementReading {
 public:
     // False when the planner refused the statement (nothing declared).
+    // `endsFeed` as SteppingReading's.
     static std::unique_ptr<CursorReading> declare(Connection& connection, const RowsStatement& statement, RowFeed& feed,
-                                                  const std::function<void()>& begun, qsizetype index)
+                                                  const std::function<void()>& begun, const QString& name,
+                                                  bool endsFeed)
     {
         QString sql = statement.sql.trimmed();
         while (sql.endsWith(QLatin1Char(';')))
             sql = sql.chopped(1).trimmed();
-        const QString name = QStringLiteral("exq_linhas_%1").arg(index);
         try {
             Transaction savepoint(connection);
             Query declare(connection, QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(name) + sql,
@@ -412,7 +430,7 @@ public:
         } catch (const DbError&) {
             return nullptr;
         }
-        return std::unique_ptr<CursorReading>(new CursorReading(connection, name, feed, begun));
+        return std::unique_ptr<CursorReading>(new CursorReading(connection, name, feed, begun, endsFeed));
     }
     // No row fetched: the cursor's columns only (the plan does not run).
     bool describe() override
@@ -426,7 +444,7 @@ public:
     {
         Query fetch(connection_, QStringLiteral("FETCH FORWARD %1 FROM %2").arg(batch_).arg(name_));
         const int columns = fetch.columnCount();
-        if (first_ && !described_)
+        if (first_ && !described_ && (endsFeed_ || !feed_.begun()))
             feed_.begin(fieldsOf(fetch));
         std::vector<QVector<QVariant>> rows;
         rows.reserve(size_t(batch_));
@@ -444,48 +462,165 @@ public:
         batch_ = std::min(batch_ * 4, 12800);
         if (last) {
             Query close(connection_, QStringLiteral("CLOSE %1").arg(name_));
-            feed_.end();
+            if (endsFeed_)
+                feed_.end();
         }
         return last;
     }
 
 private:
-    CursorReading(Connection& connection, QString name, RowFeed& feed, std::function<void()> begun)
-        : connection_(connection), name_(std::move(name)), feed_(feed), begun_(std::move(begun))
+    CursorReading(Connection& connection, QString name, RowFeed& feed, std::function<void()> begun, bool endsFeed)
+        : connection_(connection), name_(std::move(name)), feed_(feed), begun_(std::move(begun)), endsFeed_(endsFeed)
     {
     }
     Connection& connection_;
     QString name_;
     RowFeed& feed_;
     std::function<void()> begun_;
+    bool endsFeed_;
     int batch_ = 100;
     bool first_ = true;
     bool described_ = false;
 };
 
-// Starts reading statement `index`: through a cursor where PostgreSQL can (in `cursors`, the
-// transaction opened with the first), else stepping. A statement the planner refuses at DECLARE
-// is run as it stands, so that the user sees the error of its own text (with "LINE 1" pointing
-// into it) as on the program's connection.
+bool readsInParts(const RowsJob& job)
+{
+    return std::any_of(job.statements.begin(), job.statements.end(),
+                       [](const RowsStatement& statement) { return statement.parts.has_value(); });
+}
+
+// On PostgreSQL, the transaction the reading's cursors live in, opened once. A reading in parts
+// sees one snapshot in it from its first statement on (the parts' keys, then every part): it is
+// opened REPEATABLE READ, READ ONLY before any of them runs.
+void openCursors(RowsJob& job, Connection& connection, std::optional<Transaction>& cursors)
+{
+    if (cursors)
+        return;
+    cursors.emplace(connection);
+    if (readsInParts(job))
+        Query umaVista(connection, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+    // A cursor is planned for its first tenth of rows unless told otherwise: a plan that starts
+    // soon but costs many times over when read whole (a summary's grouping by nested loops).
+    // Every row is read, the first page's as soon as they come: the cursors are planned as the
+    // statements run whole on the program's connection.
+    Query plano(connection, QStringLiteral("SET LOCAL cursor_tuple_fraction = 1"));
+}
+
+// Starts reading `statement` into `feed`: through a cursor named `name` where PostgreSQL can (in
+// `cursors`, the transaction opened with the first), else stepping. A statement the planner
+// refuses at DECLARE is run as it stands, so that the user sees the error of its own text (with
+// "LINE 1" pointing into it) as on the program's connection.
+std::unique_ptr<StatementReading> startStatement(RowsJob& job, Connection& connection,
+                                                 std::optional<Transaction>& cursors, const RowsStatement& statement,
+                                                 RowFeed& feed, const std::function<void()>& begun, const QString& name,
+                                                 bool endsFeed)
+{
+    if (job.settings.engine == Engine::Postgres && readsThroughACursor(statement.sql)) {
+        openCursors(job, connection, cursors);
+        if (auto cursor = CursorReading::declare(connection, statement, feed, begun, name, endsFeed))
+            return cursor;
+    }
+    return std::make_unique<SteppingReading>(connection, statement, feed, begun, endsFeed);
+}
+
+// A statement read in parts (RowsParts): its keys read at its first batch, then each part's
+// statement in turn, a batch at a time, into the statement's one feed, which ends after the last.
+class PartsReading : public StatementReading {
+public:
+    PartsReading(RowsJob& job, Connection& connection, std::optional<Transaction>& cursors, qsizetype index,
+                 std::function<void()> begun)
+        : job_(job), connection_(connection), cursors_(cursors), index_(index), statement_(job.statements.at(index)),
+          feed_(*job.feeds[size_t(index)]), begun_(std::move(begun))
+    {
+    }
+    // The statement's columns without running it: on SQLite as prepared (its key not bound); on
+    // PostgreSQL the keys are read (a small statement) and the first part's cursor names them.
+    bool describe() override
+    {
+        if (SqliteReading::sqliteHandle(connection_)) {
+            const std::optional<QStringList> fields = sqliteColumnsOf(connection_, statement_);
+            if (!fields)
+                return false;
+            feed_.begin(*fields);
+            return true;
+        }
+        if (!keysRead_)
+            readKeys();
+        if (keys_.isEmpty())
+            return feed_.begun();
+        if (!part_ && next_ == 0)
+            part_ = startPart(keys_.at(next_++), 0);
+        return part_ && part_->describe();
+    }
+    bool readBatch() override
+    {
+        if (!keysRead_)
+            readKeys();
+        if (!part_) {
+            if (next_ >= keys_.size())
+                return finish();
+            part_ = startPart(keys_.at(next_), next_);
+            ++next_;
+        }
+        if (part_->readBatch())
+            part_.reset();
+        return false;
+    }
+
+private:
+    void readKeys()
+    {
+        const RowsParts& parts = *statement_.parts;
+        Query keys(connection_, parts.sql, parts.params);
+        while (keys.next())
+            keys_.append(keys.value(0));
+        keysRead_ = true;
+        if (!keys_.isEmpty())
+            return;
+        // No part at all: the statement's columns still, named with a NULL key (which no row
+        // matches), without reading where the engine can.
+        std::unique_ptr<StatementReading> none = startPart(QVariant(), 0);
+        if (!none->describe())
+            while (!none->readBatch()) {
+            }
+    }
+    std::unique_ptr<StatementReading> startPart(const QVariant& key, qsizetype part)
+    {
+        return startStatement(job_, connection_, cursors_, statement_.part(key), feed_,
+                              part == 0 ? begun_ : std::function<void()>(),
+                              QStringLiteral("exq_linhas_%1_%2").arg(index_).arg(part), false);
+    }
+    bool finish()
+    {
+        feed_.end();
+        if (begun_)
+            begun_();
+        return true;
+    }
+
+    RowsJob& job_;
+    Connection& connection_;
+    std::optional<Transaction>& cursors_;
+    const qsizetype index_;
+    const RowsStatement statement_;
+    RowFeed& feed_;
+    const std::function<void()> begun_;
+    bool keysRead_ = false;
+    QVariantList keys_;
+    qsizetype next_ = 0;
+    std::unique_ptr<StatementReading> part_;
+};
+
+// Starts reading statement `index`, in parts when it says so.
 std::unique_ptr<StatementReading> startReading(RowsJob& job, Connection& connection,
                                                std::optional<Transaction>& cursors, qsizetype index)
 {
     const RowsStatement& statement = job.statements.at(index);
-    RowFeed& feed = *job.feeds[size_t(index)];
     const std::function<void()> begun = index == 0 ? job.begun : std::function<void()>();
-    if (job.settings.engine == Engine::Postgres && readsThroughACursor(statement.sql)) {
-        if (!cursors) {
-            cursors.emplace(connection);
-            // A cursor is planned for its first tenth of rows unless told otherwise: a plan that
-            // starts soon but costs many times over when read whole (a summary's grouping by
-            // nested loops). Every row is read, the first page's as soon as they come: the
-            // cursors are planned as the statements run whole on the program's connection.
-            Query plano(connection, QStringLiteral("SET LOCAL cursor_tuple_fraction = 1"));
-        }
-        if (auto cursor = CursorReading::declare(connection, statement, feed, begun, index))
-            return cursor;
-    }
-    return std::make_unique<SteppingReading>(connection, statement, feed, begun);
+    if (statement.parts)
+        return std::make_unique<PartsReading>(job, connection, cursors, index, begun);
+    return startStatement(job, connection, cursors, statement, *job.feeds[size_t(index)], begun,
+                          QStringLiteral("exq_linhas_%1").arg(index), true);
 }
 
 // The first statement's first batch and every later statement's columns, in order; then a batch
@@ -494,14 +629,18 @@ std::unique_ptr<StatementReading> startReading(RowsJob& job, Connection& connect
 // layout reads each one's columns before its first page, and a summary printed after the rows
 // would otherwise group every row first. Where the engine cannot name a statement's columns
 // before it runs, its first batch is read then instead. On SQLite the reading is one read
-// transaction, so that a statement run later sees what the first saw.
+// transaction, so that a statement run later sees what the first saw; so is a reading in parts
+// on PostgreSQL (see openCursors).
 void readStatements(RowsJob& job, Connection& connection)
 {
     const size_t count = size_t(job.statements.size());
+    const bool inParts = readsInParts(job);
     std::optional<SqliteReading> oneRead;
-    if (count > 1)
+    if (count > 1 || inParts)
         oneRead.emplace(connection);
     std::optional<Transaction> cursors;
+    if (inParts && job.settings.engine == Engine::Postgres)
+        openCursors(job, connection, cursors);
     std::vector<std::unique_ptr<StatementReading>> readings(count);
     std::vector<bool> done(count, false);
     for (size_t i = 0; i < count; ++i) {

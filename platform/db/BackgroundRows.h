@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace exq::db {
@@ -24,10 +25,35 @@ namespace exq::db {
 inline constexpr int kReportCacheKiB = 64 * 1024;
 void prepareReportReading(Connection& connection);
 
-// One statement to read, with its values.
+// How a statement is read in parts: `sql` (with `params`) gives the parts' keys in order, one a
+// row in its first column; the statement then runs once per key, the key bound to its parameter
+// named `key` (compared with "=", so that no row matches a NULL key).
+struct RowsParts {
+    QString sql;
+    SqlParams params;
+    QString key;
+};
+
+// One statement to read, with its values; optionally read in parts.
+//
+// Read in parts, a statement whose order no index gives (a report sorted by names across joins)
+// gives its first rows once its first part is read and sorted, not the whole period: the keys
+// statement (small, e.g. the branches by name, then key for ties) gives the parts in the
+// statement's leading order, and each part sorts only its own rows. Every part's rows go to the
+// statement's one feed in order, as if the statement had run once: its columns come from the
+// first part (no keys at all still gives them, described with a NULL key), a part with no rows
+// adds nothing. The keys and every part see one snapshot of the database: on SQLite the reading's
+// one read transaction, on PostgreSQL a REPEATABLE READ, READ ONLY transaction. A cancel
+// interrupts the part running and no other part runs; a part's error ends the reading as a
+// statement's does. The parts must together give exactly the statement's rows: each row
+// belongs to the one part whose key it holds, and the keys come in the order the rows are sorted
+// by first.
 struct RowsStatement {
     QString sql;
     SqlParams params;
+    std::optional<RowsParts> parts = std::nullopt;
+    // `sql` run for one part's key.
+    RowsStatement part(const QVariant& key) const;
 };
 
 // The rows one statement gave, column names first.

@@ -78,6 +78,42 @@ bool QueryDataset::next(Row& row)
     return true;
 }
 
+PartsDataset::PartsDataset(exq::db::Connection& connection, QString sql, exq::db::SqlParams params, QString keysSql,
+                           exq::db::SqlParams keysParams, QString key)
+    : connection_(connection), part_(connection, std::move(sql), std::move(params)), keysSql_(std::move(keysSql)),
+      keysParams_(std::move(keysParams)), key_(std::move(key))
+{
+}
+
+void PartsDataset::open()
+{
+    keys_.clear();
+    {
+        exq::db::Query keys(connection_, keysSql_, keysParams_);
+        while (keys.next())
+            keys_.append(keys.value(0));
+    }
+    next_ = 0;
+    openPart(keys_.isEmpty() ? QVariant() : keys_.at(next_++));
+}
+
+void PartsDataset::openPart(const QVariant& key)
+{
+    exq::db::SqlParams one;
+    one.add(key_, key);
+    part_.reopen(one);
+}
+
+bool PartsDataset::next(Row& row)
+{
+    while (!part_.next(row)) {
+        if (next_ >= keys_.size())
+            return false;
+        openPart(keys_.at(next_++));
+    }
+    return true;
+}
+
 FetchedDataset::FetchedDataset(exq::db::Connection& connection, QString sql, exq::db::SqlParams params,
                                QStringList fields, std::vector<Row> rows)
     : read_(std::move(fields), std::move(rows)), query_(connection, std::move(sql), std::move(params))

@@ -80,6 +80,29 @@ private:
     QStringList fields_;
 };
 
+// A query read in parts on `connection`, as exq::db::BackgroundRows reads a statement in parts
+// (exq::db::RowsParts): every open() reads the keys (`keysSql`, its first column), then `sql`
+// runs once per key, bound to the parameter named `key`, each part's rows in turn; the columns
+// are the first part's (with no keys, the statement's for a NULL key, which no row matches).
+class PartsDataset : public Dataset {
+public:
+    PartsDataset(exq::db::Connection& connection, QString sql, exq::db::SqlParams params, QString keysSql,
+                 exq::db::SqlParams keysParams, QString key);
+    void open() override;
+    QStringList fields() const override { return part_.fields(); }
+    bool next(Row& row) override;
+
+private:
+    void openPart(const QVariant& key);
+    exq::db::Connection& connection_;
+    QueryDataset part_;
+    QString keysSql_;
+    exq::db::SqlParams keysParams_;
+    QString key_;
+    QVariantList keys_;
+    qsizetype next_ = 0;
+};
+
 // A query whose rows for the screen's own values were read beforehand (off the window's thread):
 // open() hands those rows out again at every pass; a detail block's reopen() with the master
 // row's values runs the statement on `connection`, as QueryDataset does.

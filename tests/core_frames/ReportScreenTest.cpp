@@ -241,7 +241,10 @@ public:
     QString consultaDasFiliais;             // with consultaLonga: a second statement, "Filiais"
     std::shared_ptr<LinhasRetidas> retidas; // bound as "Retidas" when set
     int exibicoes = 0;                      // first shows
-    bool aguardeNasVariaveis = false;       // the busy window was up while the report was set up
+    // The orders sorted by their branch's name, then its key: 1 read once, 2 read in parts by
+    // branch.
+    int porFilial = 0;
+    bool aguardeNasVariaveis = false; // the busy window was up while the report was set up
 
     // A workbook the screen writes itself, of the orders (or of the long statement): the rows
     // it wrote, none when the reading was cancelled.
@@ -301,6 +304,21 @@ protected:
             filtro.periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal());
         }
         filtro.chaves(QStringLiteral("F.idFilial"), Local->ChavesClbLista(lstFilial));
+        if (porFilial == 2)
+            filtro.condicao({QStringLiteral("OS.idFilialDestino = :idParte"), {}});
+        if (porFilial) {
+            Consulta consulta{QStringLiteral("Ordens"), QStringLiteral("Teste - Ordens.sql"),
+                              filtro.comando(QStringLiteral("SELECT OS.cdOS, F.nmFilial FROM tstOrdem OS"
+                                                            " JOIN tbgFilial F ON F.idFilial = OS.idFilialDestino"),
+                                             QStringLiteral("ORDER BY F.nmFilial, F.idFilial, OS.cdOS"))};
+            if (porFilial == 2)
+                consulta.partes =
+                    Partes{{QStringLiteral(
+                                "SELECT idFilial FROM tbgFilial WHERE idFilial > :nada ORDER BY nmFilial, idFilial"),
+                            {{":nada", 0}}},
+                           QStringLiteral(":idParte")};
+            return {consulta};
+        }
         return {{QStringLiteral("Ordens"), QStringLiteral("Teste - Ordens.sql"),
                  filtro.comando(QStringLiteral("SELECT OS.cdOS, F.nmFilial FROM tstOrdem OS"
                                                " JOIN tbgFilial F ON F.idFilial = OS.idFilialDestino"),
@@ -367,6 +385,48 @@ protected:
         const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
         EXPECT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf));
         return exq::test::report::pdfText(pdf);
+    }
+
+    // A statement read in parts by branch gives the report of the statement read once, off the
+    // window's thread where another connection reaches the database, and (within a transaction)
+    // on the program's connection, with two branches of one name and branches without orders;
+    // its dump shows the keys' statement, then the statement run for each key.
+    void confereLeituraPorPartes()
+    {
+        Local->Ini->WriteString(QStringLiteral("ZPK"), QStringLiteral("CaminhoSalvarTextoSQL"), pasta.path());
+        db().exec(QStringLiteral("INSERT INTO tbgFilial (nmFilial) VALUES ('CENTRO'), ('ALTO'), ('ZONA')"));
+        db().exec(QStringLiteral("INSERT INTO tstOrdem (cdOS, dtOS, idFilialDestino)"
+                                 " SELECT 99, :dt, MAX(idFilial) FROM tbgFilial WHERE nmFilial = 'CENTRO'"),
+                  {{":dt", QDateTime(QDate(2024, 3, 1), QTime(10, 0))}});
+        tela->EdtDtFim->setTexto(QStringLiteral("02/03/2024"));
+        tela->porFilial = 1;
+        const QString umaVez = executa();
+        ASSERT_EQ(abertas, 1);
+        // CENTRO's first branch (101, 103), the second (99), then D'ÁVILA (102, 104).
+        const QStringList ordens = {QStringLiteral("OS 101"), QStringLiteral("OS 103"), QStringLiteral("OS 99"),
+                                    QStringLiteral("OS 102"), QStringLiteral("OS 104")};
+        qsizetype onde = 0;
+        for (const QString& os : ordens) {
+            onde = umaVez.indexOf(os, onde);
+            EXPECT_GE(onde, 0) << os.toStdString() << "\n" << umaVez.toStdString();
+        }
+        tela->porFilial = 2;
+        EXPECT_EQ(executa(), umaVez);
+        EXPECT_EQ(dialogs().messages(), QStringList());
+        {
+            exq::db::Transaction transacao(db());
+            EXPECT_EQ(executa(), umaVez) << "read on the program's connection";
+        }
+
+        QFile dump(pasta.filePath(Local->Sistema + QStringLiteral("_Teste - Ordens.sql")));
+        ASSERT_TRUE(dump.open(QIODevice::ReadOnly)) << dump.fileName().toStdString();
+        const QString sql = QString::fromUtf8(dump.readAll());
+        const qsizetype chaves = sql.indexOf(QStringLiteral("SELECT idFilial FROM tbgFilial WHERE idFilial > :nada"));
+        const qsizetype comando = sql.indexOf(QStringLiteral("OS.idFilialDestino = :idParte"));
+        EXPECT_GE(chaves, 0) << sql.toStdString();
+        EXPECT_GT(comando, chaves) << sql.toStdString();
+        EXPECT_TRUE(sql.contains(QStringLiteral("-- :nada = 0\n"))) << sql.toStdString();
+        EXPECT_TRUE(sql.contains(QStringLiteral("-- :f1 = 2024-03-01\n"))) << sql.toStdString();
     }
 
     std::unique_ptr<TfrmTesteRelatorio> tela;
@@ -578,6 +638,11 @@ TEST_P(ReportScreenTest, ARunDumpsEachStatementWithItsValuesAndShowsTheVariables
     EXPECT_TRUE(todas.contains(QStringLiteral("Segunda Página")));
 }
 
+TEST_P(ReportScreenTest, AStatementReadInPartsGivesTheReportOfTheStatementReadOnce)
+{
+    confereLeituraPorPartes();
+}
+
 TEST_P(ReportScreenTest, AMissingTemplateGivesAnEmptyPreview)
 {
     tela->modelo = QStringLiteral("NaoExiste.fr3");
@@ -766,6 +831,11 @@ TEST_P(ReportScreenReadingTest, CancelarInterruptsALongStatementAndLeavesTheScre
     EXPECT_EQ(abertas, 1);
     EXPECT_EQ(dialogs().messages(), QStringList());
     EXPECT_TRUE(texto.contains(QStringLiteral("OS 102"))) << texto.toStdString();
+}
+
+TEST_P(ReportScreenReadingTest, AStatementReadInPartsGivesTheReportOfTheStatementReadOnce)
+{
+    confereLeituraPorPartes();
 }
 
 TEST_P(ReportScreenReadingTest, RowsReadOffTheWindowThreadGiveTheSameReportAndPrintAgain)
