@@ -85,6 +85,19 @@ QString cabecaDaLinha(bool resumo)
                           "       FR.idFilial AS idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora,\n");
 }
 
+// The lines are read in parts, one per receiving branch name in the lines' order: the period's
+// lines sorted by branch names across the three kinds of line come from no index, so the first
+// page waited for the whole period read and sorted; a part reads one name's orders by the index
+// of receiving branch and date and sorts only its lines. A part takes a name, not a branch: the
+// lines of two branches of one name mix in the order (by providing branch, then order).
+const QString kNomeDaParte = QStringLiteral(":nmFilialRecebedoraParte");
+
+QString condicaoDaParte()
+{
+    return QStringLiteral("OS.idFilialDestino IN (SELECT FX.idFilial FROM tbgFilial FX WHERE FX.nmFilial = %1)")
+        .arg(kNomeDaParte);
+}
+
 // The order type, which only the lines show.
 QString tipoDaOrdem(bool resumo)
 {
@@ -154,20 +167,21 @@ void TfrmImpRateios::ColetaFiltros()
     grupo = rgGrupo->ItemIndex();
 }
 
-exq::reports::ReportFilter TfrmImpRateios::Filtros(const QString& prefixo) const
+exq::reports::ReportFilter TfrmImpRateios::Filtros(const QString& prefixo, bool parte) const
 {
     exq::reports::ReportFilter filtro(prefixo);
     filtro.periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal())
         .escolha(QStringLiteral("FP.idFilial"), filialPrestadora)
-        .escolha(QStringLiteral("FR.idFilial"), filialRecebedora);
+        .escolha(QStringLiteral("FR.idFilial"), filialRecebedora)
+        .se(parte, {condicaoDaParte(), {}});
     return filtro;
 }
 
-ComandoSql TfrmImpRateios::Componentes(bool resumo) const
+ComandoSql TfrmImpRateios::Componentes(bool resumo, bool parte) const
 {
     // A component line counts once its own stock movement exists; the branch of the place the
     // item left provides it.
-    exq::reports::ReportFilter filtro = Filtros(QStringLiteral("c"));
+    exq::reports::ReportFilter filtro = Filtros(QStringLiteral("c"), parte);
     filtro.opcao(gruposDoItem(), grupo);
     return filtro.comando(cabecaDaLinha(resumo) +
                           QStringLiteral("       C.nmComponente AS Nome, CO.qtComponente * COALESCE(C.vlRateio, 0) "
@@ -187,9 +201,9 @@ ComandoSql TfrmImpRateios::Componentes(bool resumo) const
                           tipoDaOrdem(resumo));
 }
 
-ComandoSql TfrmImpRateios::SubComponentes(bool resumo) const
+ComandoSql TfrmImpRateios::SubComponentes(bool resumo, bool parte) const
 {
-    exq::reports::ReportFilter filtro = Filtros(QStringLiteral("s"));
+    exq::reports::ReportFilter filtro = Filtros(QStringLiteral("s"), parte);
     filtro.opcao(gruposDoItem(), grupo);
     return filtro.comando(
         cabecaDaLinha(resumo) +
@@ -211,10 +225,10 @@ ComandoSql TfrmImpRateios::SubComponentes(bool resumo) const
         tipoDaOrdem(resumo));
 }
 
-ComandoSql TfrmImpRateios::Servicos(bool resumo) const
+ComandoSql TfrmImpRateios::Servicos(bool resumo, bool parte) const
 {
     // A service without a quantity is costed once.
-    exq::reports::ReportFilter filtro = Filtros(QStringLiteral("p"));
+    exq::reports::ReportFilter filtro = Filtros(QStringLiteral("p"), parte);
     filtro.chaves(QStringLiteral("SP.idServicoPrestado"), idServicoPrestado);
     return filtro.comando(cabecaDaLinha(resumo) +
                           QStringLiteral("       SP.nmServicoPrestado AS Nome, COALESCE(SPOS.vlComissaoExecutante, 0) "
@@ -236,18 +250,18 @@ ComandoSql TfrmImpRateios::Servicos(bool resumo) const
                           tipoDaOrdem(resumo));
 }
 
-ComandoSql TfrmImpRateios::Linhas(bool resumo) const
+ComandoSql TfrmImpRateios::Linhas(bool resumo, bool parte) const
 {
     QList<ComandoSql> partes;
     // Ticked services leave the items out; the flowers leave the services out.
     if (idServicoPrestado.isEmpty())
-        partes << Componentes(resumo) << SubComponentes(resumo);
+        partes << Componentes(resumo, parte) << SubComponentes(resumo, parte);
     if (grupo != Flores)
-        partes << Servicos(resumo);
+        partes << Servicos(resumo, parte);
     ComandoSql linhas = exq::reports::uniaoTotal(partes);
     if (ordensGuardadas() && !resumo) {
         exq::reports::ReportFilter periodo(QStringLiteral("o"));
-        periodo.periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal());
+        periodo.periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal()).se(parte, {condicaoDaParte(), {}});
         const ComandoSql op =
             periodo.comando(QStringLiteral("SELECT OS.idOS, OS.cdOS, OS.dtOS, OS.idFilialDestino, OS.idTipoOS,\n"
                                            "       fnServicosContrato(OS.idContrato) AS dsServicosContrato\n"
@@ -260,11 +274,21 @@ ComandoSql TfrmImpRateios::Linhas(bool resumo) const
     return linhas;
 }
 
-ComandoSql TfrmImpRateios::MontaPrincipal() const
+ComandoSql TfrmImpRateios::MontaPrincipal(bool porRecebedora) const
 {
-    ComandoSql c = Linhas(false);
+    ComandoSql c = Linhas(false, porRecebedora);
     c.sql += QStringLiteral("ORDER BY nmFilialRecebedora, nmFilialPrestadora, cdOS, Ordem, idLinha\n");
     return c;
+}
+
+exq::reports::ReportScreen::Partes TfrmImpRateios::PartesDoPrincipal() const
+{
+    // The receiving branches' names in the lines' order; the one chosen, when one is.
+    exq::reports::ReportFilter filtro(QStringLiteral("r"));
+    filtro.escolha(QStringLiteral("F.idFilial"), filialRecebedora);
+    return {filtro.comando(QStringLiteral("SELECT DISTINCT F.nmFilial FROM tbgFilial F"),
+                           QStringLiteral("ORDER BY F.nmFilial")),
+            kNomeDaParte};
 }
 
 ComandoSql TfrmImpRateios::MontaResumo() const
@@ -272,7 +296,7 @@ ComandoSql TfrmImpRateios::MontaResumo() const
     // The rows of "Principal", summed per pair of branches and the receiving branch's company;
     // a company out of use is left out.
     return exq::reports::envolve(
-        Linhas(true),
+        Linhas(true, false),
         {QStringLiteral("SELECT X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
                         "X.nmFilialRecebedora,\n"
                         "       EM.idEmpresa, EM.nmRazaoSocial, SUM(X.Valor1) AS Valor1, SUM(X.Valor2) AS "
@@ -292,7 +316,7 @@ ComandoSql TfrmImpRateios::MontaResumo() const
 QList<TfrmImpRateios::Consulta> TfrmImpRateios::MontaConsultas()
 {
     return {
-        {QStringLiteral("Principal"), QString(), MontaPrincipal()},
+        {QStringLiteral("Principal"), QString(), MontaPrincipal(true), {}, PartesDoPrincipal()},
         {QStringLiteral("Resumo"), QString(), MontaResumo()},
     };
 }

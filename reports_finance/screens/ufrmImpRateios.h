@@ -38,8 +38,11 @@ public:
 
     void ColetaFiltros() override;
     // The statements of a run, from the filters collected: the rows ("Principal") and their
-    // sums ("Resumo") over exactly the same rows.
-    exq::reports::ComandoSql MontaPrincipal() const;
+    // sums ("Resumo") over exactly the same rows. `porRecebedora`: the rows of one receiving
+    // branch name, bound to the parameter of PartesDoPrincipal, whose statement gives the names in
+    // the rows' order; the report reads "Principal" so, a name at a time.
+    exq::reports::ComandoSql MontaPrincipal(bool porRecebedora = false) const;
+    Partes PartesDoPrincipal() const;
     exq::reports::ComandoSql MontaResumo() const;
 
 protected:
@@ -53,11 +56,12 @@ private:
     // The parts in force, each with the same row shape: components and sub-components written
     // off (unless services are ticked), services rendered (unless "Flores"). `resumo`: the
     // summary's lines, with the branches and values only.
-    exq::reports::ComandoSql Linhas(bool resumo) const;
-    exq::reports::ComandoSql Componentes(bool resumo) const;
-    exq::reports::ComandoSql SubComponentes(bool resumo) const;
-    exq::reports::ComandoSql Servicos(bool resumo) const;
-    exq::reports::ReportFilter Filtros(const QString& prefixo) const;
+    // `parte`: one receiving branch name's lines (MontaPrincipal).
+    exq::reports::ComandoSql Linhas(bool resumo, bool parte) const;
+    exq::reports::ComandoSql Componentes(bool resumo, bool parte) const;
+    exq::reports::ComandoSql SubComponentes(bool resumo, bool parte) const;
+    exq::reports::ComandoSql Servicos(bool resumo, bool parte) const;
+    exq::reports::ReportFilter Filtros(const QString& prefixo, bool parte) const;
 
     // Collected at each run.
     QList<int> idServicoPrestado;

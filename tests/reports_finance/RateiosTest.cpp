@@ -240,6 +240,106 @@ TEST_P(Rateios, EachLineCarriesItsOrdersContractServices)
                                    QStringLiteral("502|LÍRIO|<nenhum>"), QStringLiteral("503|TANATOPRAXIA|<nenhum>")}));
 }
 
+// The report reads its lines a receiving branch name at a time: those parts, one after the other,
+// give every column of every line in the order of the lines read at once, whatever the filters;
+// with two receiving branches of one name (their lines mix in that order), branches whose lines
+// are of one kind only, and orders at the period's first and last instants and just outside it.
+TEST_P(Rateios, TheLinesReadByReceivingBranchNameAreTheLinesReadAtOnce)
+{
+    const int outroCentro = novaFilial(QStringLiteral("CENTRO"),
+                                       id(QStringLiteral("SELECT MIN(idEmpresa) FROM "
+                                                         "tbgEmpresa")),
+                                       id(QStringLiteral("SELECT MIN(idRegional) FROM tbgRegional")), 0, true);
+    filial[QStringLiteral("CENTRO 2")] = outroCentro;
+    filial[QStringLiteral("ZULU")] = novaFilial(QStringLiteral("ZULU"),
+                                                id(QStringLiteral("SELECT MIN(idEmpresa) FROM "
+                                                                  "tbgEmpresa")),
+                                                id(QStringLiteral("SELECT MIN(idRegional) FROM tbgRegional")), 0, true);
+    const auto componente = [&](const char* nome) {
+        return id(QStringLiteral("SELECT C.idComponente FROM funComponente C JOIN estItem I ON I.idItem = C.idItem"
+                                 " WHERE I.nmItem = :n"),
+                  {{":n", QString::fromUtf8(nome)}});
+    };
+    const auto localDe = [&](const char* nome) {
+        return id(QStringLiteral("SELECT IL.idItemLocal FROM estItemLocal IL JOIN estItem I ON I.idItem = IL.idItem"
+                                 " WHERE I.nmItem = :n"),
+                  {{":n", QString::fromUtf8(nome)}});
+    };
+    // The second CENTRO: an order at the period's first instant, its lines between the first
+    // CENTRO's (a CENTRO line after order 501's, a LESTE service after order 502's lines).
+    const int os505 = ordem(505, QDateTime(QDate(2024, 3, 1), QTime(0, 0)), "CENTRO", "CENTRO 2", "PLANO");
+    const int urna505 = linha(os505, componente("URNA"), 1, 0, 0, QVariant(), baixa(os505, localDe("URNA")));
+    subLinha(urna505, componente("ALÇA"), 2, baixa(os505, localDe("ALÇA")));
+    servicoOS(os505, "TRASLADO", "LESTE", 100, 50, 70, 1);
+    // ZULU: sub-components and components only, at the period's last instant; lines just
+    // outside the period at both ends.
+    const int os506 = ordem(506, QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59, 999)), "LESTE", "ZULU", "PLANO");
+    const int rosa506 = linha(os506, componente("ROSA"), 2, 0, 0, QVariant(), baixa(os506, localDe("ROSA")));
+    subLinha(rosa506, componente("LÍRIO"), 1, baixa(os506, localDe("LÍRIO")));
+    const int os507 = ordem(507, QDateTime(QDate(2024, 4, 1), QTime(0, 0)), "LESTE", "ZULU", "PLANO");
+    linha(os507, componente("ROSA"), 5, 0, 0, QVariant(), baixa(os507, localDe("ROSA")));
+    const int os508 = ordem(508, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)), "CENTRO", "CENTRO 2", "PLANO");
+    servicoOS(os508, "CORTEJO", "CENTRO", QVariant(), QVariant(), 900, 1);
+    tela->CmbFilialRecebedora->Preenche(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial ORDER BY nmFilial, "
+                                                       "idFilial"),
+                                        {}, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+
+    // Every column of every row, in order.
+    const auto linhas = [&](const exq::reports::ComandoSql& comando, const exq::db::SqlParams& mais) {
+        exq::db::SqlParams params = comando.params;
+        for (const auto& [nome, valor] : mais.items())
+            params.add(nome, valor);
+        QStringList saida;
+        exq::db::Query q(db(), comando.sql, params);
+        while (q.next()) {
+            QStringList valores;
+            for (int i = 0; i < q.record().count(); ++i)
+                valores << q.record().fieldName(i) + u'=' + q.text(q.record().fieldName(i));
+            saida << valores.join(u'|');
+        }
+        return saida;
+    };
+    const auto porPartes = [&] {
+        const exq::reports::ReportScreen::Partes partes = tela->PartesDoPrincipal();
+        const exq::reports::ComandoSql parte = tela->MontaPrincipal(true);
+        QStringList saida;
+        exq::db::Query chaves(db(), partes.chaves.sql, partes.chaves.params);
+        while (chaves.next())
+            saida << linhas(parte, {{partes.parametro, chaves.value(0)}});
+        return saida;
+    };
+    struct CasoPorParte {
+        const char* nome;
+        std::function<void()> ajusta;
+        int linhas;
+    };
+    const CasoPorParte casos[] = {
+        {"everything", [] {}, 13},
+        {"Exequorio", [&] { tela->rgGrupo->setItemIndex(1); }, 9},
+        {"Flores", [&] { tela->rgGrupo->setItemIndex(2); }, 4},
+        {"one service ticked", [&] { marcaRateios(tela->clbServicoPrestado, {QStringLiteral("TRASLADO")}); }, 2},
+        {"a providing branch", [&] { escolheRateios(tela->CmbFilialPrestadora, QStringLiteral("LESTE")); }, 6},
+        {"the second of two receiving branches of one name",
+         [&] { ASSERT_TRUE(tela->CmbFilialRecebedora->setChave(outroCentro)); }, 3},
+        {"one day, the first", [&] { tela->edtDtFinal->setTexto(QStringLiteral("01/03/2024")); }, 9},
+        {"one day, the last", [&] { tela->edtDtInicial->setTexto(QStringLiteral("31/03/2024")); }, 2},
+    };
+    for (const CasoPorParte& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        caso.ajusta();
+        tela->ColetaFiltros();
+        const QStringList deUmaVez = linhas(tela->MontaPrincipal(), {});
+        EXPECT_EQ(deUmaVez.size(), caso.linhas) << deUmaVez.join(u'\n').toStdString();
+        EXPECT_EQ(porPartes(), deUmaVez);
+        tela->rgGrupo->setItemIndex(0);
+        tela->clbServicoPrestado->MarcaTodos(false);
+        tela->CmbFilialPrestadora->setCurrentIndex(0);
+        tela->CmbFilialRecebedora->setCurrentIndex(0);
+        tela->edtDtInicial->setTexto(QStringLiteral("01/03/2024"));
+        tela->edtDtFinal->setTexto(QStringLiteral("31/03/2024"));
+    }
+}
+
 TEST_P(Rateios, TheSummarySumsTheSameRowsForTheCompaniesInUse)
 {
     // VELHA's company is deactivated: its order is in "Principal" but not here.
