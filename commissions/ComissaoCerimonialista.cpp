@@ -32,34 +32,38 @@ ReportFilter filtroComum(const FiltroComissaoCerimonialista& filtro)
 // The order of the detail's rows within one regional and branch.
 const QString kOrdemNaFilial = QStringLiteral("Tipo, Codigo, nmTipoFuncao, P.nmPessoa");
 
-// The detail without its order, as the summaries read it; `mais` narrows it further.
-ComandoSql detalhe(const FiltroComissaoCerimonialista& filtro, const exq::reports::Condicao& mais = {})
+// The detail's columns, over the ceremonial (CE), its branch and regional and the joins of
+// kDoCerimonial.
+const QString kColunas =
+    QStringLiteral("SELECT R.nmRegional, F.nmFilial,\n"
+                   "       CASE WHEN V.idVenda IS NOT NULL THEN 'Venda' ELSE 'OS' END AS Tipo,\n"
+                   "       CASE WHEN V.idVenda IS NOT NULL THEN V.cdVenda ELSE OS.cdOS END AS Codigo,\n"
+                   "       CASE WHEN V.idVenda IS NOT NULL THEN 'Venda: ' || CAST(V.cdVenda AS VARCHAR(20))\n"
+                   "            ELSE 'OS: ' || CAST(OS.cdOS AS VARCHAR(20)) END AS TipoCodigo,\n"
+                   "       fnFormataData(CE.dtCerimonial, 'dd/MM/yyyy') AS dtCerimonial,\n"
+                   "       CE.vlAdornos, CE.vlDeslocamentoPadre, CE.vlRozorizevuzi, CE.vlGrafica, CE.vlOutrosCustos,\n"
+                   "       %1 AS vlTotal, P.idPessoa, P.nmPessoa,\n"
+                   "       CASE WHEN CC.flNaoComissionar = 1 THEN TF.nmTipoFuncao || ' (Não Comissionado)'\n"
+                   "            ELSE TF.nmTipoFuncao END AS nmTipoFuncao,\n"
+                   "       CC.vlComissao, CO.nmComponente\n");
+
+// The ceremonial's order or sale, its ceremonialists and its component.
+const QString kDoCerimonial =
+    QStringLiteral("LEFT JOIN funOS OS ON OS.idOS = CE.idOS\n"
+                   "LEFT JOIN funVenda V ON V.idVenda = CE.idVenda\n"
+                   "JOIN cerCerimonialistaCerimonial CC ON CC.idCerimonial = CE.idCerimonial\n"
+                   "JOIN cerCerimonialista CM ON CM.idCerimonialista = CC.idCerimonialista\n"
+                   "JOIN vwComponente CO ON CO.idComponente = CE.idComponente\n"
+                   "JOIN cerTipoFuncao TF ON TF.idTipoFuncao = CM.idTipoFuncao\n"
+                   "JOIN tbgPessoa P ON P.idPessoa = CM.idPessoa\n");
+
+// The detail without its order, as the summaries read it: from the period's ceremonials.
+ComandoSql detalhe(const FiltroComissaoCerimonialista& filtro)
 {
     ReportFilter f = filtroComum(filtro);
-    f.chaves(QStringLiteral("CC.idCerimonialista"), filtro.cerimonialistas).condicao(mais);
-    return f.comando(
-        QStringLiteral(
-            "SELECT R.nmRegional, F.nmFilial,\n"
-            "       CASE WHEN V.idVenda IS NOT NULL THEN 'Venda' ELSE 'OS' END AS Tipo,\n"
-            "       CASE WHEN V.idVenda IS NOT NULL THEN V.cdVenda ELSE OS.cdOS END AS Codigo,\n"
-            "       CASE WHEN V.idVenda IS NOT NULL THEN 'Venda: ' || CAST(V.cdVenda AS VARCHAR(20))\n"
-            "            ELSE 'OS: ' || CAST(OS.cdOS AS VARCHAR(20)) END AS TipoCodigo,\n"
-            "       fnFormataData(CE.dtCerimonial, 'dd/MM/yyyy') AS dtCerimonial,\n"
-            "       CE.vlAdornos, CE.vlDeslocamentoPadre, CE.vlRozorizevuzi, CE.vlGrafica, CE.vlOutrosCustos,\n"
-            "       %1 AS vlTotal, P.idPessoa, P.nmPessoa,\n"
-            "       CASE WHEN CC.flNaoComissionar = 1 THEN TF.nmTipoFuncao || ' (Não Comissionado)'\n"
-            "            ELSE TF.nmTipoFuncao END AS nmTipoFuncao,\n"
-            "       CC.vlComissao, CO.nmComponente\n"
-            "FROM cerCerimonial CE\n"
-            "LEFT JOIN funOS OS ON OS.idOS = CE.idOS\n"
-            "LEFT JOIN funVenda V ON V.idVenda = CE.idVenda\n"
-            "JOIN cerCerimonialistaCerimonial CC ON CC.idCerimonial = CE.idCerimonial\n"
-            "JOIN cerCerimonialista CM ON CM.idCerimonialista = CC.idCerimonialista\n"
-            "JOIN vwComponente CO ON CO.idComponente = CE.idComponente\n"
-            "JOIN cerTipoFuncao TF ON TF.idTipoFuncao = CM.idTipoFuncao\n"
-            "JOIN tbgPessoa P ON P.idPessoa = CM.idPessoa\n")
-            .arg(kCustos) +
-        kFilialERegional);
+    f.chaves(QStringLiteral("CC.idCerimonialista"), filtro.cerimonialistas);
+    return f.comando(kColunas.arg(kCustos) + QStringLiteral("FROM cerCerimonial CE\n") + kDoCerimonial +
+                     kFilialERegional);
 }
 
 } // namespace
@@ -97,9 +101,19 @@ ComandoSql ComandoFiliaisDaComissaoCerimonialista(const FiltroComissaoCerimonial
 ComandoSql ComandoComissaoCerimonialistaDaFilial(const FiltroComissaoCerimonialista& filtro, const QString& nmRegional,
                                                  const QString& nmFilial)
 {
-    ComandoSql c = detalhe(filtro, {QStringLiteral("R.nmRegional = ? AND F.nmFilial = ?"), {nmRegional, nmFilial}});
-    c.sql += QStringLiteral("\nORDER BY ") + kOrdemNaFilial;
-    return c;
+    // From the regional and branch of those names to their ceremonials: written in that order, as
+    // PostgreSQL keeps the order written of a join of this many tables.
+    ReportFilter f = filtroComum(filtro);
+    f.chaves(QStringLiteral("CC.idCerimonialista"), filtro.cerimonialistas)
+        .condicao({QStringLiteral("R.nmRegional = ? AND F.nmFilial = ?"), {nmRegional, nmFilial}});
+    return f.comando(kColunas.arg(kCustos) +
+                         QStringLiteral("FROM tbgRegional R\n"
+                                        "JOIN cerGerenteServico GS ON GS.idRegional = R.idRegional\n"
+                                        "JOIN cerGerenteServicoFilial GF ON GF.idGerenteServico = GS.idGerenteServico\n"
+                                        "JOIN tbgFilial F ON F.idFilial = GF.idFilial\n"
+                                        "JOIN cerCerimonial CE ON CE.idFilial = F.idFilial\n") +
+                         kDoCerimonial,
+                     QStringLiteral("ORDER BY ") + kOrdemNaFilial);
 }
 
 ComandoSql ComandoResumoCerimonialista(const FiltroComissaoCerimonialista& filtro)
