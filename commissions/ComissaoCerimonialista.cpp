@@ -78,7 +78,7 @@ ComandoSql ComandoComissaoCerimonialista(const FiltroComissaoCerimonialista& fil
 ComandoSql ComandoFiliaisDaComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro)
 {
     // Only the branches with a ceremonial of the period: each is one probe of the branch's
-    // ceremonials by date.
+    // ceremonials by date. A pair is named by the least key of its branches.
     ReportFilter periodo(QStringLiteral("p"));
     periodo.periodo(QStringLiteral("CE.dtCerimonial"), filtro.inicio, filtro.fim);
     ReportFilter f;
@@ -87,7 +87,7 @@ ComandoSql ComandoFiliaisDaComissaoCerimonialista(const FiltroComissaoCerimonial
         .condicao({QStringLiteral("EXISTS (SELECT 1 FROM cerCerimonial CE WHERE CE.idFilial = F.idFilial") +
                        periodo.texto() + u')',
                    {}});
-    ComandoSql c = f.comando(QStringLiteral("SELECT R.nmRegional, F.nmFilial\n"
+    ComandoSql c = f.comando(QStringLiteral("SELECT MIN(F.idFilial) AS idFilial\n"
                                             "FROM tbgFilial F\n"
                                             "JOIN cerGerenteServicoFilial GF ON GF.idFilial = F.idFilial\n"
                                             "JOIN cerGerenteServico GS ON GS.idGerenteServico = GF.idGerenteServico\n"
@@ -98,19 +98,22 @@ ComandoSql ComandoFiliaisDaComissaoCerimonialista(const FiltroComissaoCerimonial
     return c;
 }
 
-ComandoSql ComandoComissaoCerimonialistaDaFilial(const FiltroComissaoCerimonialista& filtro, const QString& nmRegional,
-                                                 const QString& nmFilial)
+ComandoSql ComandoComissaoCerimonialistaDaFilial(const FiltroComissaoCerimonialista& filtro)
 {
-    // From the regional and branch of those names to their ceremonials: written in that order, as
-    // PostgreSQL keeps the order written of a join of this many tables.
+    // From the pair's branch to the regional and branch of its names, then to their ceremonials:
+    // written in that order, as PostgreSQL keeps the order written of a join of this many tables.
     ReportFilter f = filtroComum(filtro);
     f.chaves(QStringLiteral("CC.idCerimonialista"), filtro.cerimonialistas)
-        .condicao({QStringLiteral("R.nmRegional = ? AND F.nmFilial = ?"), {nmRegional, nmFilial}});
+        .condicao({QStringLiteral("FP.idFilial = ") + kChaveDaFilial, {}});
     return f.comando(kColunas.arg(kCustos) +
-                         QStringLiteral("FROM tbgRegional R\n"
+                         QStringLiteral("FROM tbgFilial FP\n"
+                                        "JOIN cerGerenteServicoFilial GP ON GP.idFilial = FP.idFilial\n"
+                                        "JOIN cerGerenteServico SP ON SP.idGerenteServico = GP.idGerenteServico\n"
+                                        "JOIN tbgRegional RP ON RP.idRegional = SP.idRegional\n"
+                                        "JOIN tbgRegional R ON R.nmRegional = RP.nmRegional\n"
                                         "JOIN cerGerenteServico GS ON GS.idRegional = R.idRegional\n"
                                         "JOIN cerGerenteServicoFilial GF ON GF.idGerenteServico = GS.idGerenteServico\n"
-                                        "JOIN tbgFilial F ON F.idFilial = GF.idFilial\n"
+                                        "JOIN tbgFilial F ON F.idFilial = GF.idFilial AND F.nmFilial = FP.nmFilial\n"
                                         "JOIN cerCerimonial CE ON CE.idFilial = F.idFilial\n") +
                          kDoCerimonial,
                      QStringLiteral("ORDER BY ") + kOrdemNaFilial);

@@ -27,14 +27,15 @@ struct FiltroComissaoCerimonialista {
 // when so marked), vlComissao as stored, nmComponente; ordered by regional, branch, type, code
 // and function.
 exq::reports::ComandoSql ComandoComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro);
-// The detail read one branch at a time, so that its first page waits for its first branch alone:
-// the regional and branch names (nmRegional, nmFilial) of the branches with a ceremonial in the
-// period, in the detail's order, each pair once (two branches of one name under regionals of one
-// name are one pair, as their rows mix in the detail); and the detail's rows of one pair, in the
+// The detail read in parts, one regional and branch name pair at a time, so that its first page
+// waits for its first pair's rows alone (exq::db::RowsParts): the pairs with a ceremonial in the
+// period, in the detail's order, each named by the least key of its branches (idFilial; two
+// branches of one name under regionals of one name are one pair, as their rows mix in the
+// detail); and the detail's rows of the pair of the branch bound as kChaveDaFilial, in the
 // detail's order. The pairs' rows one after the other are the detail's.
+inline const QString kChaveDaFilial = QStringLiteral(":idFilialDaParte");
 exq::reports::ComandoSql ComandoFiliaisDaComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro);
-exq::reports::ComandoSql ComandoComissaoCerimonialistaDaFilial(const FiltroComissaoCerimonialista& filtro,
-                                                               const QString& nmRegional, const QString& nmFilial);
+exq::reports::ComandoSql ComandoComissaoCerimonialistaDaFilial(const FiltroComissaoCerimonialista& filtro);
 // Per person, function and order or sale: idPessoa, nmPessoa, nmTipoFuncao, TipoCodigo, vlComissao.
 exq::reports::ComandoSql ComandoResumoCerimonialista(const FiltroComissaoCerimonialista& filtro);
 // Per regional, branch and function: Qtd (rows) and vlTotal (their commissions).

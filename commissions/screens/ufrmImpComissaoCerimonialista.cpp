@@ -136,8 +136,13 @@ void TfrmImpComissaoCerimonialista::ColetaFiltros()
 QList<TfrmImpComissaoCerimonialista::Consulta> TfrmImpComissaoCerimonialista::MontaConsultas()
 {
     using namespace exq::commissions;
-    QList<Consulta> consultas{{QStringLiteral("Relatorio"), QStringLiteral("ComissaoCerimonialistas.sql"),
-                               ComandoComissaoCerimonialista(filtro_)}};
+    // The detail is read one regional and branch pair at a time: its order by their names comes
+    // from no index, and the first page waits only for the first pair's rows. The summaries group
+    // the whole period after that page.
+    QList<Consulta> consultas{{.dataset = QStringLiteral("Relatorio"),
+                               .arquivo = QStringLiteral("ComissaoCerimonialistas.sql"),
+                               .comando = ComandoComissaoCerimonialistaDaFilial(filtro_),
+                               .partes = Partes{ComandoFiliaisDaComissaoCerimonialista(filtro_), kChaveDaFilial}}};
     if (chkResumoCerimonialista->isChecked())
         consultas.append({QStringLiteral("Resumo"), QString(), ComandoResumoCerimonialista(filtro_)});
     if (chkResumoServico->isChecked())

@@ -206,10 +206,17 @@ TEST_P(CerimonialistasDados, TheDetailReadBranchByBranchIsTheWholeDetail)
         const exq::reports::ComandoSql chaves = ComandoFiliaisDaComissaoCerimonialista(filtro);
         exq::db::Query q(db(), chaves.sql, chaves.params);
         while (q.next()) {
-            const QString regional = q.value(QStringLiteral("nmRegional")).toString();
-            const QString filial = q.value(QStringLiteral("nmFilial")).toString();
-            *pares << regional + u'|' + filial;
-            t << linhas(ComandoComissaoCerimonialistaDaFilial(filtro, regional, filial), colunas);
+            const QVariant filial = q.value(0);
+            *pares << db().scalar(QStringLiteral("SELECT R.nmRegional || '|' || F.nmFilial FROM tbgFilial F "
+                                                 "JOIN cerGerenteServicoFilial GF ON GF.idFilial = F.idFilial "
+                                                 "JOIN cerGerenteServico GS ON GS.idGerenteServico = "
+                                                 "GF.idGerenteServico JOIN tbgRegional R ON R.idRegional = "
+                                                 "GS.idRegional WHERE F.idFilial = :f"),
+                                  {{":f", filial}})
+                          .toString();
+            exq::reports::ComandoSql parte = ComandoComissaoCerimonialistaDaFilial(filtro);
+            parte.params.add(kChaveDaFilial, filial);
+            t << linhas(parte, colunas);
         }
         return t;
     };
@@ -393,6 +400,29 @@ TEST_P(TelasCerimonialistas, TheSummaryPagesComeOnlyWhenTicked)
     EXPECT_TRUE(texto.contains(QStringLiteral("Resumo por Componente")));
     EXPECT_FALSE(texto.contains(QStringLiteral("Resumo por Cerimonialistas")));
     EXPECT_FALSE(texto.contains(QStringLiteral("Resumo por Função")));
+}
+
+// The screen reads the detail one name pair at a time: the orders of two CENTRO under two NORTE
+// print mixed by code, as the whole detail orders them, before LESTE's sale.
+TEST_P(TelasCerimonialistas, TheDetailOfTwoBranchesOfOneNamePrintsInTheDetailsOrder)
+{
+    exq::test::Cerimoniais d(db());
+    const int outroNorte = d.regional(QStringLiteral("NORTE"));
+    const int outroCentro = d.filial(QStringLiteral("CENTRO"), std::nullopt);
+    const int p = d.pessoa(QStringLiteral("OUTRO GESTOR"));
+    d.gerencia(outroNorte, p, p, p, {outroCentro});
+    const QDateTime diaDeMarco(QDate(2024, 3, 12), QTime(10, 0));
+    d.trabalha(d.cerimonialVendido(100, missa, outroCentro, 100000, diaDeMarco), beto, 1100);
+    d.trabalha(d.cerimonialVendido(150, missa, outroCentro, 100000, diaDeMarco), ana, 1200);
+
+    auto tela = abre<TfrmImpComissaoCerimonialista>("TfrmImpComissaoCerimonialista");
+    const QString texto = pdf(*tela);
+    qsizetype antes = -1;
+    for (const char* codigo : {"OS: 100", "OS: 101", "OS: 150", "Venda: 201", "OS: 102"}) {
+        const qsizetype onde = texto.indexOf(QString::fromLatin1(codigo));
+        EXPECT_GT(onde, antes) << codigo << "\n" << texto.toStdString();
+        antes = onde;
+    }
 }
 
 TEST_P(TelasCerimonialistas, TheManagementReportPerBranch)
