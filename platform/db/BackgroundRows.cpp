@@ -584,11 +584,13 @@ private:
             while (!none->readBatch()) {
             }
     }
+    // Every part reads through one cursor name, each closed before the next is declared: the
+    // same texts, which the connection keeps prepared, for every part.
     std::unique_ptr<StatementReading> startPart(const QVariant& key, qsizetype part)
     {
         return startStatement(job_, connection_, cursors_, statement_.part(key), feed_,
-                              part == 0 ? begun_ : std::function<void()>(),
-                              QStringLiteral("exq_linhas_%1_%2").arg(index_).arg(part), false);
+                              part == 0 ? begun_ : std::function<void()>(), QStringLiteral("exq_linhas_%1").arg(index_),
+                              false);
     }
     bool finish()
     {
