@@ -37,6 +37,7 @@
 // Then the ceremonial team premiums ("Premiação Cerimonial" of the service management) of a month and
 // of a year over the same ceremonials, beside the hand-written totals (checked row for row).
 // EXQ_BENCH_RELATORIOS picks some of the three ("receitas,rateios,comissoes"); all when unset.
+// EXQ_BENCH_VEZES sets the runs of each report and period (3 when unset).
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/CerimoniaisDeBench.h"
@@ -71,7 +72,14 @@ using namespace exq::db;
 
 namespace {
 
-constexpr int kRepeats = 3;
+// Runs of each report and period: 3, or EXQ_BENCH_VEZES (a year of the apportionment at the full
+// size takes many minutes a run on SQLite, its floors included).
+int repeticoes()
+{
+    bool ok = false;
+    const int vezes = qEnvironmentVariableIntValue("EXQ_BENCH_VEZES", &ok);
+    return ok && vezes > 0 ? vezes : 3;
+}
 constexpr int kTickMs = 2;
 
 // What the window's thread is doing while a report runs.
@@ -366,7 +374,7 @@ void rateios(const char* engine, Connection& c)
         std::printf("%-10s apportionment, %s: %lld rows, the same as the hand-written floor's (Principal and "
                     "Resumo)\n",
                     engine, p.rotulo, static_cast<long long>(nossas.size()));
-        for (int i = 0; i < kRepeats; ++i) {
+        for (int i = 0; i < repeticoes(); ++i) {
             const Medida m = roda(tela);
             if (m.ultimaPagina < 0 || !tela.relatorio()) {
                 std::printf("%-10s apportionment, %s: THE PREVIEW DID NOT OPEN\n", engine, p.rotulo);
@@ -431,7 +439,7 @@ void premiacao(const char* engine, Connection& c)
             piso = agrupados;
         std::printf("%-10s team premiums, %s: %lld groups, the same as the hand-written floor's\n", engine, p.rotulo,
                     static_cast<long long>(nossas.size()));
-        for (int i = 0; i < kRepeats; ++i) {
+        for (int i = 0; i < repeticoes(); ++i) {
             const Medida m = roda(tela);
             if (m.ultimaPagina < 0 || !tela.relatorio()) {
                 std::printf("%-10s team premiums, %s: THE PREVIEW DID NOT OPEN\n", engine, p.rotulo);
@@ -495,7 +503,7 @@ void comissoes(const char* engine, Connection& c, const ConnectionSettings& sett
         std::printf("%-10s commissions, %s: %lld rows, the same as the hand-written floor's (Relatorio and its three "
                     "summaries)\n",
                     engine, p.rotulo, static_cast<long long>(linhasDoDetalhe));
-        for (int i = 0; i < kRepeats; ++i) {
+        for (int i = 0; i < repeticoes(); ++i) {
             const Medida m = roda(tela);
             if (m.ultimaPagina < 0 || !tela.relatorio()) {
                 std::printf("%-10s commissions, %s: THE PREVIEW DID NOT OPEN\n", engine, p.rotulo);
@@ -571,7 +579,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                         engine, nosso, antes, nosso / antes);
         }
         // Each run on its line, the floor measured in turns with the runs.
-        for (int i = 0; i < kRepeats; ++i) {
+        for (int i = 0; i < repeticoes(); ++i) {
             const Medida m = roda(tela);
             if (m.ultimaPagina < 0 || !tela.relatorio()) {
                 std::printf("%-10s revenue detail, %s: THE PREVIEW DID NOT OPEN\n", engine, p.rotulo);
