@@ -5,6 +5,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
+#include <algorithm>
+#include <cmath>
 
 namespace exq::report {
 
@@ -51,11 +53,26 @@ void PagePainter::paint(const RenderedDocument& doc, int pageIndex, const QPoint
     paint(doc.pages[size_t(pageIndex)], int(doc.pages.size()), offset);
 }
 
+bool PagePainter::reaches(const QRectF& itemRect, const ReportObject& style) const
+{
+    if (exposed_.isEmpty())
+        return true;
+    // A stroke, a grown text's last hair and smoothing reach a little past the box.
+    const double margin = 2 + style.strokeWidth * dpmm_;
+    const QRectF r = itemRect.normalized();
+    const QRect across = exposed_.boundingRect();
+    const int top = int(std::floor(r.top() - margin));
+    const int bottom = int(std::ceil(r.bottom() + margin));
+    return exposed_.intersects(QRect(across.left(), top, std::max(across.width(), 1), bottom - top + 1));
+}
+
 void PagePainter::paint(const RenderedPage& page, int pageCount, const QPointF& offset)
 {
     for (const RenderedItem& item : page.items) {
         const ReportObject& o = *item.style;
         const QRectF r = deviceRect(item.box, offset);
+        if (!reaches(r, o))
+            continue;
         switch (item.kind) {
         case RenderedItem::Kind::Text:
             if (o.fill.isValid())

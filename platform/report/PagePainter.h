@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QRegion>
 
 namespace exq::report {
 
@@ -19,6 +20,10 @@ public:
     void paint(const RenderedPage& page, int pageCount, const QPointF& offset = {});
     // The device rectangle of an item (the preview marks found text with it).
     QRectF deviceRect(const QRectF& mm, const QPointF& offset = {}) const;
+    // Paints only the items that may reach `region` (device pixels): those whose boxes meet its
+    // rows, whatever their columns, as a one-line text may run past its box sideways. The
+    // painter's clip keeps the rest of the page as it was. Empty: every item (the default).
+    void setExposed(const QRegion& region) { exposed_ = region; }
 
 private:
     struct FontEntry {
@@ -29,8 +34,11 @@ private:
     void paintText(const RenderedItem& item, int pageCount, const QRectF& r);
     void paintRichText(const RenderedItem& item, const QFont& font, const QRectF& inner);
 
+    bool reaches(const QRectF& itemRect, const ReportObject& style) const;
+
     QPainter& p_;
     double dpmm_;
+    QRegion exposed_;
     double fontScale_;
     QHash<const ReportObject*, FontEntry*> fonts_;
     std::vector<std::unique_ptr<FontEntry>> owned_;

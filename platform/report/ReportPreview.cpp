@@ -20,7 +20,6 @@
 #include <QPaintEvent>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
@@ -61,8 +60,31 @@ public:
     }
     void setPage(int page)
     {
+        // The same page again (more pages came behind it): nothing of it changed but its page
+        // totals, which totalsChanged repaints.
+        if (page == page_ && hasPage())
+            return;
         page_ = page;
         relayout();
+    }
+    // The page count grew: repaints only the rows of the page's texts that print it. Painting
+    // the whole page a few times a second while a long report comes in would keep the window's
+    // thread busy for nothing.
+    void totalsChanged()
+    {
+        if (!hasPage())
+            return;
+        QRegion rows;
+        for (const RenderedItem& item : doc_->pages[size_t(page_)].items) {
+            if (item.kind != RenderedItem::Kind::Text || !item.text.contains(totalPagesMark()))
+                continue;
+            const double dpmm = dotsPerMm();
+            const int top = int(std::floor(kGap + item.box.top() * dpmm)) - 2;
+            const int bottom = int(std::ceil(kGap + item.box.bottom() * dpmm)) + 2;
+            rows += QRect(0, top, width(), bottom - top + 1);
+        }
+        if (!rows.isEmpty())
+            update(rows);
     }
     void setZoom(double zoom)
     {
@@ -81,7 +103,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter p(this);
         if (!doc_ || doc_->pages.empty())
@@ -91,19 +113,23 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         PagePainter painter(p, dotsPerMm());
+        painter.setExposed(event->region());
         painter.paint(*doc_, page_, paper.topLeft());
         if (!mark_.isNull())
             p.fillRect(painter.deviceRect(mark_, paper.topLeft()), QColor(255, 200, 0, 90));
     }
 
 private:
+    bool hasPage() const { return doc_ && page_ >= 0 && size_t(page_) < doc_->pages.size() && shown_ == doc_; }
     void relayout()
     {
+        shown_ = doc_ && page_ >= 0 && size_t(page_) < doc_->pages.size() ? doc_ : nullptr;
         resize(int(pageMm().width() * dotsPerMm()) + 2 * kGap, int(pageMm().height() * dotsPerMm()) + 2 * kGap);
         update();
     }
     static constexpr int kGap = 12;
     const RenderedDocument* doc_ = nullptr;
+    const RenderedDocument* shown_ = nullptr; // the document whose page_ is laid out on the view
     int page_ = 0;
     double zoom_ = 1.0;
     QRectF mark_;
@@ -176,7 +202,7 @@ void ReportPreview::showCount()
     countTimer_.stop();
     layoutText_->setText(QStringLiteral("Preparando as páginas do relatório: %1 prontas").arg(pageCount()));
     updateNavigation();
-    view_->update(); // a page total printed on the page grows with the count
+    view_->totalsChanged(); // a page total printed on the page grows with the count
 }
 
 void ReportPreview::layoutOver()
@@ -297,17 +323,15 @@ void ReportPreview::build()
     scroll_->setAlignment(Qt::AlignHCenter);
     scroll_->setWidget(view_);
 
-    // The line that stands while pages are still being laid out in the background.
+    // The line that stands while pages are still being laid out in the background. The count of
+    // pages ready is its progress: an animated bar would be painted many times a second for as
+    // long as a long report comes in, each time waiting for the painting threads.
     layoutLine_ = new QWidget(this);
     layoutLine_->setObjectName(QStringLiteral("pnlPreparoDasPaginas"));
     auto* line = new QHBoxLayout(layoutLine_);
     line->setContentsMargins(6, 2, 6, 2);
     layoutText_ = new QLabel(layoutLine_);
     line->addWidget(layoutText_);
-    auto* busy = new QProgressBar(layoutLine_);
-    busy->setRange(0, 0);
-    busy->setMaximumWidth(200);
-    line->addWidget(busy);
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), layoutLine_);
     cancel->setObjectName(QStringLiteral("btnCancelarPreparo"));
     cancel->setAutoDefault(false);

@@ -1,4 +1,5 @@
 #include "platform/report/BackgroundLayout.h"
+#include "platform/report/PagePainter.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPreview.h"
@@ -7,11 +8,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -34,10 +40,14 @@ public:
         if (pos_ == at_) {
             if (what_ != At::Fault) {
                 std::unique_lock lock(mutex_);
-                letGo_.wait(lock, [this] { return goOn_; });
+                letGo_.wait(lock, [this] { return lets_ > 0; });
             }
             if (what_ != At::Wait)
                 throw ReportError(QStringLiteral("Venda %1 com valor inválido.").arg(at_ + 1));
+        }
+        if (pos_ == again_) {
+            std::unique_lock lock(mutex_);
+            letGo_.wait(lock, [this] { return lets_ > 1; });
         }
         if (pos_ >= rows_.size())
             return false;
@@ -45,12 +55,15 @@ public:
         return true;
     }
     std::optional<qsizetype> rowsInMemory(bool) const override { return qsizetype(rows_.size()); }
+    // Lets the reading go on to the next stop (or the end).
     void letGo()
     {
         const std::lock_guard lock(mutex_);
-        goOn_ = true;
+        ++lets_;
         letGo_.notify_all();
     }
+    // Stops once more before row `row` (after `at`), until let go again.
+    void holdAgainAt(size_t row) { again_ = row; }
 
 private:
     std::vector<Row> rows_;
@@ -59,7 +72,8 @@ private:
     At what_;
     std::mutex mutex_;
     std::condition_variable letGo_;
-    bool goOn_ = false;
+    int lets_ = 0;
+    size_t again_ = size_t(-1);
 };
 
 QStringList textsOf(const RenderedDocument& doc, size_t page)
@@ -70,6 +84,34 @@ QStringList textsOf(const RenderedDocument& doc, size_t page)
             texts << doc.textOf(item);
     return texts;
 }
+
+// Runs the window's events until `done` holds: false when it still does not after a few seconds.
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// The regions a widget was asked to paint.
+class Paints : public QObject {
+public:
+    explicit Paints(QWidget* widget) { widget->installEventFilter(this); }
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions << static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 
 void waitForTheEnd(BackgroundLayout& layout)
 {
@@ -177,6 +219,91 @@ TEST_F(BackgroundLayoutTest, ThePreviewOpensAtItsFirstPagesAndTheRestComeWhileIt
     EXPECT_TRUE(print->isEnabled());
     EXPECT_EQ(preview.currentPage(), 0) << "the page shown stays while the rest comes";
     EXPECT_TRUE(preview.isVisible());
+    EXPECT_EQ(errors, QStringList());
+}
+
+// A page painted band by band, each band painting only the items that may reach it, is the page
+// painted at once (the preview paints again only the rows that change).
+TEST_F(BackgroundLayoutTest, APagePaintedBandByBandIsThePagePaintedAtOnce)
+{
+    ASSERT_GT(expected.pages.size(), 1u);
+    constexpr double dpmm = 4;
+    const QSizeF mm = expected.pages[1].size;
+    const QSize size(int(mm.width() * dpmm), int(mm.height() * dpmm));
+    const auto blank = [&size] {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage whole = blank();
+    {
+        QPainter p(&whole);
+        p.setRenderHint(QPainter::Antialiasing);
+        PagePainter(p, dpmm).paint(expected, 1);
+    }
+    QImage bands = blank();
+    for (int top = 0; top < size.height(); top += 37) {
+        const QRect band(0, top, size.width(), 37);
+        QPainter p(&bands);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipRect(band);
+        PagePainter painter(p, dpmm);
+        painter.setExposed(band);
+        painter.paint(expected, 1);
+    }
+    EXPECT_TRUE(bands == whole);
+    EXPECT_FALSE(whole == blank());
+}
+
+// While the pages come, the page shown is painted once: each time the count grows, only the rows
+// of its texts that print the page total are painted again.
+TEST_F(BackgroundLayoutTest, WhilePagesComeOnlyThePageTotalsArePaintedAgain)
+{
+    HeldSales& held = hold(200);
+    held.holdAgainAt(600);
+    ReportPreview preview(report, firstPageOf());
+    preview.setZoom(0.3); // the whole page in sight, its total too
+    auto* scroll = preview.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QWidget* view = scroll->widget();
+    Paints paints(view);
+    preview.show();
+    ASSERT_TRUE(waitFor([&] { return !paints.regions.isEmpty(); })) << "the first page is painted";
+    QCoreApplication::processEvents();
+    const int first = preview.pageCount();
+    ASSERT_GT(first, 0);
+    paints.regions.clear();
+
+    held.letGo(); // on to row 600: more pages, the count grows
+    auto* text = preview.findChild<QWidget*>(QStringLiteral("pnlPreparoDasPaginas"))->findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        return preview.pageCount() > first &&
+               text->text() ==
+                   QStringLiteral("Preparando as páginas do relatório: %1 prontas").arg(preview.pageCount());
+    })) << text->text().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !paints.regions.isEmpty(); })) << "the page total is painted again";
+
+    // The row of "Página 1 de N" on the view, and every paint since the first show.
+    const RenderedPage& page = preview.document().pages.front();
+    QRectF total;
+    for (const RenderedItem& item : page.items)
+        if (item.kind == RenderedItem::Kind::Text && item.text.contains(totalPagesMark()))
+            total = item.box;
+    ASSERT_FALSE(total.isNull());
+    const double dpmm = preview.zoom() * view->logicalDpiX() / 25.4;
+    QRegion painted;
+    for (const QRegion& region : std::as_const(paints.regions)) {
+        EXPECT_LT(region.boundingRect().height(), view->height() / 4)
+            << "the whole page painted again as the count grew: " << region.boundingRect().height() << " of "
+            << view->height();
+        painted += region;
+    }
+    EXPECT_TRUE(painted.intersects(QRect(0, int(total.top() * dpmm), view->width(), int(total.height() * dpmm) + 24)));
+
+    held.letGo();
+    EXPECT_TRUE(preview.waitUntilLaidOut());
+    EXPECT_EQ(preview.pageCount(), int(expected.pages.size()));
     EXPECT_EQ(errors, QStringList());
 }
 
