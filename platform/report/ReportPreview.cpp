@@ -184,15 +184,17 @@ void ReportPreview::takePages()
 {
     if (!layout_)
         return;
-    const bool first = doc_->pages.empty();
-    layout_->takePages(*doc_);
-    if (first && pageCount() > 0) {
-        showCount();
-        showPage(0);
+    if (doc_->pages.empty()) {
+        layout_->takePages(*doc_);
+        if (pageCount() > 0) {
+            showCount();
+            showPage(0);
+        }
         return;
     }
-    // The count and the page shown follow a few times a second, not at every page: the window's
-    // thread stays free, and the layout's thread keeps the processor.
+    // Later pages are taken with the count, a few times a second, not as each one is finished:
+    // the layout's thread announces no more pages until they are taken, so the window's thread is
+    // not woken a thousand times a second, and the layout's thread keeps the processor.
     if (!countTimer_.isActive())
         countTimer_.start();
 }
@@ -200,6 +202,8 @@ void ReportPreview::takePages()
 void ReportPreview::showCount()
 {
     countTimer_.stop();
+    if (layout_)
+        layout_->takePages(*doc_);
     layoutText_->setText(QStringLiteral("Preparando as páginas do relatório: %1 prontas").arg(pageCount()));
     updateNavigation();
     view_->totalsChanged(); // a page total printed on the page grows with the count
