@@ -49,81 +49,6 @@ db::SqlParams periodo(const Periodo& p)
             {QStringLiteral(":ate"), QDateTime(p.fim.addDays(1), QTime(0, 0))}};
 }
 
-// The detail's rows by hand: the period's ceremonials with their branch, regional, order or sale
-// and component, and their values worked out by `valores` (which names vlComponente and
-// vlDesconto) and `comissao`, given the joins in `juncoes`; the catalogue value of the component
-// is read once with it, for the sub-lines.
-QString detalheAMao(const QString& valores, const QString& comissao, const QString& juncoes)
-{
-    return QStringLiteral(
-               "SELECT X.*, CAST(X.vlComponente - X.vlDesconto - X.vlCustos - X.vlCerimonialistas AS BIGINT) AS "
-               "vlTotal FROM (SELECT CE.idCerimonial, COALESCE(OS.cdOS, V.cdVenda) AS codigo, R.nmRegional, "
-               "F.nmFilial, COALESCE(I.nmItem, S.dsServico) AS nmComponente, CE.dtCerimonial, ") +
-           valores +
-           QStringLiteral(", CE.vlGrafica + CE.vlRozorizevuzi + CE.vlAdornos + CE.vlDeslocamentoPadre + "
-                          "CE.vlOutrosCustos AS vlCustos, ") +
-           comissao +
-           QStringLiteral(" AS vlCerimonialistas, 0 AS prc, CE.vlGrafica, CE.vlRozorizevuzi, CE.vlAdornos, "
-                          "CE.vlDeslocamentoPadre, CE.vlOutrosCustos, COALESCE(FI.nmFilial, '- OS -') AS "
-                          "nmFilialVenda FROM cerCerimonial CE JOIN tbgFilial F ON F.idFilial = CE.idFilial "
-                          "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = CE.idFilial "
-                          "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico "
-                          "JOIN tbgRegional R ON R.idRegional = GS.idRegional "
-                          "LEFT JOIN funOS OS ON OS.idOS = CE.idOS LEFT JOIN funVenda V ON V.idVenda = CE.idVenda "
-                          "LEFT JOIN tbgFilial FI ON FI.idFilial = V.idFilialVende "
-                          "JOIN funComponente C ON C.idComponente = CE.idComponente "
-                          "LEFT JOIN estItem I ON I.idItem = C.idItem LEFT JOIN cntServico S ON S.idServico = "
-                          "C.idServico ") +
-           juncoes +
-           QStringLiteral(" WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate) X "
-                          "ORDER BY X.nmFilial, X.codigo, X.nmComponente");
-}
-
-const QString kValorDeCatalogo = QStringLiteral("CASE WHEN C.idItem IS NOT NULL THEN I.vlVenda ELSE S.vlServico END");
-
-// Each ceremonial's sums by its keys.
-QString detalhePorChaveAMao()
-{
-    const bench::ValoresPorChave v = bench::ValoresDoCerimonialPorChave();
-    return detalheAMao(v.componente + QStringLiteral(" AS vlComponente, ") + v.desconto +
-                           QStringLiteral(" AS vlDesconto"),
-                       v.comissao, QString());
-}
-
-// The period's lines, sub-lines and commissions each grouped once per ceremonial, joined by key.
-QString detalheAgrupadoAMao()
-{
-    const QString periodo = QStringLiteral("CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate");
-    const auto linhas = [&](const char* tabela, const char* chave) {
-        return QStringLiteral("SELECT CE.idCerimonial, SUM(L.qtComponente * L.vlComponente) AS vl, "
-                              "SUM(L.vlDesconto) AS de FROM cerCerimonial CE JOIN %1 L ON L.%2 = CE.%2 AND "
-                              "L.idComponente = CE.idComponente WHERE %3 GROUP BY CE.idCerimonial")
-            .arg(QLatin1String(tabela), QLatin1String(chave), periodo);
-    };
-    const auto sub = [&](const char* quantidade, const char* tabela, const char* chave, const char* subTabela,
-                         const char* chaveLinha) {
-        return QStringLiteral("SELECT CE.idCerimonial, SUM(SL.%1) AS qt FROM cerCerimonial CE JOIN %2 L ON "
-                              "L.%3 = CE.%3 JOIN %4 SL ON SL.%5 = L.%5 AND SL.idSubComponente = CE.idComponente "
-                              "WHERE %6 GROUP BY CE.idCerimonial")
-            .arg(QLatin1String(quantidade), QLatin1String(tabela), QLatin1String(chave), QLatin1String(subTabela),
-                 QLatin1String(chaveLinha), periodo);
-    };
-    return detalheAMao(
-        QStringLiteral("COALESCE(LV.vl, 0) + COALESCE(SV.qt, 0) * ") + kValorDeCatalogo +
-            QStringLiteral(" AS vlComponente, COALESCE(LV.de, 0) AS vlDesconto"),
-        QStringLiteral("COALESCE(CO.vl, 0)"),
-        QStringLiteral("LEFT JOIN (") + linhas("funComponenteOS", "idOS") + QStringLiteral(" UNION ALL ") +
-            linhas("funComponenteVenda", "idVenda") + QStringLiteral(") LV ON LV.idCerimonial = CE.idCerimonial ") +
-            QStringLiteral("LEFT JOIN (") +
-            sub("qtSubComponenteOs", "funComponenteOS", "idOS", "funSubComponenteOs", "idComponenteOs") +
-            QStringLiteral(" UNION ALL ") +
-            sub("qtSubComponenteVenda", "funComponenteVenda", "idVenda", "funSubComponenteVenda", "idComponenteVenda") +
-            QStringLiteral(") SV ON SV.idCerimonial = CE.idCerimonial LEFT JOIN (SELECT CC.idCerimonial, "
-                           "SUM(CC.vlComissao) AS vl FROM cerCerimonial CE JOIN cerCerimonialistaCerimonial CC ON "
-                           "CC.idCerimonial = CE.idCerimonial WHERE ") +
-            periodo + QStringLiteral(" GROUP BY CC.idCerimonial) CO ON CO.idCerimonial = CE.idCerimonial"));
-}
-
 // The same cells as both sheets, written through the bare library with each format made once:
 // a title, per block a title and a header row, every data row and the total formulas with their
 // values.
@@ -209,11 +134,11 @@ void run(const char* engine, const ConnectionSettings& settings)
         const bool mes = QLatin1String(p.rotulo) == QLatin1String("month");
         const QString rotulo = QLatin1String(p.rotulo);
         const commissions::FiltroResultadoCerimonial filtro{.inicio = p.inicio, .fim = p.fim};
-        bench::medeContraPisos(engine, QStringLiteral("cost detail, ") + rotulo, c,
-                               commissions::ComandoCustosCerimonial(filtro),
-                               {{QStringLiteral("each ceremonial's sums by its keys"), detalhePorChaveAMao()},
-                                {QStringLiteral("the period's lines grouped per ceremonial"), detalheAgrupadoAMao()}},
-                               periodo(p), kRepeats);
+        bench::medeContraPisos(
+            engine, QStringLiteral("cost detail, ") + rotulo, c, commissions::ComandoCustosCerimonial(filtro),
+            {{QStringLiteral("each ceremonial's sums by its keys"), bench::CustosDetalhePorChaveAMao()},
+             {QStringLiteral("the period's lines grouped per ceremonial"), bench::CustosDetalheAgrupadoAMao()}},
+            periodo(p), kRepeats);
         bench::medeContraPisos(
             engine, QStringLiteral("cost summary, ") + rotulo, c,
             commissions::ComandoResultadoCerimonial(filtro, c.engine()),

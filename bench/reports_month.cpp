@@ -2,19 +2,24 @@
 // month the reports' agreement test checks, tests/deployment_month/MesDeImplantacao.h) at the
 // size of a large deployment: 100,000 orders in the month at full size (EXQ_BENCH_ESCALA scales
 // it; EXQ_BENCH_ORDENS gives the count itself). Prints how long the month took to make, its
-// rate of orders a second, and then each report's time over the month: the compliments (list and
-// per kind), the deceased (analytic and synthetic) and the average ticket against hand-written floors giving the same
-// rows, checked row for row (bench/ElogiosDeBench.h, FalecidosDeBench.h, TicketDeBench.h); the delinquency
-// report, ranking and collector's sheet against hand-written floors of the same rows too
-// (InadimplenciaDeBench.h); they and the revenue summary and detail, cash received, attendant
-// premiums simple and detailed, components used and the ceremonial costs beside
-// a plain statement over the base tables that gives the same figure (the books of the test), not
-// the same rows. Ours reads every value of every row of the report's own statement through the
-// data layer, the floor every row of its statement through the bare driver.
+// rate of orders a second, and then each report's time over the month against hand-written
+// floors giving the same rows, checked row for row (the benchmark fails when they differ): the
+// delinquency report, ranking and collector's sheet (InadimplenciaDeBench.h, and beside a plain
+// statement of the same figure), the revenue summary and detail and the cash received
+// (ReceitasDeBench.h), the attendant premiums simple and detailed (PremiacaoDeBench.h), the
+// average ticket (TicketDeBench.h), the compliments (list and per kind, ElogiosDeBench.h), the
+// components used (ComponentesDeBench.h), the deceased (analytic and synthetic,
+// FalecidosDeBench.h) and the ceremonial costs, summary and detail (CerimoniaisDeBench.h). Ours
+// reads every value of every row of the report's own statement through the data layer, each
+// floor every row of its statement through the bare driver.
 #include "bench/BenchSupport.h"
+#include "bench/CerimoniaisDeBench.h"
+#include "bench/ComponentesDeBench.h"
 #include "bench/ElogiosDeBench.h"
 #include "bench/FalecidosDeBench.h"
 #include "bench/InadimplenciaDeBench.h"
+#include "bench/PremiacaoDeBench.h"
+#include "bench/ReceitasDeBench.h"
 #include "bench/RelatorioDeBench.h"
 #include "bench/TicketDeBench.h"
 #include "commissions/CustosCerimonial.h"
@@ -192,57 +197,50 @@ void run(const char* engine, const ConnectionSettings& dado)
                                inad::planilhaAMao(d, fi), inad::valoresAMao(fi, inad::Colunas::Planilha), kRepeats);
     }
 
-    // Revenue, summary and detail, against the live instalments of the month's orders.
-    const QString faturas = QStringLiteral(
-        "SELECT FL.nmFilial, O.cdOS, F.vlFatura, CASE WHEN F.dtPago IS NULL THEN 0 ELSE F.vlPago END AS vlPago "
-        "FROM funOS O JOIN tbgFilial FL ON FL.idFilial = O.idFilialCadastro JOIN funFaturaOS FO ON FO.idOS = O.idOS "
-        "JOIN cntFatura F ON F.idFatura = FO.idFatura WHERE F.flExcluida = 0 AND O.dtOS >= :de AND O.dtOS < :ate");
-    rf::FiltrosSinteticoDasOS s;
-    s.de = mes.primeiroDia;
-    s.ate = mes.ultimoDia;
-    s.tipo = rf::TipoOSVenda::OS;
-    mede(engine, c, "revenue summary", rf::ConsultaSinteticoDasOS(s), faturas, mesInteiro,
-         "the live instalments of the month's orders");
-    rf::FiltrosAnaliticoDasOS a;
-    a.de = mes.primeiroDia;
-    a.ate = mes.ultimoDia;
-    a.tipo = rf::TipoOSVenda::OS;
-    mede(engine, c, "revenue detail", rf::ConsultaAnaliticoDasOS(a), faturas, mesInteiro,
-         "the live instalments of the month's orders");
+    // Revenue, summary and detail (orders and sales, as the screens open), and the cash received,
+    // against hand-written floors of the same rows.
+    {
+        namespace rc = bench::receitas;
+        const db::SqlParams diasDoMes = rc::dias(mes.primeiroDia, mes.ultimoDia);
+        rf::FiltrosSinteticoDasOS s;
+        s.de = mes.primeiroDia;
+        s.ate = mes.ultimoDia;
+        bench::medeContraPisos(
+            engine, QStringLiteral("revenue summary"), c, rf::ConsultaSinteticoDasOS(s),
+            {{QStringLiteral("the orders and sales grouped with their instalments"), rc::sinteticoAMao()}}, diasDoMes,
+            kRepeats);
+        rf::FiltrosAnaliticoDasOS a;
+        a.de = mes.primeiroDia;
+        a.ate = mes.ultimoDia;
+        bench::medeContraPisos(
+            engine, QStringLiteral("revenue detail"), c, rf::ConsultaAnaliticoDasOS(a),
+            {{QStringLiteral("the orders and sales grouped with their instalments"), rc::analiticoAMao()},
+             {QStringLiteral("each order's and sale's sums read by its key"), rc::analiticoPorChaveAMao()}},
+            diasDoMes, kRepeats);
+        rf::FiltrosPagamentos p;
+        p.de = mes.primeiroDia;
+        p.ate = mes.ultimoDia;
+        bench::medeContraPisos(engine, QStringLiteral("cash received"), c, rf::ConsultaCaixaAnalitico(p),
+                               {{QStringLiteral("the payments first, the user from his tables"), rc::caixaAMao(false)}},
+                               diasDoMes, kRepeats);
+    }
 
-    // Cash received against the instalments paid in the month.
-    rf::FiltrosPagamentos p;
-    p.de = mes.primeiroDia;
-    p.ate = mes.ultimoDia;
-    mede(engine, c, "cash received", rf::ConsultaCaixaAnalitico(p),
-         QStringLiteral("SELECT F.idFatura, F.dtPago, F.vlPago FROM cntFatura F WHERE F.dtPago >= :de AND F.dtPago < "
-                        ":ate AND (EXISTS (SELECT 1 FROM funFaturaOS FO WHERE FO.idFatura = F.idFatura) "
-                        "OR EXISTS (SELECT 1 FROM funFaturaVenda FV WHERE FV.idFatura = F.idFatura))"),
-         mesInteiro, "the order and sale instalments paid in the month");
-
-    // Attendant premiums, simple and detailed, against the sellers of the orders paid in the month.
-    commissions::FiltroPremiacaoAtendente fp;
-    fp.inicio = mes.primeiroDia;
-    fp.fim = mes.ultimoDia;
-    const commissions::ComandoPremiacao simples = commissions::ComandoPremiacaoAtendente(c, fp);
-    const commissions::ComandoPremiacao detalhada = commissions::ComandoPremiacaoAtendenteDetalhado(fp);
-    const QString pagasComVendedor = QStringLiteral(
-        "SELECT V.idUsuario, P.idOS, P.vlPago FROM (SELECT FO.idOS, F.vlPago FROM funFaturaOS FO "
-        "JOIN cntFatura F ON F.idFatura = FO.idFatura WHERE F.flExcluida = 0 AND F.dtPago >= :de AND F.dtPago < :ate "
-        "AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS A WHERE A.idFatura = F.idFatura)) P JOIN (SELECT DISTINCT "
-        "idOS, idUsuarioComissiona AS idUsuario FROM funComponenteOS WHERE idUsuarioComissiona > 0) V "
-        "ON V.idOS = P.idOS");
+    // Attendant premiums, simple and detailed, against hand-written floors of the same rows.
     const db::SqlParams periodo{{":de", QDateTime(mes.primeiroDia, QTime(0, 0))},
                                 {":ate", QDateTime(mes.ultimoDia.addDays(1), QTime(0, 0))}};
-    mede(engine, c, "attendant premiums", {simples.sql, simples.params}, pagasComVendedor, periodo,
-         "the instalments paid in the month, per seller of the order");
-    mede(engine, c, "attendant premiums detailed", {detalhada.sql, detalhada.params},
-         QStringLiteral("SELECT CO.idUsuarioComissiona, CO.idOS, CO.vlComponente FROM funComponenteOS CO "
-                        "JOIN funComponente C ON C.idComponente = CO.idComponente WHERE C.idServico IS NOT NULL AND "
-                        "CO.idOS IN (SELECT FO.idOS FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
-                        "WHERE F.flExcluida = 0 AND F.dtPago >= :de AND F.dtPago < :ate AND NOT EXISTS "
-                        "(SELECT 1 FROM funFaturaAcordoOS A WHERE A.idFatura = F.idFatura))"),
-         periodo, "the plan-service lines of the orders paid in the month");
+    {
+        commissions::FiltroPremiacaoAtendente fp;
+        fp.inicio = mes.primeiroDia;
+        fp.fim = mes.ultimoDia;
+        const commissions::ComandoPremiacao simples = commissions::ComandoPremiacaoAtendente(c, fp);
+        const commissions::ComandoPremiacao detalhada = commissions::ComandoPremiacaoAtendenteDetalhado(fp);
+        const QString pagasPrimeiro = QStringLiteral("the period's instalments first");
+        bench::medeContraPisos(engine, QStringLiteral("attendant premiums"), c, {simples.sql, simples.params},
+                               {{pagasPrimeiro, bench::premiacao::premiacaoAtendenteAMao(d)}}, periodo, kRepeats);
+        bench::medeContraPisos(engine, QStringLiteral("attendant premiums detailed"), c,
+                               {detalhada.sql, detalhada.params},
+                               {{pagasPrimeiro, bench::premiacao::premiacaoDetalhadaAMao(d)}}, periodo, kRepeats);
+    }
     // The average ticket against its hand-written floor.
     const QString de = mes.primeiroDia.toString(QStringLiteral("dd/MM/yyyy"));
     const QString ate = mes.ultimoDia.toString(QStringLiteral("dd/MM/yyyy"));
@@ -273,21 +271,20 @@ void run(const char* engine, const ConnectionSettings& dado)
                                         QStringLiteral("nmTipoInclusao"), QStringLiteral("IE.idFilial IS NOT NULL")),
             mesInteiro, kRepeats);
     }
-    // The components used against the month's order and sale lines.
+    // The components used against hand-written floors of the same rows.
     {
         TfrmImpComponentesOS componentes;
         componentes.show();
         componentes.edtDtIni->setTexto(de);
         componentes.edtDtFim->setTexto(ate);
         componentes.ColetaFiltros();
-        mede(engine, c, "components used", componentes.MontaRelatorio(),
-             QStringLiteral("SELECT FP.nmFilial, C.qtComponente * C.vlComponente - COALESCE(C.vlDesconto, 0) AS vl "
-                            "FROM funOS O JOIN funComponenteOS C ON C.idOS = O.idOS JOIN tbgFilial FP ON FP.idFilial "
-                            "= O.idFilialCadastro WHERE O.dtOS >= :de AND O.dtOS < :ate UNION ALL SELECT FV.nmFilial, "
-                            "C.qtComponente * C.vlComponente - COALESCE(C.vlDesconto, 0) FROM funVenda V "
-                            "JOIN funComponenteVenda C ON C.idVenda = V.idVenda JOIN tbgFilial FV ON FV.idFilial = "
-                            "V.idFilialVende WHERE V.dtVenda >= :de AND V.dtVenda < :ate"),
-             mesInteiro, "the month's order and sale lines");
+        // Two lines of one component in one order tie on the report's order, which leaves them to
+        // the engine: the rows are compared sorted.
+        namespace co = bench::componentes;
+        bench::medeContraPisos(engine, QStringLiteral("components used"), c, componentes.MontaRelatorio(),
+                               {{QStringLiteral("the name by key per line"), co::detalheAMao(true)},
+                                {QStringLiteral("the item and service joined"), co::detalheAMao(false)}},
+                               mesInteiro, kRepeats, true);
     }
     // The deceased, analytic and synthetic, against their hand-written floors.
     {
@@ -308,28 +305,20 @@ void run(const char* engine, const ConnectionSettings& dado)
                                   QStringLiteral("ORDER BY FC.nmFilial, T.nmTipoOS, dsServico, OS.cdOS"),
                               mesInteiro, kRepeats);
     }
-    // The ceremonial costs, summary and detail (read into their rows by the module), against the
-    // month's ceremonials of the branches a service management covers.
+    // The ceremonial costs, summary and detail, against hand-written floors of the same rows.
     {
         const commissions::FiltroResultadoCerimonial filtro{.inicio = mes.primeiroDia, .fim = mes.ultimoDia};
-        const QString cerimoniais = QStringLiteral(
-            "SELECT F.nmFilial, CE.vlGrafica + CE.vlRozorizevuzi + CE.vlAdornos + CE.vlDeslocamentoPadre + "
-            "CE.vlOutrosCustos AS vl FROM cerCerimonial CE JOIN tbgFilial F ON F.idFilial = CE.idFilial "
-            "WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate AND EXISTS (SELECT 1 FROM "
-            "cerGerenteServicoFilial G WHERE G.idFilial = CE.idFilial)");
-        for (const bool detalhe : {false, true}) {
-            qsizetype nossas = 0;
-            int delas = 0;
-            const auto [ours, floor] = bench::compare(
-                [&] {
-                    nossas = detalhe ? commissions::LeDetalheCustos(c, filtro).size()
-                                     : commissions::LeResumoCustos(c, filtro).size();
-                },
-                [&] { delas = bench::bareRows(c, cerimoniais, mesInteiro, true); }, kRepeats);
-            bench::report(engine, detalhe ? "ceremonial costs detail" : "ceremonial costs summary", ours, floor,
-                          "the month's ceremonials of the covered branches");
-            std::printf("%-10s   rows: report %d, plain statement %d\n", engine, static_cast<int>(nossas), delas);
-        }
+        bench::medeContraPisos(
+            engine, QStringLiteral("ceremonial costs summary"), c,
+            commissions::ComandoResultadoCerimonial(filtro, c.engine()),
+            {{QStringLiteral("each kind of value by its own join"), bench::ResultadoDosCerimoniaisAMao()},
+             {QStringLiteral("each ceremonial's values by its keys"), bench::ResultadoDosCerimoniaisPorChaveAMao()}},
+            periodo, kRepeats);
+        bench::medeContraPisos(
+            engine, QStringLiteral("ceremonial costs detail"), c, commissions::ComandoCustosCerimonial(filtro),
+            {{QStringLiteral("each ceremonial's sums by its keys"), bench::CustosDetalhePorChaveAMao()},
+             {QStringLiteral("the period's lines grouped per ceremonial"), bench::CustosDetalheAgrupadoAMao()}},
+            periodo, kRepeats);
     }
     c.unpinClock();
     c.close();
