@@ -85,6 +85,21 @@ void mede(const char* engine, Connection& c, const char* relatorio, const Comand
     std::printf("%-10s   rows: report %d, plain statement %d\n", engine, nossas, delas);
 }
 
+// PostgreSQL's plans of a report's statement and of its floors, as they ran.
+void planos(Connection& c, const QString& rotulo, const ComandoSql& nosso, const QList<bench::PisoAMao>& pisos,
+            const db::SqlParams& valoresDoPiso)
+{
+    if (c.engine() != db::Engine::Postgres)
+        return;
+    const ComandoSql aberto = nosso.expandido();
+    std::printf("PostgreSQL plan, %s:\n", qPrintable(rotulo));
+    bench::printPlan(c, aberto.sql, aberto.params);
+    for (const bench::PisoAMao& piso : pisos) {
+        std::printf("PostgreSQL plan of the floor, %s (%s):\n", qPrintable(rotulo), qPrintable(piso.como));
+        bench::printPlan(c, piso.sql, valoresDoPiso);
+    }
+}
+
 // A database of its own: the SQLite file given, the PostgreSQL database given to this benchmark,
 // or one made on the PostgreSQL server given (the benchmark's throwaway cluster); the month
 // pins its clock there as the tests do.
@@ -205,10 +220,11 @@ void run(const char* engine, const ConnectionSettings& dado)
         rf::FiltrosSinteticoDasOS s;
         s.de = mes.primeiroDia;
         s.ate = mes.ultimoDia;
-        bench::medeContraPisos(
-            engine, QStringLiteral("revenue summary"), c, rf::ConsultaSinteticoDasOS(s),
-            {{QStringLiteral("the orders and sales grouped with their instalments"), rc::sinteticoAMao()}}, diasDoMes,
-            kRepeats);
+        const QList<bench::PisoAMao> pisoDoSintetico{
+            {QStringLiteral("the orders and sales grouped with their instalments"), rc::sinteticoAMao()}};
+        bench::medeContraPisos(engine, QStringLiteral("revenue summary"), c, rf::ConsultaSinteticoDasOS(s),
+                               pisoDoSintetico, diasDoMes, kRepeats);
+        planos(c, QStringLiteral("revenue summary"), rf::ConsultaSinteticoDasOS(s), pisoDoSintetico, diasDoMes);
         rf::FiltrosAnaliticoDasOS a;
         a.de = mes.primeiroDia;
         a.ate = mes.ultimoDia;

@@ -26,12 +26,21 @@ QList<Condicao> atendimentos(const QString& coluna)
     return {{coluna + QStringLiteral(" = ?"), {0}}, {coluna + QStringLiteral(" = ?"), {1}}, {}};
 }
 
+// The branch F of each owner, looked up by its key (`coluna`): a CROSS JOIN, whose order SQLite
+// keeps (left to itself it walked the owners branch by branch, page after page of the period
+// again for each), and the key compared among the filter's conditions. An expression on the key
+// (a unary "+") kept SQLite's order too, but hid the join from PostgreSQL's estimates: it took
+// the period's owners for a hundredth of them and read their instalments one by one.
+ReportFilter& porChaveDaFilial(ReportFilter& r, const QString& coluna)
+{
+    return r.condicao({QStringLiteral("F.idFilial = ") + coluna, {}});
+}
+
 // The four figures of each order or sale of a part (O) with its branch (F), its live instalments
 // joined and grouped once per owner: one pass over the period's instalments, where a figure read
 // per owner by a subquery of its own walked them three times. `parcelas` is the owner's sum of
 // instalments; the owner without instalments gives a row of zeros. The branch's sums are the
-// outer statement's. The period's owners lead, each one's branch looked up ("+" keeps SQLite from
-// walking the owners branch by branch, page after page of the period again for each).
+// outer statement's. The period's owners lead, each one's branch looked up (porChaveDaFilial).
 QString figurasPorDono(const QString& parcelas, const QString& origem, const QString& ligacao)
 {
     return QStringLiteral("SELECT F.nmFilial, COUNT(FT.idFatura) AS qtParcelas, COUNT(FT.dtPago) AS qtPagas,\n"
@@ -46,7 +55,8 @@ QString figurasPorDono(const QString& parcelas, const QString& origem, const QSt
 ComandoSql ordensPorFilial(const FiltrosSinteticoDasOS& f)
 {
     ReportFilter r;
-    r.periodo(QStringLiteral("O.dtOS"), f.de, f.ate)
+    porChaveDaFilial(r, QStringLiteral("O.idFilialCadastro"))
+        .periodo(QStringLiteral("O.dtOS"), f.de, f.ate)
         .opcao(atendimentos(QStringLiteral("O.flAtendimentoPorTelefone")), static_cast<int>(f.atendimento))
         .escolha(QStringLiteral("F.idCoordenador"), f.coordenador)
         .escolha(QStringLiteral("F.idEmpresa"), f.empresa)
@@ -60,7 +70,7 @@ ComandoSql ordensPorFilial(const FiltrosSinteticoDasOS& f)
     return r.comando(figurasPorDono(QStringLiteral("O.vlSomaLancada"),
                                     QStringLiteral("FROM funOS O\n"
                                                    "JOIN tbgPessoa P ON O.idUsuarioCadastro = P.idPessoa\n"
-                                                   "JOIN tbgFilial F ON F.idFilial = +O.idFilialCadastro\n"),
+                                                   "CROSS JOIN tbgFilial F\n"),
                                     QStringLiteral("LEFT JOIN funFaturaOS L ON L.idOS = O.idOS\n")),
                      QStringLiteral("GROUP BY O.idOS, F.nmFilial, O.vlSomaLancada\n"));
 }
@@ -70,7 +80,8 @@ ComandoSql ordensPorFilial(const FiltrosSinteticoDasOS& f)
 ComandoSql vendasPorFilial(const FiltrosSinteticoDasOS& f)
 {
     ReportFilter r;
-    r.periodo(QStringLiteral("O.dtVenda"), f.de, f.ate)
+    porChaveDaFilial(r, QStringLiteral("O.idFilialVende"))
+        .periodo(QStringLiteral("O.dtVenda"), f.de, f.ate)
         .escolha(QStringLiteral("F.idCoordenador"), f.coordenador)
         .escolha(QStringLiteral("F.idEmpresa"), f.empresa)
         .escolha(QStringLiteral("F.idRegional"), f.regional)
@@ -80,7 +91,7 @@ ComandoSql vendasPorFilial(const FiltrosSinteticoDasOS& f)
     return r.comando(figurasPorDono(QStringLiteral("COALESCE(SUM(FT.vlFatura), 0)"),
                                     QStringLiteral("FROM funVenda O\n"
                                                    "JOIN tbgPessoa P ON O.idUsuarioVende = P.idPessoa\n"
-                                                   "JOIN tbgFilial F ON F.idFilial = +O.idFilialVende\n"),
+                                                   "CROSS JOIN tbgFilial F\n"),
                                     QStringLiteral("LEFT JOIN funFaturaVenda L ON L.idVenda = O.idVenda\n")),
                      QStringLiteral("GROUP BY O.idVenda, F.nmFilial\n"));
 }
@@ -108,26 +119,28 @@ const QString kSoPagas = QStringLiteral(" AND FT.dtPago IS NOT NULL");
 ComandoSql ordensUmaAUma(const FiltrosAnaliticoDasOS& f)
 {
     ReportFilter r;
-    r.periodo(QStringLiteral("OS.dtOS"), f.de, f.ate)
+    porChaveDaFilial(r, QStringLiteral("OS.idFilialCadastro"))
+        .periodo(QStringLiteral("OS.dtOS"), f.de, f.ate)
         .opcao(atendimentos(QStringLiteral("OS.flAtendimentoPorTelefone")), static_cast<int>(f.atendimento))
         .escolha(QStringLiteral("OS.idFilialCadastro"), f.filial)
         .escolha(QStringLiteral("F.idFilialAdministrativa"), f.filialAdministrativa)
         .escolha(QStringLiteral("OS.idUsuarioCadastro"), f.usuario);
-    // The lines' kept sum less the order's credit and discount. The period's orders lead (the
-    // branch is looked up for each, "+" keeps SQLite from walking branch by branch).
+    // The lines' kept sum less the order's credit and discount. The period's orders lead, the
+    // branch looked up for each (porChaveDaFilial).
     return r.comando(QStringLiteral("SELECT CAST(OS.cdOS AS BIGINT) AS cdOS, 'OS' AS dsTipo, OS.dtOS, F.nmFilial,\n"
                                     "       OS.idUsuarioCadastro AS idUsuario,\n"
                                     "       COALESCE(OS.vlSomaComponentes, 0) - COALESCE(OS.vlCredito, 0)\n"
                                     "           - COALESCE(OS.vlDesconto, 0) AS vlAberto,\n"
                                     "       OS.idOS AS idDono, COALESCE(OS.vlSomaLancada, 0) AS vlTotal\n"
                                     "FROM funOS OS\n"
-                                    "JOIN tbgFilial F ON F.idFilial = +OS.idFilialCadastro\n"));
+                                    "CROSS JOIN tbgFilial F\n"));
 }
 
 ComandoSql vendasUmaAUma(const FiltrosAnaliticoDasOS& f)
 {
     ReportFilter r;
-    r.periodo(QStringLiteral("V.dtVenda"), f.de, f.ate)
+    porChaveDaFilial(r, QStringLiteral("V.idFilialVende"))
+        .periodo(QStringLiteral("V.dtVenda"), f.de, f.ate)
         .escolha(QStringLiteral("V.idFilialVende"), f.filial)
         .escolha(QStringLiteral("F.idFilialAdministrativa"), f.filialAdministrativa)
         .escolha(QStringLiteral("V.idUsuarioVende"), f.usuario);
@@ -137,7 +150,7 @@ ComandoSql vendasUmaAUma(const FiltrosAnaliticoDasOS& f)
                        "       F.nmFilial, V.idUsuarioVende AS idUsuario, COALESCE(V.vlTotalVenda, 0) AS vlAberto,\n"
                        "       V.idVenda AS idDono, CAST(0 AS BIGINT) AS vlTotal\n"
                        "FROM funVenda V\n"
-                       "JOIN tbgFilial F ON F.idFilial = +V.idFilialVende\n"));
+                       "CROSS JOIN tbgFilial F\n"));
 }
 
 // Per row of the ordered parts (X): paid, summed on the order's or the sale's own instalment

@@ -385,6 +385,44 @@ TEST_P(ReceitasEPagamentos, TheDetailWorthInvoicedAndPaid)
     EXPECT_FALSE(texto.contains(QStringLiteral("OPERADORA D'ALVA"))) << "the user filter's caption takes its place";
 }
 
+// Each order's and sale's branch is joined by its key: one without its registering (selling)
+// branch is in neither the summary nor the detail, and every other one is there once, at its own.
+TEST_P(ReceitasEPagamentos, AnOrderOrSaleWithoutItsBranchIsInNeitherSummaryNorDetail)
+{
+    const int o6201 = ordem(6201, joao, falecido, "CENTRO", "CENTRO", rua, 0);
+    pagamentoDeOrdem(o6201, 9000, QDateTime(QDate(2023, 10, 1), QTime(12, 0)), caixaA, dinheiro);
+    db().exec(QStringLiteral("UPDATE funOS SET idFilialCadastro = NULL WHERE idOS = :o"), {{":o", o6201}});
+    const int v7004 = venda(7004, QDateTime(QDate(2023, 10, 1), QTime(12, 0)), 9000);
+    parcelaDeVenda(v7004, 9000, QDateTime(QDate(2023, 10, 1), QTime(12, 0)), caixaA, dinheiro);
+    db().exec(QStringLiteral("UPDATE funVenda SET idFilialVende = NULL WHERE idVenda = :v"), {{":v", v7004}});
+
+    const QDate dia(2023, 10, 1);
+    exq::reports_finance::FiltrosSinteticoDasOS s;
+    s.de = dia;
+    s.ate = dia;
+    EXPECT_EQ(linhas(exq::reports_finance::ConsultaSinteticoDasOS(s),
+                     [](exq::db::Query& q) {
+                         return QStringLiteral("%1 %2 %3 %4 %5")
+                             .arg(q.text(QStringLiteral("nmFilial")))
+                             .arg(q.integer(QStringLiteral("qtParcelas")))
+                             .arg(q.integer(QStringLiteral("qtPagas")))
+                             .arg(q.value(QStringLiteral("vlParcelas")).toLongLong())
+                             .arg(q.value(QStringLiteral("vlPagas")).toLongLong());
+                     }),
+              (QStringList{"CENTRO 17 5 138000 24000", "D'OESTE 4 1 28000 15000", "OCULTA 1 0 40000 0"}));
+    exq::reports_finance::FiltrosAnaliticoDasOS a;
+    a.de = dia;
+    a.ate = dia;
+    EXPECT_EQ(linhas(exq::reports_finance::ConsultaAnaliticoDasOS(a),
+                     [](exq::db::Query& q) {
+                         return QStringLiteral("%1 %2 %3")
+                             .arg(q.integer(QStringLiteral("cdOS")))
+                             .arg(q.text(QStringLiteral("dsTipo")), q.text(QStringLiteral("nmFilial")));
+                     }),
+              (QStringList{"5001 OS CENTRO", "5002 OS D'OESTE", "5003 OS CENTRO", "5004 OS OCULTA", "5005 OS CENTRO",
+                           "6001 OS CENTRO", "7001 VENDA CENTRO", "7002 VENDA CENTRO"}));
+}
+
 // With only orders or only sales picked, the detail gives the lines of that kind of the detail of
 // both, every column alike and in the same order: each statement sorts its period's lines by code
 // before it works out their sums, whether one kind is read or both.
