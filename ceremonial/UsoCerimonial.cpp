@@ -61,11 +61,49 @@ ReportFilter filtrosDaParte(const QString& prefixo, const FiltroUsoCerimonial& f
 QString colunasComuns(const exq::db::Dialect& d, const QString& dataDoDocumento)
 {
     return QStringLiteral("CM.nmComponente, US.nmFilialAdministrativa, US.nmFilial, US.nmLogin, US.nmUsuario,\n"
-                          "       CO.vlComissao, PC.vlTotal, FA.vlPago, FP.flAvista, FP.idFormaPagamento, FA.dtPago,\n"
+                          "       CO.vlComissao, COALESCE(PT.vlTotal, 0) AS vlTotal, FA.vlPago, FP.flAvista,\n"
+                          "       FP.idFormaPagamento, FA.dtPago,\n"
                           "       ") +
            d.daysBetween(QStringLiteral("FA.dtVencimento"), QStringLiteral("FA.dtPago")) +
            QStringLiteral(" AS nnDiasAposVencimento, ") + d.daysBetween(dataDoDocumento, QStringLiteral("FA.dtPago")) +
-           QStringLiteral(" AS nnDiasAposDocumento,\n       PC.vlParteUsuario, PC.vlBaseComissionada\n");
+           QStringLiteral(
+               " AS nnDiasAposDocumento,\n"
+               "       CASE WHEN PB.vlBase > 0 THEN PP.vlParte ELSE 1 END AS vlParteUsuario,\n"
+               "       CASE WHEN PB.vlBase > 0 THEN PB.vlBase ELSE PB.qtUsuarios END AS vlBaseComissionada\n");
+}
+
+// Each commissioned user's share of the period's orders or sales (PP, PB) and what their live
+// instalments were invoiced at (PT), as vwFunPercentualComissao and vwFunPercentualComissaoVenda
+// give them, summed over the period's documents alone: the views sum the lines and instalments of
+// every document ever registered before the period's few are joined to them (a month of a tenth
+// of a deployment, on PostgreSQL: 1.1 s through the views, 0.23 s summed here). `documento` names
+// the key (idOS, idVenda) and `d` the part's document; the period is bound as :inicio and
+// :depoisDoFim.
+QString partesDoPeriodo(const QString& documento, const QString& linhas, const QString& faturas,
+                        const QString& documentos, const QString& data, const QString& d)
+{
+    const QString doPeriodo = QStringLiteral("X.%1 IN (SELECT D.%1 FROM %2 D WHERE D.%3 >= :inicio"
+                                             " AND D.%3 < :depoisDoFim)")
+                                  .arg(documento, documentos, data);
+    const QString valor = QStringLiteral("CAST(SUM(X.qtComponente * X.vlComponente - X.vlDesconto) AS BIGINT)");
+    return QStringLiteral("JOIN (SELECT X.%1, X.idUsuarioComissiona AS idUsuario, %2 AS vlParte FROM %3 X\n"
+                          "      WHERE X.idUsuarioComissiona > 0 AND %4\n"
+                          "      GROUP BY X.%1, X.idUsuarioComissiona) PP\n"
+                          "     ON PP.%1 = %5.%1 AND PP.idUsuario = CO.idUsuarioComissiona\n"
+                          "JOIN (SELECT X.%1, %2 AS vlBase, COUNT(DISTINCT X.idUsuarioComissiona) AS qtUsuarios\n"
+                          "      FROM %3 X WHERE X.idUsuarioComissiona > 0 AND %4\n"
+                          "      GROUP BY X.%1) PB ON PB.%1 = %5.%1\n"
+                          "LEFT JOIN (SELECT X.%1, CAST(SUM(F.vlFatura) AS BIGINT) AS vlTotal FROM %6 X\n"
+                          "           JOIN cntFatura F ON F.idFatura = X.idFatura\n"
+                          "           WHERE F.flExcluida = 0 AND %4 GROUP BY X.%1) PT ON PT.%1 = %5.%1\n")
+        .arg(documento, valor, linhas, doPeriodo, d, faturas);
+}
+
+// The period's bounds as the filter binds them: whole days.
+void limitesDoPeriodo(ComandoSql& c, const FiltroUsoCerimonial& f)
+{
+    c.params.add(QStringLiteral(":inicio"), f.inicio);
+    c.params.add(QStringLiteral(":depoisDoFim"), f.fim.addDays(1));
 }
 
 std::optional<Money> dinheiroOuNulo(const QVariant& v)
@@ -98,34 +136,37 @@ ComandoSql ComandoUsoCerimonial(const exq::db::Connection& conexao, const Filtro
                                                         " AND CC.idComponente = CO.idComponente"));
     // A component without a service is left out too: the condition holds only for a service.
     ordens.condicao({QStringLiteral("CM.idServico <> ?"), {filtro.servicoForaDasOrdens}});
-    const ComandoSql os = ordens.comando(
+    ComandoSql os = ordens.comando(
         QStringLiteral("SELECT 'O' AS Parte, OS.idOS AS idDocumento, ") + colunasComuns(d, QStringLiteral("OS.dtOS")) +
-        QStringLiteral(
-            "FROM funOS OS\n"
-            "JOIN funComponenteOS CO ON CO.idOS = OS.idOS AND CO.vlComissao > 0\n"
-            "JOIN vwComponente CM ON CM.idComponente = CO.idComponente AND CM.flCerimonial = 1\n"
-            "JOIN vwFunPercentualComissao PC ON PC.idOS = OS.idOS AND PC.idUsuario = CO.idUsuarioComissiona\n"
-            "JOIN funFaturaOS FO ON FO.idOS = OS.idOS\n"
-            "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento\n"
-            "JOIN cntFatura FA ON FA.idFatura = FO.idFatura AND FA.vlPago > 0 AND FA.flExcluida = 0\n"
-            "JOIN tbgFilial FI ON FI.idFilial = COALESCE(CO.idFilialVenda, OS.idFilialDestino)\n"
-            "JOIN vwUsuario US ON US.idPessoa = CO.idUsuarioComissiona"));
+        QStringLiteral("FROM funOS OS\n"
+                       "JOIN funComponenteOS CO ON CO.idOS = OS.idOS AND CO.vlComissao > 0\n"
+                       "JOIN vwComponente CM ON CM.idComponente = CO.idComponente AND CM.flCerimonial = 1\n"
+                       "JOIN funFaturaOS FO ON FO.idOS = OS.idOS\n"
+                       "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento\n"
+                       "JOIN cntFatura FA ON FA.idFatura = FO.idFatura AND FA.vlPago > 0 AND FA.flExcluida = 0\n"
+                       "JOIN tbgFilial FI ON FI.idFilial = COALESCE(CO.idFilialVenda, OS.idFilialDestino)\n"
+                       "JOIN vwUsuario US ON US.idPessoa = CO.idUsuarioComissiona\n") +
+        partesDoPeriodo(QStringLiteral("idOS"), QStringLiteral("funComponenteOS"), QStringLiteral("funFaturaOS"),
+                        QStringLiteral("funOS"), QStringLiteral("dtOS"), QStringLiteral("OS")));
+    limitesDoPeriodo(os, filtro);
     const ReportFilter vendas = filtrosDaParte(QStringLiteral("v"), filtro, QStringLiteral("VE.dtVenda"),
                                                QStringLiteral("SELECT 1 FROM cerCerimonial CC WHERE CC.idVenda = "
                                                               "VE.idVenda AND CC.idComponente = CO.idComponente"));
-    const ComandoSql ve = vendas.comando(
+    ComandoSql ve = vendas.comando(
         QStringLiteral("SELECT 'V' AS Parte, VE.idVenda AS idDocumento, ") +
         colunasComuns(d, QStringLiteral("VE.dtVenda")) +
         QStringLiteral("FROM funVenda VE\n"
                        "JOIN funComponenteVenda CO ON CO.idVenda = VE.idVenda AND CO.vlComissao > 0\n"
                        "JOIN vwComponente CM ON CM.idComponente = CO.idComponente AND CM.flCerimonial = 1\n"
-                       "JOIN vwFunPercentualComissaoVenda PC ON PC.idVenda = VE.idVenda AND PC.idUsuario = "
-                       "CO.idUsuarioComissiona\n"
                        "JOIN funFaturaVenda FV ON FV.idVenda = VE.idVenda\n"
                        "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FV.idFormaPagamento\n"
                        "JOIN cntFatura FA ON FA.idFatura = FV.idFatura AND FA.vlPago > 0 AND FA.flExcluida = 0\n"
                        "JOIN tbgFilial FI ON FI.idFilial = VE.idFilialVende\n"
-                       "JOIN vwUsuario US ON US.idPessoa = CO.idUsuarioComissiona"));
+                       "JOIN vwUsuario US ON US.idPessoa = CO.idUsuarioComissiona\n") +
+        partesDoPeriodo(QStringLiteral("idVenda"), QStringLiteral("funComponenteVenda"),
+                        QStringLiteral("funFaturaVenda"), QStringLiteral("funVenda"), QStringLiteral("dtVenda"),
+                        QStringLiteral("VE")));
+    limitesDoPeriodo(ve, filtro);
     return exq::reports::uniaoTotal({os, ve});
 }
 

@@ -290,6 +290,42 @@ TEST_P(UsoCerimonial, EachInstalmentAndShareApart)
     EXPECT_EQ(linhasDe(*dados().comissao), QStringList{"ADM NORTE | CENTRO | ana | ANA | 200"});
 }
 
+// The shares and the invoiced total of an order and of a sale registered late on the period's
+// last day, each counting every line and live instalment of its document and no other: ANA has
+// 60% of the order (2000 × 0,25 × 0,6 on its whole total; the deleted instalment is no part of
+// it), BIA 75% of the sale (1000 × 0,2 × 0,75). Lines of the same users on the next day's order
+// change nothing.
+TEST_P(UsoCerimonial, SharesOfDocumentsLateOnThePeriodsLastDay)
+{
+    const QDate primeiro(2024, 7, 1);
+    const QDate ultimo = primeiro.addDays(1);
+    const QDateTime tarde(ultimo, QTime(23, 30));
+    const int os = ordem(ultimo);
+    db().exec(QStringLiteral("UPDATE funOS SET dtOS = :d WHERE idOS = :o"), {{":d", tarde}, {":o", os}});
+    linhaOS(os, capela, 6000, 2000, ana);
+    linhaOS(os, flor, 4000, 0, bia);
+    parcelaOS(os, 10000, ultimo.addDays(3), 0, kAPrazo);
+    const int apagada = id(QStringLiteral("INSERT INTO cntFatura (cdReferencia, dtVencimento, dtPago, vlFatura, "
+                                          "vlPago, flExcluida) VALUES ('002', :d, :d, 5000, 5000, 1) "
+                                          "RETURNING idFatura"),
+                           {{":d", QDateTime(ultimo.addDays(3), QTime(9, 0))}});
+    db().exec(QStringLiteral("INSERT INTO funFaturaOS (idOS, idFatura, idFormaPagamento) VALUES (:o, :f, :fp)"),
+              {{":o", os}, {":f", apagada}, {":fp", kAPrazo}});
+    const int v = venda(ultimo, leste);
+    db().exec(QStringLiteral("UPDATE funVenda SET dtVenda = :d WHERE idVenda = :v"), {{":d", tarde}, {":v", v}});
+    linhaVenda(v, capela, 3000, 1000, bia);
+    linhaVenda(v, flor, 1000, 0, ana);
+    parcelaVenda(v, 4000, ultimo.addDays(3), kAPrazo);
+    const int depois = ordem(ultimo.addDays(1));
+    linhaOS(depois, capela, 90000, 2000, bia);
+    linhaOS(depois, flor, 1000, 0, ana);
+    parcelaOS(depois, 91000, ultimo.addDays(3), 0, kAPrazo);
+
+    periodo(primeiro, ultimo);
+    EXPECT_EQ(linhasDe(*dados().comissao), (QStringList{QStringLiteral("ADM NORTE | CENTRO | ana | ANA | 300"),
+                                                        QStringLiteral("ADM NORTE | LESTE | bia | BIA | 150")}));
+}
+
 // Users and components in the order of the database's other reports: accents and case aside,
 // "ÉRICA" between "ANA" and "ZÉ", "ÁGUA BENTA" before "CAPELA".
 TEST_P(UsoCerimonial, NamesInTheDatabasesOrder)
