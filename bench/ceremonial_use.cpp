@@ -5,6 +5,8 @@
 // a month and a year: the one statement read through the premium rules into the three datasets,
 // beside the same bound statement read bare through the driver (goal: at most 1.5x), with
 // PostgreSQL's plan and the peak memory, which must not grow from the month to the year; the
+// statement beside a hand-written one giving the same rows from the tables (the period's
+// documents first; checked row for row, the benchmark fails when they differ; goal 1.5x); the
 // preview's first page beside the same rows read bare; the month's report written to PDF with its
 // time and peak memory.
 #include "bench/BaseDeBench.h"
@@ -115,6 +117,59 @@ void Preenche(Connection& c)
 }
 
 // Every value of every row of the three datasets, as the report engine reads them.
+// The statement's rows written by hand: the period's orders (and sales) first, their ceremonial
+// lines with an allowance, each document's shares and invoiced total summed once over the period's
+// documents alone, the paid live instalments, the user and his branch from their tables. Bound as
+// :de, :ate (whole days, as the report binds them) and :fora (the service orders leave out).
+QString usoAMao(const Dialect& d)
+{
+    const auto parte = [&d](const char* rotulo, const char* chave, const char* documentos, const char* data,
+                            const char* linhas, const char* faturas, const char* filial, const char* fora) {
+        const QString doPeriodo = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 >= :de AND %3 < :ate)")
+                                      .arg(QLatin1String(chave), QLatin1String(documentos), QLatin1String(data));
+        const QString valor = QStringLiteral("CAST(SUM(L.qtComponente * L.vlComponente - L.vlDesconto) AS BIGINT)");
+        return QStringLiteral("SELECT '%1', DOC.%2, COALESCE(I.nmItem, S.dsServico), UFA.nmFilialAdministrativa, "
+                              "UF.nmFilial, U.nmLogin, P.nmPessoa, CO.vlComissao, COALESCE(T.vlTotal, 0), FA.vlPago, "
+                              "FP.flAvista, FP.idFormaPagamento, FA.dtPago, ")
+                   .arg(QLatin1String(rotulo), QLatin1String(chave)) +
+               d.daysBetween(QStringLiteral("FA.dtVencimento"), QStringLiteral("FA.dtPago")) + QStringLiteral(", ") +
+               d.daysBetween(QStringLiteral("DOC.") + QLatin1String(data), QStringLiteral("FA.dtPago")) +
+               QStringLiteral(", CASE WHEN B.vlBase > 0 THEN PU.vlParte ELSE 1 END, "
+                              "CASE WHEN B.vlBase > 0 THEN B.vlBase ELSE B.qtUsuarios END "
+                              "FROM %3 DOC "
+                              "JOIN %4 CO ON CO.%2 = DOC.%2 AND CO.vlComissao > 0 "
+                              "JOIN funComponente C ON C.idComponente = CO.idComponente "
+                              "JOIN cntServico S ON S.idServico = C.idServico AND S.flCerimonial = 1%7 "
+                              "LEFT JOIN estItem I ON I.idItem = C.idItem "
+                              "JOIN (SELECT L.%2, L.idUsuarioComissiona, %6 AS vlParte FROM %4 L "
+                              "WHERE L.idUsuarioComissiona > 0 AND L.%2 IN %8 GROUP BY L.%2, L.idUsuarioComissiona) PU "
+                              "ON PU.%2 = DOC.%2 AND PU.idUsuarioComissiona = CO.idUsuarioComissiona "
+                              "JOIN (SELECT L.%2, %6 AS vlBase, COUNT(DISTINCT L.idUsuarioComissiona) AS qtUsuarios "
+                              "FROM %4 L WHERE L.idUsuarioComissiona > 0 AND L.%2 IN %8 GROUP BY L.%2) B "
+                              "ON B.%2 = DOC.%2 "
+                              "LEFT JOIN (SELECT X.%2, CAST(SUM(F.vlFatura) AS BIGINT) AS vlTotal FROM %5 X "
+                              "JOIN cntFatura F ON F.idFatura = X.idFatura WHERE F.flExcluida = 0 AND X.%2 IN %8 "
+                              "GROUP BY X.%2) T ON T.%2 = DOC.%2 "
+                              "JOIN %5 FX ON FX.%2 = DOC.%2 "
+                              "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FX.idFormaPagamento "
+                              "JOIN cntFatura FA ON FA.idFatura = FX.idFatura AND FA.vlPago > 0 AND FA.flExcluida = 0 "
+                              "JOIN tbgFilial FI ON FI.idFilial = %9 "
+                              "JOIN segUsuario U ON U.idPessoa = CO.idUsuarioComissiona "
+                              "JOIN tbgPessoa P ON P.idPessoa = U.idPessoa "
+                              "LEFT JOIN tbgFilial UF ON UF.idFilial = U.idFilial "
+                              "LEFT JOIN tbgFilialAdministrativa UFA ON UFA.idFilialAdministrativa = "
+                              "UF.idFilialAdministrativa "
+                              "WHERE DOC.%10 >= :de AND DOC.%10 < :ate")
+                   .arg(QLatin1String(chave), QLatin1String(documentos), QLatin1String(linhas), QLatin1String(faturas),
+                        valor, QLatin1String(fora), doPeriodo, QLatin1String(filial), QLatin1String(data));
+    };
+    return parte("O", "idOS", "funOS", "dtOS", "funComponenteOS", "funFaturaOS",
+                 "COALESCE(CO.idFilialVenda, DOC.idFilialDestino)", " AND S.idServico <> :fora") +
+           QStringLiteral(" UNION ALL ") +
+           parte("V", "idVenda", "funVenda", "dtVenda", "funComponenteVenda", "funFaturaVenda", "DOC.idFilialVende",
+                 "");
+}
+
 int leDados(ceremonial::DadosUsoCerimonial& dados)
 {
     int linhas = 0;
@@ -159,6 +214,14 @@ void run(const char* engine, const ConnectionSettings& settings)
         const ceremonial::FiltroUsoCerimonial filtro{
             .inicio = p.inicio, .fim = p.fim, .servicoForaDasOrdens = exq::reports::ServicoForaDasOrdens()};
         const reports::ComandoSql comando = ceremonial::ComandoUsoCerimonial(c, filtro).expandido();
+        // Its rows in no order of their own: the report groups them.
+        bench::medeContraPisos(engine, QStringLiteral("statement, %1").arg(QLatin1String(p.rotulo)), c,
+                               ceremonial::ComandoUsoCerimonial(c, filtro),
+                               {{QStringLiteral("the period's documents first"), usoAMao(c.dialect())}},
+                               {{QStringLiteral(":de"), p.inicio},
+                                {QStringLiteral(":ate"), p.fim.addDays(1)},
+                                {QStringLiteral(":fora"), filtro.servicoForaDasOrdens}},
+                               kRepeats, true);
         int linhas = 0;
         int lidas = 0;
         bench::zeraPico();

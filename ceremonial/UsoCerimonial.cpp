@@ -60,7 +60,8 @@ ReportFilter filtrosDaParte(const QString& prefixo, const FiltroUsoCerimonial& f
 
 QString colunasComuns(const exq::db::Dialect& d, const QString& dataDoDocumento)
 {
-    return QStringLiteral("CM.nmComponente, US.nmFilialAdministrativa, US.nmFilial, US.nmLogin, US.nmUsuario,\n"
+    return QStringLiteral("COALESCE(CMI.nmItem, CMS.dsServico) AS nmComponente, US.nmFilialAdministrativa, "
+                          "US.nmFilial, US.nmLogin, US.nmUsuario,\n"
                           "       CO.vlComissao, COALESCE(PT.vlTotal, 0) AS vlTotal, FA.vlPago, FP.flAvista,\n"
                           "       FP.idFormaPagamento, FA.dtPago,\n"
                           "       ") +
@@ -72,13 +73,23 @@ QString colunasComuns(const exq::db::Dialect& d, const QString& dataDoDocumento)
                "       CASE WHEN PB.vlBase > 0 THEN PB.vlBase ELSE PB.qtUsuarios END AS vlBaseComissionada\n");
 }
 
+// The line's component when it is a ceremonial service (CM, its service CMS, its item CMI), read
+// from the catalogue's tables as vwComponente reads them: the view's service is on the right of
+// a LEFT JOIN and its ceremonial flag a COALESCE, of which PostgreSQL cannot tell how few lines
+// it keeps.
+const QString kComponenteCerimonial =
+    QStringLiteral("JOIN funComponente CM ON CM.idComponente = CO.idComponente\n"
+                   "JOIN cntServico CMS ON CMS.idServico = CM.idServico AND CMS.flCerimonial = 1\n"
+                   "LEFT JOIN estItem CMI ON CMI.idItem = CM.idItem\n");
+
 // Each commissioned user's share of the period's orders or sales (PP, PB) and what their live
 // instalments were invoiced at (PT), as vwFunPercentualComissao and vwFunPercentualComissaoVenda
 // give them, summed over the period's documents alone: the views sum the lines and instalments of
 // every document ever registered before the period's few are joined to them (a month of a tenth
-// of a deployment, on PostgreSQL: 1.1 s through the views, 0.23 s summed here). `documento` names
-// the key (idOS, idVenda) and `d` the part's document; the period is bound as :inicio and
-// :depoisDoFim.
+// of a deployment, on PostgreSQL: 1.1 s through the views, 0.23 s summed here). They come right
+// after the lines: further down, beyond the tables PostgreSQL orders as a whole, it summed them
+// before it had the period's lines. `documento` names the key (idOS, idVenda) and `d` the part's
+// document; the period is bound as :inicio and :depoisDoFim.
 QString partesDoPeriodo(const QString& documento, const QString& linhas, const QString& faturas,
                         const QString& documentos, const QString& data, const QString& d)
 {
@@ -139,15 +150,15 @@ ComandoSql ComandoUsoCerimonial(const exq::db::Connection& conexao, const Filtro
     ComandoSql os = ordens.comando(
         QStringLiteral("SELECT 'O' AS Parte, OS.idOS AS idDocumento, ") + colunasComuns(d, QStringLiteral("OS.dtOS")) +
         QStringLiteral("FROM funOS OS\n"
-                       "JOIN funComponenteOS CO ON CO.idOS = OS.idOS AND CO.vlComissao > 0\n"
-                       "JOIN vwComponente CM ON CM.idComponente = CO.idComponente AND CM.flCerimonial = 1\n"
-                       "JOIN funFaturaOS FO ON FO.idOS = OS.idOS\n"
+                       "JOIN funComponenteOS CO ON CO.idOS = OS.idOS AND CO.vlComissao > 0\n") +
+        kComponenteCerimonial +
+        partesDoPeriodo(QStringLiteral("idOS"), QStringLiteral("funComponenteOS"), QStringLiteral("funFaturaOS"),
+                        QStringLiteral("funOS"), QStringLiteral("dtOS"), QStringLiteral("OS")) +
+        QStringLiteral("JOIN funFaturaOS FO ON FO.idOS = OS.idOS\n"
                        "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento\n"
                        "JOIN cntFatura FA ON FA.idFatura = FO.idFatura AND FA.vlPago > 0 AND FA.flExcluida = 0\n"
                        "JOIN tbgFilial FI ON FI.idFilial = COALESCE(CO.idFilialVenda, OS.idFilialDestino)\n"
-                       "JOIN vwUsuario US ON US.idPessoa = CO.idUsuarioComissiona\n") +
-        partesDoPeriodo(QStringLiteral("idOS"), QStringLiteral("funComponenteOS"), QStringLiteral("funFaturaOS"),
-                        QStringLiteral("funOS"), QStringLiteral("dtOS"), QStringLiteral("OS")));
+                       "JOIN vwUsuario US ON US.idPessoa = CO.idUsuarioComissiona"));
     limitesDoPeriodo(os, filtro);
     const ReportFilter vendas = filtrosDaParte(QStringLiteral("v"), filtro, QStringLiteral("VE.dtVenda"),
                                                QStringLiteral("SELECT 1 FROM cerCerimonial CC WHERE CC.idVenda = "
@@ -156,16 +167,16 @@ ComandoSql ComandoUsoCerimonial(const exq::db::Connection& conexao, const Filtro
         QStringLiteral("SELECT 'V' AS Parte, VE.idVenda AS idDocumento, ") +
         colunasComuns(d, QStringLiteral("VE.dtVenda")) +
         QStringLiteral("FROM funVenda VE\n"
-                       "JOIN funComponenteVenda CO ON CO.idVenda = VE.idVenda AND CO.vlComissao > 0\n"
-                       "JOIN vwComponente CM ON CM.idComponente = CO.idComponente AND CM.flCerimonial = 1\n"
-                       "JOIN funFaturaVenda FV ON FV.idVenda = VE.idVenda\n"
+                       "JOIN funComponenteVenda CO ON CO.idVenda = VE.idVenda AND CO.vlComissao > 0\n") +
+        kComponenteCerimonial +
+        partesDoPeriodo(QStringLiteral("idVenda"), QStringLiteral("funComponenteVenda"),
+                        QStringLiteral("funFaturaVenda"), QStringLiteral("funVenda"), QStringLiteral("dtVenda"),
+                        QStringLiteral("VE")) +
+        QStringLiteral("JOIN funFaturaVenda FV ON FV.idVenda = VE.idVenda\n"
                        "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FV.idFormaPagamento\n"
                        "JOIN cntFatura FA ON FA.idFatura = FV.idFatura AND FA.vlPago > 0 AND FA.flExcluida = 0\n"
                        "JOIN tbgFilial FI ON FI.idFilial = VE.idFilialVende\n"
-                       "JOIN vwUsuario US ON US.idPessoa = CO.idUsuarioComissiona\n") +
-        partesDoPeriodo(QStringLiteral("idVenda"), QStringLiteral("funComponenteVenda"),
-                        QStringLiteral("funFaturaVenda"), QStringLiteral("funVenda"), QStringLiteral("dtVenda"),
-                        QStringLiteral("VE")));
+                       "JOIN vwUsuario US ON US.idPessoa = CO.idUsuarioComissiona"));
     limitesDoPeriodo(ve, filtro);
     return exq::reports::uniaoTotal({os, ve});
 }
