@@ -111,7 +111,7 @@ QList<TfrmImpComissaoCerimonial::Consulta> TfrmImpComissaoCerimonial::MontaConsu
     // The grouped statement is read off the window's thread as the frame reads every report's;
     // the premiums are worked out of its rows there too, with the bands, the regional floors and
     // the functions' keys read here (a few rows). The managers' page, only for those granted it,
-    // reads the statement again for its own dataset.
+    // works its dataset out of the same rows, read once.
     using exq::commissions::PremiacaoCerimonial;
     const auto tabelas = std::make_shared<const exq::commissions::TabelasPremiacaoCerimonial>(
         exq::commissions::LeTabelasPremiacaoCerimonial(DM->ADOConnection1));

@@ -339,12 +339,27 @@ bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<
         enquantoLe();
         return naConexao();
     }
+    // Two datasets of one statement (a page and another page worked out of the same rows) read it
+    // once: both read its rows as they come.
     QList<exq::db::RowsStatement> lista;
+    QList<qsizetype> leituraDe;
     for (const Consulta& consulta : consultas) {
+        qsizetype mesma = -1;
+        for (qsizetype j = 0; j < leituraDe.size() && mesma < 0 && !consulta.partes; ++j) {
+            const Consulta& antes = consultas.at(j);
+            if (!antes.partes && antes.comando.sql == consulta.comando.sql &&
+                antes.comando.params.items() == consulta.comando.params.items())
+                mesma = leituraDe.at(j);
+        }
+        if (mesma >= 0) {
+            leituraDe.append(mesma);
+            continue;
+        }
         exq::db::RowsStatement comando{consulta.comando.sql, consulta.comando.params};
         if (consulta.partes)
             comando.parts = exq::db::RowsParts{consulta.partes->chaves.sql, consulta.partes->chaves.params,
                                                consulta.partes->parametro};
+        leituraDe.append(lista.size());
         lista.append(comando);
     }
     auto leitura = std::make_unique<exq::db::BackgroundRows>(*conexao, lista);
@@ -359,7 +374,8 @@ bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<
     for (qsizetype i = 0; i < consultas.size(); ++i) {
         const Consulta& consulta = consultas.at(i);
         vincula(consulta, std::make_shared<exq::report::IncomingDataset>(DM->ADOConnection1, consulta.comando.sql,
-                                                                         consulta.comando.params, leitura->feed(i)));
+                                                                         consulta.comando.params,
+                                                                         leitura->feed(leituraDe.at(i))));
     }
     leitura_ = std::move(leitura);
     return true;
