@@ -116,11 +116,11 @@ void Preenche(Connection& c)
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM funFaturaVenda")).toLongLong(), timer.nsecsElapsed() / 1e9);
 }
 
-// Every value of every row of the three datasets, as the report engine reads them.
 // The statement's rows written by hand: the period's orders (and sales) first, their ceremonial
-// lines with an allowance, each document's shares and invoiced total summed once over the period's
-// documents alone, the paid live instalments, the user and his branch from their tables. Bound as
-// :de, :ate (whole days, as the report binds them) and :fora (the service orders leave out).
+// lines with an allowance, each document's shares summed once over the period's documents alone,
+// what the document was invoiced at read by its key, the paid live instalments, the user and his
+// branch from their tables. Bound as :de, :ate (whole days, as the report binds them) and :fora
+// (the service orders leave out).
 QString usoAMao(const Dialect& d)
 {
     const auto parte = [&d](const char* rotulo, const char* chave, const char* documentos, const char* data,
@@ -128,10 +128,13 @@ QString usoAMao(const Dialect& d)
         const QString doPeriodo = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 >= :de AND %3 < :ate)")
                                       .arg(QLatin1String(chave), QLatin1String(documentos), QLatin1String(data));
         const QString valor = QStringLiteral("CAST(SUM(L.qtComponente * L.vlComponente - L.vlDesconto) AS BIGINT)");
-        return QStringLiteral("SELECT '%1', DOC.%2, COALESCE(I.nmItem, S.dsServico), UFA.nmFilialAdministrativa, "
-                              "UF.nmFilial, U.nmLogin, P.nmPessoa, CO.vlComissao, COALESCE(T.vlTotal, 0), FA.vlPago, "
-                              "FP.flAvista, FP.idFormaPagamento, FA.dtPago, ")
-                   .arg(QLatin1String(rotulo), QLatin1String(chave)) +
+        return QStringLiteral(
+                   "SELECT '%1', DOC.%2, COALESCE(I.nmItem, S.dsServico), UFA.nmFilialAdministrativa, "
+                   "UF.nmFilial, U.nmLogin, P.nmPessoa, CO.vlComissao, COALESCE((SELECT CAST(SUM(F.vlFatura) "
+                   "AS BIGINT) FROM %3 X JOIN cntFatura F ON F.idFatura = X.idFatura WHERE "
+                   "F.flExcluida = 0 AND X.%2 = DOC.%2), 0), FA.vlPago, "
+                   "FP.flAvista, FP.idFormaPagamento, FA.dtPago, ")
+                   .arg(QLatin1String(rotulo), QLatin1String(chave), QLatin1String(faturas)) +
                d.daysBetween(QStringLiteral("FA.dtVencimento"), QStringLiteral("FA.dtPago")) + QStringLiteral(", ") +
                d.daysBetween(QStringLiteral("DOC.") + QLatin1String(data), QStringLiteral("FA.dtPago")) +
                QStringLiteral(", CASE WHEN B.vlBase > 0 THEN PU.vlParte ELSE 1 END, "
@@ -147,9 +150,6 @@ QString usoAMao(const Dialect& d)
                               "JOIN (SELECT L.%2, %6 AS vlBase, COUNT(DISTINCT L.idUsuarioComissiona) AS qtUsuarios "
                               "FROM %4 L WHERE L.idUsuarioComissiona > 0 AND L.%2 IN %8 GROUP BY L.%2) B "
                               "ON B.%2 = DOC.%2 "
-                              "LEFT JOIN (SELECT X.%2, CAST(SUM(F.vlFatura) AS BIGINT) AS vlTotal FROM %5 X "
-                              "JOIN cntFatura F ON F.idFatura = X.idFatura WHERE F.flExcluida = 0 AND X.%2 IN %8 "
-                              "GROUP BY X.%2) T ON T.%2 = DOC.%2 "
                               "JOIN %5 FX ON FX.%2 = DOC.%2 "
                               "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FX.idFormaPagamento "
                               "JOIN cntFatura FA ON FA.idFatura = FX.idFatura AND FA.vlPago > 0 AND FA.flExcluida = 0 "
@@ -170,6 +170,7 @@ QString usoAMao(const Dialect& d)
                  "");
 }
 
+// Every value of every row of the three datasets, as the report engine reads them.
 int leDados(ceremonial::DadosUsoCerimonial& dados)
 {
     int linhas = 0;

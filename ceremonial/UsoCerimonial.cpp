@@ -58,12 +58,14 @@ ReportFilter filtrosDaParte(const QString& prefixo, const FiltroUsoCerimonial& f
     return filtro;
 }
 
-QString colunasComuns(const exq::db::Dialect& d, const QString& dataDoDocumento)
+// `total`: what the document's live instalments were invoiced at.
+QString colunasComuns(const exq::db::Dialect& d, const QString& dataDoDocumento, const QString& total)
 {
     return QStringLiteral("COALESCE(CMI.nmItem, CMS.dsServico) AS nmComponente, US.nmFilialAdministrativa, "
                           "US.nmFilial, US.nmLogin, US.nmUsuario,\n"
-                          "       CO.vlComissao, COALESCE(PT.vlTotal, 0) AS vlTotal, FA.vlPago, FP.flAvista,\n"
-                          "       FP.idFormaPagamento, FA.dtPago,\n"
+                          "       CO.vlComissao, ") +
+           total +
+           QStringLiteral(" AS vlTotal, FA.vlPago, FP.flAvista, FP.idFormaPagamento, FA.dtPago,\n"
                           "       ") +
            d.daysBetween(QStringLiteral("FA.dtVencimento"), QStringLiteral("FA.dtPago")) +
            QStringLiteral(" AS nnDiasAposVencimento, ") + d.daysBetween(dataDoDocumento, QStringLiteral("FA.dtPago")) +
@@ -82,16 +84,16 @@ const QString kComponenteCerimonial =
                    "JOIN cntServico CMS ON CMS.idServico = CM.idServico AND CMS.flCerimonial = 1\n"
                    "LEFT JOIN estItem CMI ON CMI.idItem = CM.idItem\n");
 
-// Each commissioned user's share of the period's orders or sales (PP, PB) and what their live
-// instalments were invoiced at (PT), as vwFunPercentualComissao and vwFunPercentualComissaoVenda
-// give them, summed over the period's documents alone: the views sum the lines and instalments of
+// Each commissioned user's share of the period's orders or sales (PP, PB), as
+// vwFunPercentualComissao and vwFunPercentualComissaoVenda give it, summed over the period's
+// documents alone: the views sum the lines and instalments of
 // every document ever registered before the period's few are joined to them (a month of a tenth
 // of a deployment, on PostgreSQL: 1.1 s through the views, 0.23 s summed here). They come right
 // after the lines: further down, beyond the tables PostgreSQL orders as a whole, it summed them
 // before it had the period's lines. `documento` names the key (idOS, idVenda) and `d` the part's
 // document; the period is bound as :inicio and :depoisDoFim.
-QString partesDoPeriodo(const QString& documento, const QString& linhas, const QString& faturas,
-                        const QString& documentos, const QString& data, const QString& d)
+QString partesDoPeriodo(const QString& documento, const QString& linhas, const QString& documentos, const QString& data,
+                        const QString& d)
 {
     const QString doPeriodo = QStringLiteral("X.%1 IN (SELECT D.%1 FROM %2 D WHERE D.%3 >= :inicio"
                                              " AND D.%3 < :depoisDoFim)")
@@ -103,11 +105,20 @@ QString partesDoPeriodo(const QString& documento, const QString& linhas, const Q
                           "     ON PP.%1 = %5.%1 AND PP.idUsuario = CO.idUsuarioComissiona\n"
                           "JOIN (SELECT X.%1, %2 AS vlBase, COUNT(DISTINCT X.idUsuarioComissiona) AS qtUsuarios\n"
                           "      FROM %3 X WHERE X.idUsuarioComissiona > 0 AND %4\n"
-                          "      GROUP BY X.%1) PB ON PB.%1 = %5.%1\n"
-                          "LEFT JOIN (SELECT X.%1, CAST(SUM(F.vlFatura) AS BIGINT) AS vlTotal FROM %6 X\n"
-                          "           JOIN cntFatura F ON F.idFatura = X.idFatura\n"
-                          "           WHERE F.flExcluida = 0 AND %4 GROUP BY X.%1) PT ON PT.%1 = %5.%1\n")
-        .arg(documento, valor, linhas, doPeriodo, d, faturas);
+                          "      GROUP BY X.%1) PB ON PB.%1 = %5.%1\n")
+        .arg(documento, valor, linhas, doPeriodo, d);
+}
+
+// What the document's live instalments were invoiced at, as the share views give it (vlTotal),
+// read for each row by the document's key: joined as a third sum of the period, PostgreSQL
+// expected a row or two of it and scanned the whole sum for every row (a year at a tenth of full
+// size: 17.5 s; 1.9 s read by key).
+QString totalDoDocumento(const QString& documento, const QString& faturas, const QString& d)
+{
+    return QStringLiteral("COALESCE((SELECT CAST(SUM(F.vlFatura) AS BIGINT) FROM %2 X\n"
+                          "                  JOIN cntFatura F ON F.idFatura = X.idFatura\n"
+                          "                  WHERE F.flExcluida = 0 AND X.%1 = %3.%1), 0)")
+        .arg(documento, faturas, d);
 }
 
 // The period's bounds as the filter binds them: whole days.
@@ -148,12 +159,14 @@ ComandoSql ComandoUsoCerimonial(const exq::db::Connection& conexao, const Filtro
     // A component without a service is left out too: the condition holds only for a service.
     ordens.condicao({QStringLiteral("CM.idServico <> ?"), {filtro.servicoForaDasOrdens}});
     ComandoSql os = ordens.comando(
-        QStringLiteral("SELECT 'O' AS Parte, OS.idOS AS idDocumento, ") + colunasComuns(d, QStringLiteral("OS.dtOS")) +
+        QStringLiteral("SELECT 'O' AS Parte, OS.idOS AS idDocumento, ") +
+        colunasComuns(d, QStringLiteral("OS.dtOS"),
+                      totalDoDocumento(QStringLiteral("idOS"), QStringLiteral("funFaturaOS"), QStringLiteral("OS"))) +
         QStringLiteral("FROM funOS OS\n"
                        "JOIN funComponenteOS CO ON CO.idOS = OS.idOS AND CO.vlComissao > 0\n") +
         kComponenteCerimonial +
-        partesDoPeriodo(QStringLiteral("idOS"), QStringLiteral("funComponenteOS"), QStringLiteral("funFaturaOS"),
-                        QStringLiteral("funOS"), QStringLiteral("dtOS"), QStringLiteral("OS")) +
+        partesDoPeriodo(QStringLiteral("idOS"), QStringLiteral("funComponenteOS"), QStringLiteral("funOS"),
+                        QStringLiteral("dtOS"), QStringLiteral("OS")) +
         QStringLiteral("JOIN funFaturaOS FO ON FO.idOS = OS.idOS\n"
                        "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento\n"
                        "JOIN cntFatura FA ON FA.idFatura = FO.idFatura AND FA.vlPago > 0 AND FA.flExcluida = 0\n"
@@ -165,13 +178,14 @@ ComandoSql ComandoUsoCerimonial(const exq::db::Connection& conexao, const Filtro
                                                               "VE.idVenda AND CC.idComponente = CO.idComponente"));
     ComandoSql ve = vendas.comando(
         QStringLiteral("SELECT 'V' AS Parte, VE.idVenda AS idDocumento, ") +
-        colunasComuns(d, QStringLiteral("VE.dtVenda")) +
+        colunasComuns(
+            d, QStringLiteral("VE.dtVenda"),
+            totalDoDocumento(QStringLiteral("idVenda"), QStringLiteral("funFaturaVenda"), QStringLiteral("VE"))) +
         QStringLiteral("FROM funVenda VE\n"
                        "JOIN funComponenteVenda CO ON CO.idVenda = VE.idVenda AND CO.vlComissao > 0\n") +
         kComponenteCerimonial +
-        partesDoPeriodo(QStringLiteral("idVenda"), QStringLiteral("funComponenteVenda"),
-                        QStringLiteral("funFaturaVenda"), QStringLiteral("funVenda"), QStringLiteral("dtVenda"),
-                        QStringLiteral("VE")) +
+        partesDoPeriodo(QStringLiteral("idVenda"), QStringLiteral("funComponenteVenda"), QStringLiteral("funVenda"),
+                        QStringLiteral("dtVenda"), QStringLiteral("VE")) +
         QStringLiteral("JOIN funFaturaVenda FV ON FV.idVenda = VE.idVenda\n"
                        "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FV.idFormaPagamento\n"
                        "JOIN cntFatura FA ON FA.idFatura = FV.idFatura AND FA.vlPago > 0 AND FA.flExcluida = 0\n"
