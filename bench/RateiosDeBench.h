@@ -10,10 +10,13 @@
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
 #include "bench/GeradorServicosOS.h"
+#include "bench/RelatorioDeBench.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <cstdio>
 
@@ -129,7 +132,8 @@ inline void PreencheRateios(db::Connection& c, int usuario)
 // them); the period's orders read first. `umaVez`: the orders (and their services) worked out
 // once and kept for the three kinds of line; else each kind of line reads them again (SQLite
 // joins the kept rows without an index).
-inline QString ordensDoPeriodo(const db::Dialect& d, bool umaVez)
+// `porNome`: only the orders received by the branches named :nome.
+inline QString ordensDoPeriodo(const db::Dialect& d, bool umaVez, bool porNome = false)
 {
     const QString servicos =
         d.engine() == db::Engine::Postgres
@@ -141,8 +145,11 @@ inline QString ordensDoPeriodo(const db::Dialect& d, bool umaVez)
                              "SC.idContrato = OS.idContrato ORDER BY SC.idServicoContrato) S)");
     return QStringLiteral("WITH O AS %1MATERIALIZED (SELECT OS.idOS, OS.cdOS, OS.dtOS, OS.idFilialDestino, "
                           "OS.idTipoOS, %2 AS dsServicosContrato FROM funOS OS WHERE OS.dtOS >= :de AND "
-                          "OS.dtOS < :ate) ")
-        .arg(umaVez ? QString() : QStringLiteral("NOT "), servicos);
+                          "OS.dtOS < :ate%3) ")
+        .arg(umaVez ? QString() : QStringLiteral("NOT "), servicos,
+             porNome ? QStringLiteral(" AND OS.idFilialDestino IN (SELECT F.idFilial FROM tbgFilial F WHERE "
+                                      "F.nmFilial = :nome)")
+                     : QString());
 }
 
 // The lines of "Principal" by hand: the components, the sub-components and the services of the
@@ -177,14 +184,64 @@ inline QString linhasAMao(const QString& colunas)
                           "LEFT JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS ");
 }
 
-// "Principal" by hand, every column, in the report's order.
-inline QString principalAMao(const db::Dialect& d, bool umaVez)
+// "Principal" by hand, every column, in the report's order. `porNome`: the lines of the
+// receiving branches named :nome (their lines one after the other for every name in order,
+// nomesRecebedores, are the report's; principalPorNome).
+inline QString principalAMao(const db::Dialect& d, bool umaVez, bool porNome = false)
 {
-    return ordensDoPeriodo(d, umaVez) +
+    return ordensDoPeriodo(d, umaVez, porNome) +
            linhasAMao(QStringLiteral("O.idOS, O.cdOS, O.dtOS, O.dsServicosContrato, T.nmTipoOS, FP.idFilial AS "
                                      "idFilialPrestadora, FP.nmFilial AS nmFilialPrestadora, FR.idFilial AS "
                                      "idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora")) +
            QStringLiteral("ORDER BY nmFilialRecebedora, nmFilialPrestadora, cdOS, Ordem, idLinha");
+}
+
+// The receiving branches' names, in the report's order.
+inline QString nomesRecebedores()
+{
+    return QStringLiteral("SELECT DISTINCT nmFilial FROM tbgFilial ORDER BY nmFilial");
+}
+
+// "Principal" by hand a receiving branch name at a time (`sql`: principalAMao(..., true)): the
+// names, then the statement prepared once and run for each, every value of every row read (as
+// text into `texto` when given). The rows read.
+inline int principalPorNome(db::Connection& c, const QString& sql, const db::SqlParams& dias,
+                            QStringList* texto = nullptr)
+{
+    QStringList nomes;
+    {
+        QSqlQuery q(c.database());
+        q.setForwardOnly(true);
+        q.exec(nomesRecebedores());
+        while (q.next())
+            nomes << q.value(0).toString();
+    }
+    if (texto) {
+        for (const QString& nome : std::as_const(nomes)) {
+            db::SqlParams params = dias;
+            params.add(QStringLiteral(":nome"), nome);
+            *texto << linhasEmTexto(c, sql, params);
+        }
+        return int(texto->size());
+    }
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    int linhas = 0;
+    for (const QString& nome : std::as_const(nomes)) {
+        for (const auto& [name, value] : dias.items())
+            q.bindValue(name, db::toBindable(value));
+        q.bindValue(QStringLiteral(":nome"), nome);
+        if (!q.exec())
+            std::printf("bare query failed: %s\n", qPrintable(db::errorText(q)));
+        const int colunas = q.record().count();
+        while (q.next()) {
+            for (int i = 0; i < colunas; ++i)
+                q.value(i);
+            ++linhas;
+        }
+    }
+    return linhas;
 }
 
 // "Resumo" by hand: the lines' values summed per pair of branches and the receiving branch's

@@ -27,8 +27,10 @@
 // partners and back-office entries (filled as the apportionment benchmark fills them): its first
 // and last page the same way, beside a checked floor: hand-written statements giving the same rows
 // the best practical way (checked row for row against the screen's, the benchmark fails when they
-// differ) read bare, plus the same rows laid out at once; the first page beside those statements
-// limited to one page's rows, read bare.
+// differ) read bare, plus the same rows laid out at once; the rows ("Principal") by the faster of
+// two: the period's lines at once, or a receiving branch name at a time (the names in order, then
+// one statement prepared once and run for each); the first page beside the statements read at
+// once limited to one page's rows, read bare.
 // Then the ceremonialists' commissions ("Premiação Cerimonial" with its three summaries) of a month
 // and of a year, on a copy of the base of its own with 500,000 ceremonials and their ceremonialists
 // (bench/CerimoniaisDeBench.h, filled as the commissions benchmark fills it): the same way, beside
@@ -371,8 +373,18 @@ void rateios(const char* engine, Connection& c)
                 bench::best([&] { bench::bareRows(c, principalMao, dias, true); }, 1))
                 principalMao = guardadas;
         }
-        std::printf("%-10s apportionment, %s: %lld rows, the same as the hand-written floor's (Principal and "
-                    "Resumo)\n",
+        // The floor of the rows a receiving branch name at a time, as the screen reads them: on
+        // PostgreSQL each name's orders kept for its three kinds of line.
+        const QString porNome = bench::principalAMao(c.dialect(), c.engine() == Engine::Postgres, true);
+        {
+            QStringList porNomeTexto;
+            bench::principalPorNome(c, porNome, dias, &porNomeTexto);
+            if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (Principal, a receiving branch name at a time)"),
+                                     nossas, porNomeTexto))
+                return;
+        }
+        std::printf("%-10s apportionment, %s: %lld rows, the same as the hand-written floor's (Principal, at once and "
+                    "a receiving branch name at a time, and Resumo)\n",
                     engine, p.rotulo, static_cast<long long>(nossas.size()));
         for (int i = 0; i < repeticoes(); ++i) {
             const Medida m = roda(tela);
@@ -381,12 +393,14 @@ void rateios(const char* engine, Connection& c)
                 bench::checkFailed() = true;
                 return;
             }
-            const double leitura = bench::best(
-                [&] {
-                    bench::bareRows(c, principalMao, dias, true);
-                    bench::bareRows(c, resumoMao, dias, true);
-                },
-                1);
+            // The rows by the faster of the hand-written ways: at once, or a name at a time.
+            const double deUmaVez = bench::best([&] { bench::bareRows(c, principalMao, dias, true); }, 1);
+            const double umNomePorVez = bench::best([&] { bench::principalPorNome(c, porNome, dias); }, 1);
+            const double leitura =
+                std::min(deUmaVez, umNomePorVez) + bench::best([&] { bench::bareRows(c, resumoMao, dias, true); }, 1);
+            std::printf("%-10s   the rows (Principal) read bare at once %.0f ms, a receiving branch name at a time "
+                        "%.0f ms\n",
+                        engine, deUmaVez, umNomePorVez);
             // The first page's statements alone: the same, limited to the rows of one page.
             const qsizetype porPagina =
                 m.paginas > 0 ? (nossas.size() + m.paginas - 1) / m.paginas : std::max<qsizetype>(nossas.size(), 1);
