@@ -29,7 +29,7 @@ ReportFilter filtroComum(const FiltroComissaoCerimonialista& filtro)
     return f;
 }
 
-// The order of the detail's rows within one regional and branch.
+// The order of the detail's rows within one regional and branch name.
 const QString kOrdemNaFilial = QStringLiteral("Tipo, Codigo, nmTipoFuncao, P.nmPessoa");
 
 // The detail's columns, over the ceremonial (CE), its branch and regional and the joins of
@@ -73,6 +73,47 @@ ComandoSql ComandoComissaoCerimonialista(const FiltroComissaoCerimonialista& fil
     ComandoSql c = detalhe(filtro);
     c.sql += QStringLiteral("\nORDER BY R.nmRegional, F.nmFilial, ") + kOrdemNaFilial;
     return c;
+}
+
+ComandoSql ComandoRegionaisDaComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro)
+{
+    // Only the regionals with a ceremonial of the period in a branch of the filters: each branch is
+    // one probe of its ceremonials by date. A name is given by the least key of its regionals.
+    ReportFilter periodo(QStringLiteral("p"));
+    periodo.periodo(QStringLiteral("CE.dtCerimonial"), filtro.inicio, filtro.fim);
+    ReportFilter f;
+    f.chaves(QStringLiteral("GS.idRegional"), filtro.regionais)
+        .chaves(QStringLiteral("GF.idFilial"), filtro.filiais)
+        .condicao({QStringLiteral("EXISTS (SELECT 1 FROM cerCerimonial CE WHERE CE.idFilial = GF.idFilial") +
+                       periodo.texto() + u')',
+                   {}});
+    ComandoSql c =
+        f.comando(QStringLiteral("SELECT MIN(R.idRegional) AS idRegional\n"
+                                 "FROM tbgRegional R\n"
+                                 "JOIN cerGerenteServico GS ON GS.idRegional = R.idRegional\n"
+                                 "JOIN cerGerenteServicoFilial GF ON GF.idGerenteServico = GS.idGerenteServico\n"),
+                  QStringLiteral("\nGROUP BY R.nmRegional\nORDER BY R.nmRegional"));
+    for (const auto& [nome, valor] : periodo.parametros().items())
+        c.params.add(nome, valor);
+    return c;
+}
+
+ComandoSql ComandoComissaoCerimonialistaDaRegional(const FiltroComissaoCerimonialista& filtro)
+{
+    // From the regionals of the key's name to their branches, then to their ceremonials: written
+    // in that order, as PostgreSQL keeps the order written of a join of this many tables.
+    ReportFilter f = filtroComum(filtro);
+    f.chaves(QStringLiteral("CC.idCerimonialista"), filtro.cerimonialistas)
+        .condicao({QStringLiteral("RP.idRegional = ") + kChaveDaRegional, {}});
+    return f.comando(kColunas.arg(kCustos) +
+                         QStringLiteral("FROM tbgRegional RP\n"
+                                        "JOIN tbgRegional R ON R.nmRegional = RP.nmRegional\n"
+                                        "JOIN cerGerenteServico GS ON GS.idRegional = R.idRegional\n"
+                                        "JOIN cerGerenteServicoFilial GF ON GF.idGerenteServico = GS.idGerenteServico\n"
+                                        "JOIN tbgFilial F ON F.idFilial = GF.idFilial\n"
+                                        "JOIN cerCerimonial CE ON CE.idFilial = F.idFilial\n") +
+                         kDoCerimonial,
+                     QStringLiteral("ORDER BY F.nmFilial, ") + kOrdemNaFilial);
 }
 
 ComandoSql ComandoFiliaisDaComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro)

@@ -27,13 +27,19 @@ struct FiltroComissaoCerimonialista {
 // when so marked), vlComissao as stored, nmComponente; ordered by regional, branch, type, code
 // and function.
 exq::reports::ComandoSql ComandoComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro);
-// The detail read in parts, one regional and branch name pair at a time, so that its first page
-// waits for its first pair's rows alone (exq::db::RowsParts): the pairs with a ceremonial in the
-// period, in the detail's order, each named by the least key of its branches (idFilial; two
-// branches of one name under regionals of one name are one pair, as their rows mix in the
-// detail); and the detail's rows of the pair of the branch bound as kChaveDaFilial, in the
-// detail's order. The pairs' rows one after the other are the detail's.
+// The detail read in parts, so that its first page waits for its first part's rows alone
+// (exq::db::RowsParts), each part one regional name or one regional and branch name pair (the
+// rows of two regionals, or of two branches, of one name mix in the detail). The parts' keys are
+// the names with a ceremonial in the period in the detail's order, each given by the least key of
+// its regionals (idRegional) or branches (idFilial); a part's statement gives the rows of the
+// regionals (or pair) of the names of the key bound as kChaveDaRegional (or kChaveDaFilial) in the
+// detail's order. The parts' rows one after the other are the detail's.
+// PostgreSQL plans each part's join of a dozen tables anew (tens of milliseconds): it reads a
+// regional at a time, SQLite a branch at a time.
+inline const QString kChaveDaRegional = QStringLiteral(":idRegionalDaParte");
 inline const QString kChaveDaFilial = QStringLiteral(":idFilialDaParte");
+exq::reports::ComandoSql ComandoRegionaisDaComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro);
+exq::reports::ComandoSql ComandoComissaoCerimonialistaDaRegional(const FiltroComissaoCerimonialista& filtro);
 exq::reports::ComandoSql ComandoFiliaisDaComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro);
 exq::reports::ComandoSql ComandoComissaoCerimonialistaDaFilial(const FiltroComissaoCerimonialista& filtro);
 // Per person, function and order or sale: idPessoa, nmPessoa, nmTipoFuncao, TipoCodigo, vlComissao.

@@ -5,6 +5,7 @@
 #include "core/frames/FormularioDeFiltros.h"
 #include "core/services/ListServices.h"
 #include "core/services/MaskedEdit.h"
+#include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/report/Report.h"
 
@@ -136,13 +137,17 @@ void TfrmImpComissaoCerimonialista::ColetaFiltros()
 QList<TfrmImpComissaoCerimonialista::Consulta> TfrmImpComissaoCerimonialista::MontaConsultas()
 {
     using namespace exq::commissions;
-    // The detail is read one regional and branch pair at a time: its order by their names comes
-    // from no index, and the first page waits only for the first pair's rows. The summaries group
-    // the whole period after that page.
-    QList<Consulta> consultas{{.dataset = QStringLiteral("Relatorio"),
-                               .arquivo = QStringLiteral("ComissaoCerimonialistas.sql"),
-                               .comando = ComandoComissaoCerimonialistaDaFilial(filtro_),
-                               .partes = Partes{ComandoFiliaisDaComissaoCerimonialista(filtro_), kChaveDaFilial}}};
+    // The detail is read in parts, one regional (PostgreSQL) or branch (SQLite) name at a time:
+    // its order by names comes from no index, and the first page waits only for the first part's
+    // rows. The summaries group the whole period after that page.
+    const bool porRegional = DM->ADOConnection1.engine() == exq::db::Engine::Postgres;
+    QList<Consulta> consultas{
+        {.dataset = QStringLiteral("Relatorio"),
+         .arquivo = QStringLiteral("ComissaoCerimonialistas.sql"),
+         .comando = porRegional ? ComandoComissaoCerimonialistaDaRegional(filtro_)
+                                : ComandoComissaoCerimonialistaDaFilial(filtro_),
+         .partes = porRegional ? Partes{ComandoRegionaisDaComissaoCerimonialista(filtro_), kChaveDaRegional}
+                               : Partes{ComandoFiliaisDaComissaoCerimonialista(filtro_), kChaveDaFilial}}};
     if (chkResumoCerimonialista->isChecked())
         consultas.append({QStringLiteral("Resumo"), QString(), ComandoResumoCerimonialista(filtro_)});
     if (chkResumoServico->isChecked())

@@ -177,11 +177,12 @@ TEST_P(CerimonialistasDados, TheSummariesAddTheSameRowsAndCountEachCeremonialOnc
               (QStringList{"NORTE|CENTRO|MISSA|1|1500", "NORTE|LESTE|COROA|1|1000"}));
 }
 
-// The detail read one regional and branch pair at a time gives the whole detail's rows in its
-// order: another NORTE covers another CENTRO, whose orders' codes fall before and after order 101
-// of the first (their rows mix in the detail), a branch whose one ceremonial is just after the
-// period, and ceremonials on the period's first and last instants and just before it.
-TEST_P(CerimonialistasDados, TheDetailReadBranchByBranchIsTheWholeDetail)
+// The detail read in parts, one regional name or one regional and branch name pair at a time,
+// gives the whole detail's rows in its order: another NORTE covers another CENTRO, whose orders'
+// codes fall before and after order 101 of the first (their rows mix in the detail), and a branch
+// whose one ceremonial is just after the period; ceremonials on the period's first and last
+// instants and just before it.
+TEST_P(CerimonialistasDados, TheDetailReadInPartsIsTheWholeDetail)
 {
     exq::test::Cerimoniais d(db());
     const int outroNorte = d.regional(QStringLiteral("NORTE"));
@@ -200,22 +201,34 @@ TEST_P(CerimonialistasDados, TheDetailReadBranchByBranchIsTheWholeDetail)
                               "vlRozorizevuzi", "vlGrafica",    "vlOutrosCustos", "vlTotal",
                               "idPessoa",       "nmPessoa",     "nmTipoFuncao",   "vlComissao",
                               "nmComponente"};
-    // Every pair's rows, one pair after the other.
-    const auto porFilial = [&](const FiltroComissaoCerimonialista& filtro, QStringList* pares) {
+    // The two ways of reading in parts: the keys, the part's statement, its key's name and the
+    // names a key stands for.
+    struct Forma {
+        const char* nome;
+        exq::reports::ComandoSql (*chaves)(const FiltroComissaoCerimonialista&);
+        exq::reports::ComandoSql (*parte)(const FiltroComissaoCerimonialista&);
+        QString chave;
+        QString nomes;
+    };
+    const Forma formas[] = {
+        {"by regional", ComandoRegionaisDaComissaoCerimonialista, ComandoComissaoCerimonialistaDaRegional,
+         kChaveDaRegional, QStringLiteral("SELECT nmRegional FROM tbgRegional WHERE idRegional = :k")},
+        {"by branch", ComandoFiliaisDaComissaoCerimonialista, ComandoComissaoCerimonialistaDaFilial, kChaveDaFilial,
+         QStringLiteral(
+             "SELECT R.nmRegional || '|' || F.nmFilial FROM tbgFilial F JOIN cerGerenteServicoFilial GF "
+             "ON GF.idFilial = F.idFilial JOIN cerGerenteServico GS ON GS.idGerenteServico = "
+             "GF.idGerenteServico JOIN tbgRegional R ON R.idRegional = GS.idRegional WHERE F.idFilial = :k")},
+    };
+    // Every part's rows, one part after the other.
+    const auto porPartes = [&](const Forma& forma, const FiltroComissaoCerimonialista& filtro, QStringList* nomes) {
         QStringList t;
-        const exq::reports::ComandoSql chaves = ComandoFiliaisDaComissaoCerimonialista(filtro);
+        const exq::reports::ComandoSql chaves = forma.chaves(filtro);
         exq::db::Query q(db(), chaves.sql, chaves.params);
         while (q.next()) {
-            const QVariant filial = q.value(0);
-            *pares << db().scalar(QStringLiteral("SELECT R.nmRegional || '|' || F.nmFilial FROM tbgFilial F "
-                                                 "JOIN cerGerenteServicoFilial GF ON GF.idFilial = F.idFilial "
-                                                 "JOIN cerGerenteServico GS ON GS.idGerenteServico = "
-                                                 "GF.idGerenteServico JOIN tbgRegional R ON R.idRegional = "
-                                                 "GS.idRegional WHERE F.idFilial = :f"),
-                                  {{":f", filial}})
-                          .toString();
-            exq::reports::ComandoSql parte = ComandoComissaoCerimonialistaDaFilial(filtro);
-            parte.params.add(kChaveDaFilial, filial);
+            const QVariant chave = q.value(0);
+            *nomes << db().scalar(forma.nomes, {{":k", chave}}).toString();
+            exq::reports::ComandoSql parte = forma.parte(filtro);
+            parte.params.add(forma.chave, chave);
             t << linhas(parte, colunas);
         }
         return t;
@@ -223,27 +236,38 @@ TEST_P(CerimonialistasDados, TheDetailReadBranchByBranchIsTheWholeDetail)
     const struct {
         const char* caso;
         FiltroComissaoCerimonialista filtro;
+        QStringList regionais;
         QStringList pares;
     } casos[] = {
-        {"nothing ticked", {}, {"NORTE|CENTRO", "NORTE|LESTE", "SUL|ILHA", "SUL|PORTO"}},
-        {"the other NORTE", {.regionais = {outroNorte}}, {"NORTE|CENTRO"}},
-        {"both CENTRO", {.filiais = {centro, outroCentro}}, {"NORTE|CENTRO"}},
-        {"the branch without ceremonials in the period", {.filiais = {vazia}}, {}},
-        {"one ceremonialist", {.cerimonialistas = {beto}}, {"NORTE|CENTRO", "NORTE|LESTE", "SUL|ILHA", "SUL|PORTO"}},
-        {"one component", {.componentes = {coroa}}, {"NORTE|CENTRO", "NORTE|LESTE", "SUL|ILHA", "SUL|PORTO"}},
+        {"nothing ticked", {}, {"NORTE", "SUL"}, {"NORTE|CENTRO", "NORTE|LESTE", "SUL|ILHA", "SUL|PORTO"}},
+        {"the other NORTE", {.regionais = {outroNorte}}, {"NORTE"}, {"NORTE|CENTRO"}},
+        {"both CENTRO", {.filiais = {centro, outroCentro}}, {"NORTE"}, {"NORTE|CENTRO"}},
+        {"the branch without ceremonials in the period", {.filiais = {vazia}}, {}, {}},
+        {"PORTO", {.filiais = {porto}}, {"SUL"}, {"SUL|PORTO"}},
+        {"one ceremonialist",
+         {.cerimonialistas = {beto}},
+         {"NORTE", "SUL"},
+         {"NORTE|CENTRO", "NORTE|LESTE", "SUL|ILHA", "SUL|PORTO"}},
+        {"one component",
+         {.componentes = {coroa}},
+         {"NORTE", "SUL"},
+         {"NORTE|CENTRO", "NORTE|LESTE", "SUL|ILHA", "SUL|PORTO"}},
     };
-    for (const auto& c : casos) {
-        QStringList pares;
-        const QStringList partes = porFilial(marco(c.filtro), &pares);
-        EXPECT_EQ(pares, c.pares) << c.caso;
-        EXPECT_EQ(partes, linhas(ComandoComissaoCerimonialista(marco(c.filtro)), colunas)) << c.caso;
+    for (const Forma& forma : formas) {
+        for (const auto& c : casos) {
+            QStringList nomes;
+            const QStringList partes = porPartes(forma, marco(c.filtro), &nomes);
+            EXPECT_EQ(nomes, &forma == &formas[0] ? c.regionais : c.pares) << forma.nome << ", " << c.caso;
+            EXPECT_EQ(partes, linhas(ComandoComissaoCerimonialista(marco(c.filtro)), colunas))
+                << forma.nome << ", " << c.caso;
+        }
+        // The rows of both CENTRO mix by code; the period's first and last instants are in it.
+        QStringList nomes;
+        QStringList centros;
+        for (const QString& l : porPartes(forma, marco({.filiais = {centro, outroCentro}}), &nomes))
+            centros << l.section(u'|', 4, 4) + u' ' + l.section(u'|', 13, 13);
+        EXPECT_EQ(centros, (QStringList{"OS: 100 BETO", "OS: 101 ANA", "OS: 101 BETO", "OS: 150 ANA"})) << forma.nome;
     }
-    // The rows of both CENTRO mix by code; the period's first and last instants are in it.
-    QStringList pares;
-    QStringList centros;
-    for (const QString& l : porFilial(marco({.filiais = {centro, outroCentro}}), &pares))
-        centros << l.section(u'|', 4, 4) + u' ' + l.section(u'|', 13, 13);
-    EXPECT_EQ(centros, (QStringList{"OS: 100 BETO", "OS: 101 ANA", "OS: 101 BETO", "OS: 150 ANA"}));
 }
 
 // Each branch's row of the result: regional, branch and the amounts, joined by "|".
@@ -402,7 +426,7 @@ TEST_P(TelasCerimonialistas, TheSummaryPagesComeOnlyWhenTicked)
     EXPECT_FALSE(texto.contains(QStringLiteral("Resumo por Função")));
 }
 
-// The screen reads the detail one name pair at a time: the orders of two CENTRO under two NORTE
+// The screen reads the detail in parts: the orders of two CENTRO under two NORTE
 // print mixed by code, as the whole detail orders them, before LESTE's sale.
 TEST_P(TelasCerimonialistas, TheDetailOfTwoBranchesOfOneNamePrintsInTheDetailsOrder)
 {
