@@ -115,7 +115,7 @@ exq::reports::ComandoSql TfrmObservacoesOS::MontaRelatorio() const
         .escolha(QStringLiteral("FI.idFilial"), filial_);
     return filtro.comando(
         QStringLiteral("SELECT OS.cdOS, OS.dtOS, FA.nmFilialAdministrativa, FI.nmFilial, IE.dsObservacao,"
-                       " US.nmLogin, US.nmUsuario\n"
+                       " US.nmLogin, UP.nmPessoa AS nmUsuario\n"
                        "FROM ") +
             QLatin1String(exq::service_orders::kFunOS) +
             QStringLiteral(" OS\n"
@@ -124,8 +124,9 @@ exq::reports::ComandoSql TfrmObservacoesOS::MontaRelatorio() const
                            "JOIN ") +
             QLatin1String(exq::reports_orders::kFunObsInforExtra) +
             QStringLiteral(" IE ON IE.idOS = OS.idOS\n"
-                           "JOIN vwUsuario US ON US.idUsuario = IE.idUsuario\n"),
-        QStringLiteral("ORDER BY FA.nmFilialAdministrativa, FI.nmFilial, OS.dtOS, US.nmUsuario, OS.idOS,"
+                           "JOIN segUsuario US ON US.idPessoa = IE.idUsuario\n"
+                           "JOIN tbgPessoa UP ON UP.idPessoa = US.idPessoa\n"),
+        QStringLiteral("ORDER BY FA.nmFilialAdministrativa, FI.nmFilial, OS.dtOS, UP.nmPessoa, OS.idOS,"
                        " IE.dtObservacao\n"));
 }
 

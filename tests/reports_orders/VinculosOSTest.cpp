@@ -429,6 +429,23 @@ TEST_P(ObservacoesOS, OneRowPerObservationUnderTheReceivingBranch)
     }
 }
 
+// An order's observations under its date by their author's name, whoever wrote first; a note
+// written under a person who is not a user is no row.
+TEST_P(ObservacoesOS, AnOrdersObservationsByTheirAuthorsNameAndOnlyUsers)
+{
+    const auto escreve = [&](int autor, const QString& texto) {
+        db().exec(QStringLiteral("INSERT INTO funObservacaoOS (idOS, idUsuario, dsObservacao, dtObservacao) "
+                                 "VALUES (:o, :u, :t, :d)"),
+                  {{":o", os[1003]}, {":u", autor}, {":t", texto}, {":d", QDateTime(QDate(2024, 3, 2), QTime(23, 0))}});
+    };
+    escreve(atendente, QStringLiteral("CONFERIDO"));
+    escreve(pessoa(QStringLiteral("CLIENTE")), QStringLiteral("NÃO É USUÁRIO"));
+    escolhe(tela->cbbFilial, QStringLiteral("NORTE"));
+    EXPECT_EQ(observacoes(),
+              (QStringList{QStringLiteral("ADM INTERIOR / NORTE 1003 atendente: CONFERIDO"),
+                           QStringLiteral("ADM INTERIOR / NORTE 1003 operadora: AGUARDANDO DOCUMENTOS")}));
+}
+
 TEST_P(ObservacoesOS, ACompanyNarrowsTheListsBelowIt)
 {
     EXPECT_EQ(textosDe(tela->cbbEmpresa),
