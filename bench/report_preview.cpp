@@ -12,6 +12,8 @@
 //     time the window's thread took between two ticks, and the longest turn split into the time
 //     the thread ran, waited for a processor (a loaded machine) and was blocked (a lock, a
 //     file, a wait on another thread), from the kernel's count of the thread's waits;
+//   - from the first page on screen to the last page in, the processor time the window's thread took
+//     in all and how many times it was woken (less sensitive to the machine's load than the longest turn);
 //   - the first page on screen (the first tick after the preview painted a page; goal: within
 //     1 s, or within 1.2x of the first page's statement alone: the same statement limited to the
 //     rows of one page, read bare) and the last page in (goal: within 1.5x of the floor);
@@ -104,6 +106,11 @@ struct Medida {
     double maiorBloqueio = 0; // the longest the window's thread was blocked within one turn
     std::array<double, 4> maiorPorFase{};
     int paginas = 0;
+    // From the first page on screen to the last page in: the processor time the window's thread
+    // took in all, and how many times it was put on a processor (woken), both less sensitive to
+    // the machine's load than the longest turn.
+    double cpuSeguindo = 0;
+    unsigned long long vezesSeguindo = 0;
 };
 
 // Ticks on the window's thread while the screen runs its report: notes the gaps between ticks,
@@ -156,7 +163,7 @@ private:
         const ssize_t lidos = ::read(agenda_, texto, sizeof texto - 1);
         unsigned long long rodou = 0;
         unsigned long long esperou = 0;
-        if (lidos <= 0 || std::sscanf(texto, "%llu %llu", &rodou, &esperou) != 2)
+        if (lidos <= 0 || std::sscanf(texto, "%llu %llu %llu", &rodou, &esperou, &vezes_) != 3)
             return 0;
         return double(esperou) / 1e6;
     }
@@ -194,8 +201,12 @@ private:
         if (fase_ == Fase::Leitura && previa->pageCount() > 0) {
             medida_.primeiraPagina = t;
             fase_ = Fase::Paginas;
+            cpuNaPrimeira_ = c;
+            vezesNaPrimeira_ = vezes_;
         }
         if (fase_ == Fase::Paginas && previa->laidOut()) {
+            medida_.cpuSeguindo = c - cpuNaPrimeira_;
+            medida_.vezesSeguindo = vezes_ - vezesNaPrimeira_;
             medida_.ultimaPagina = t;
             medida_.paginas = previa->pageCount();
             fase_ = Fase::Fim;
@@ -214,6 +225,9 @@ private:
     double ultimo_;
     double ultimoCpu_;
     double ultimaFila_ = 0;
+    mutable unsigned long long vezes_ = 0; // times the window's thread was put on a processor
+    double cpuNaPrimeira_ = 0;
+    unsigned long long vezesNaPrimeira_ = 0;
     Fase fase_ = Fase::Leitura;
 };
 
@@ -244,6 +258,11 @@ void relata(const char* engine, const char* relatorio, const char* rotulo, const
                 engine, m.maiorTurno, m.turnoRodou, m.turnoNaFila, m.turnoBloqueado, m.maiorCpu, m.maiorBloqueio);
     for (size_t f = 0; f < kFases.size(); ++f)
         std::printf("%s %s %.1f ms", f ? "," : "", kFases[f], m.maiorPorFase[f]);
+    const double seguindo = std::max(m.ultimaPagina - m.primeiraPagina, 1.0);
+    std::printf("\n%-10s   while following the pages (%.1f s): the window's thread took %.0f ms of processor in all "
+                "(%.1f%%), put on a processor %llu times (%.0f a second)",
+                engine, seguindo / 1e3, m.cpuSeguindo, 100 * m.cpuSeguindo / seguindo, m.vezesSeguindo,
+                double(m.vezesSeguindo) * 1e3 / seguindo);
     std::printf("\n%-10s   floor: the statements read bare %.0f ms, + the same rows laid out at once %.0f ms = "
                 "%.0f ms\n",
                 engine, leitura, leiaute, piso);
