@@ -88,20 +88,23 @@ void TfrmImpOSPosServico::ColetaFiltros()
 exq::reports::ComandoSql TfrmImpOSPosServico::MontaRelatorio() const
 {
     // One row per answer; a run without answers, or whose user is unknown, gives none. The
-    // period reads the order's date, not the run's.
+    // period reads the order's date, not the run's. The user's name comes from his tables, as the
+    // observations list reads it: through vwUsuario, whose joins to the branches no row here
+    // needs, that list of the same shape was read a slower way on both engines.
     exq::reports::ReportFilter filtro;
     filtro.periodo(QStringLiteral("O.dtOS"), DataInicial(), DataFinal())
         .escolha(QStringLiteral("F.idRegional"), regional_)
         .escolha(QStringLiteral("F.idFilialAdministrativa"), filialAdministrativa_)
         .escolha(QStringLiteral("F.idFilial"), filial_);
     return filtro.comando(
-        QStringLiteral("SELECT TS.nmResposta, P.nmPergunta, O.cdOS, U.nmUsuario, Q.dtRegistro,"
+        QStringLiteral("SELECT TS.nmResposta, P.nmPergunta, O.cdOS, UP.nmPessoa AS nmUsuario, Q.dtRegistro,"
                        " R.nmRegional, FI.nmFilialAdministrativa, F.nmFilial\n"
                        "FROM funRegistroPosServico Q\n"
                        "JOIN tbgRespostaScript TS ON TS.idRegistroPosServico = Q.idRegistroPosServico\n"
                        "JOIN funOS O ON O.idOS = Q.idOS\n"
                        "JOIN tbgPerguntas P ON P.idPergunta = TS.idPergunta\n"
-                       "JOIN vwUsuario U ON U.idUsuario = Q.idUsuario\n"
+                       "JOIN segUsuario U ON U.idPessoa = Q.idUsuario\n"
+                       "JOIN tbgPessoa UP ON UP.idPessoa = U.idPessoa\n"
                        "JOIN tbgFilial F ON F.idFilial = O.idFilialCadastro\n"
                        "JOIN tbgFilialAdministrativa FI"
                        " ON FI.idFilialAdministrativa = F.idFilialAdministrativa\n"

@@ -50,6 +50,7 @@ protected:
         resposta(ana1001, nota, QStringLiteral("DEZ"));
         resposta(ana1001, nome, QStringLiteral("SIM, D'ÁVILA"));
         resposta(registro(1002, 999999), nome, QStringLiteral("DE UM USUÁRIO QUE NÃO EXISTE"));
+        resposta(registro(1001, pessoa(QStringLiteral("CLIENTE"))), nome, QStringLiteral("DE QUEM NÃO É USUÁRIO"));
         registro(1003, carlos1);
         resposta(registro(1005, carlos2), nome, QStringLiteral("NÃO"));
 
@@ -131,7 +132,9 @@ TEST_P(ImpOSPosServico, TheAnswersOfThePeriodsOrdersByPlace)
     const QString centro2 = QStringLiteral("CENTRO 1001 ANA DEZ");
     const QString sul = QStringLiteral("SUL 1005 CARLOS NÃO");
     const Caso casos[] = {
-        {"the first day, by the order's date: an unknown user's run is left out", [] {}, {centro1, centro2}},
+        {"the first day, by the order's date: the runs of an unknown user and of a person who is no user are left out",
+         [] {},
+         {centro1, centro2}},
         {"the month: a run without answers gives nothing",
          [&] { tela->medtDtFim->setTexto(QStringLiteral("31/03/2024")); },
          {centro1, centro2, sul}},
