@@ -34,8 +34,34 @@ Money ParticipacaoDaGestao(Money resultado)
 
 namespace {
 
-// SQLite: each ceremonial's sums through vwCerimonial, whose correlated subqueries read the
-// lines by their indexes, one ceremonial at a time.
+// A ceremonial's sum of `linha` over the lines of its order or sale with its component, plus,
+// with `comSubLinhas`, the sub-lines holding it at its catalogue value (C, I and S: its
+// component with its item and service), each read by the ceremonial's keys: vwCerimonial's sums
+// without the view, whose sub-lines read the catalogue through vwComponente for every ceremonial.
+QString somaDoCerimonial(const char* linha, bool comSubLinhas)
+{
+    const auto soma = [&](const char* linhas, const char* chave, const char* subLinhas, const char* chaveLinha,
+                          const char* quantidade) {
+        QString s = QStringLiteral("(SELECT COALESCE(SUM(%1), 0) FROM %2 L WHERE L.%3 = V.%3 AND L.idComponente = "
+                                   "V.idComponente)")
+                        .arg(QLatin1String(linha), QLatin1String(linhas), QLatin1String(chave));
+        if (comSubLinhas)
+            s += QStringLiteral(" + (SELECT COALESCE(SUM(SL.%1 * CASE WHEN C.idItem IS NOT NULL THEN I.vlVenda "
+                                "ELSE S.vlServico END), 0) FROM %2 L JOIN %3 SL ON SL.%4 = L.%4 "
+                                "WHERE L.%5 = V.%5 AND SL.idSubComponente = V.idComponente)")
+                     .arg(QLatin1String(quantidade), QLatin1String(linhas), QLatin1String(subLinhas),
+                          QLatin1String(chaveLinha), QLatin1String(chave));
+        return s;
+    };
+    return QStringLiteral("CAST(CASE WHEN V.idOS IS NOT NULL THEN %1\n            ELSE %2 END AS BIGINT)")
+        .arg(soma("funComponenteOS", "idOS", "funSubComponenteOs", "idComponenteOs", "qtSubComponenteOs"),
+             soma("funComponenteVenda", "idVenda", "funSubComponenteVenda", "idComponenteVenda",
+                  "qtSubComponenteVenda"));
+}
+
+// SQLite: each ceremonial of the period's sums read by its keys, one ceremonial at a time
+// (somaDoCerimonial). The weighted value is the branch's sold value less its discounts
+// (vwCerimonial's Total, with no part left out: prc is 0).
 exq::reports::ComandoSql resultadoPelaVisao(const FiltroResultadoCerimonial& filtro)
 {
     exq::reports::ReportFilter f;
@@ -43,13 +69,20 @@ exq::reports::ComandoSql resultadoPelaVisao(const FiltroResultadoCerimonial& fil
         .escolha(QStringLiteral("GS.idRegional"), filtro.idRegional)
         .escolha(QStringLiteral("GSF.idFilial"), filtro.idFilial);
     const exq::reports::ComandoSql cerimoniais =
-        f.comando(QStringLiteral("SELECT GS.idRegional, V.idFilial, V.vlComponente, V.vlDesconto, V.vlCustos, "
-                                 "V.Total * (1 - V.prc) AS vlPonderado,\n"
+        f.comando(QStringLiteral("SELECT GS.idRegional, V.idFilial,\n       ") +
+                  somaDoCerimonial("L.qtComponente * L.vlComponente", true) +
+                  QStringLiteral(" AS vlComponente,\n       ") + somaDoCerimonial("L.vlDesconto", false) +
+                  QStringLiteral(" AS vlDesconto,\n"
+                                 "       V.vlGrafica + V.vlRozorizevuzi + V.vlAdornos + V.vlDeslocamentoPadre + "
+                                 "V.vlOutrosCustos AS vlCustos,\n"
                                  "       (SELECT COALESCE(SUM(CC.vlComissao), 0) FROM cerCerimonialistaCerimonial CC "
                                  "WHERE CC.idCerimonial = V.idCerimonial) AS vlComissao\n"
-                                 "FROM vwCerimonial V\n"
+                                 "FROM cerCerimonial V\n"
                                  "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = V.idFilial\n"
-                                 "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico\n"));
+                                 "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico\n"
+                                 "LEFT JOIN funComponente C ON C.idComponente = V.idComponente\n"
+                                 "LEFT JOIN estItem I ON I.idItem = C.idItem\n"
+                                 "LEFT JOIN cntServico S ON S.idServico = C.idServico\n"));
     return exq::reports::envolve(
         cerimoniais,
         {.selecao = QStringLiteral("SELECT X.idRegional, R.nmRegional, X.idFilial, F.nmFilial, F.vlPisoCerimonial, "
@@ -57,7 +90,7 @@ exq::reports::ComandoSql resultadoPelaVisao(const FiltroResultadoCerimonial& fil
                                    "       CAST(SUM(X.vlDesconto) AS BIGINT) AS vlDesconto, "
                                    "CAST(SUM(X.vlCustos) AS BIGINT) AS vlCustos, "
                                    "CAST(SUM(X.vlComissao) AS BIGINT) AS vlComissao,\n"
-                                   "       CAST(SUM(X.vlPonderado) AS BIGINT) AS vlPonderado"),
+                                   "       CAST(SUM(X.vlComponente) - SUM(X.vlDesconto) AS BIGINT) AS vlPonderado"),
          .alias = QStringLiteral("X"),
          .fim = QStringLiteral("\nJOIN tbgRegional R ON R.idRegional = X.idRegional\n"
                                "JOIN tbgFilial F ON F.idFilial = X.idFilial\n"

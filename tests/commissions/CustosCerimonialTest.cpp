@@ -10,6 +10,7 @@
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
+#include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/workbook/DesktopOpener.h"
 #include "tests/ceremonial/CerimoniaisFixture.h"
@@ -151,6 +152,75 @@ TEST_P(CustosCerimonial, SummaryAndDetailRowsUnderTheFilters)
     EXPECT_EQ(detalhe, (QStringList{"NORTE|ALFA|11|- OS -|2024-03-10|1500000|10000|5000|1485000",
                                     "SUL|BETA|21|BETA|2024-03-10|300000|5000|0|275000",
                                     "NORTE|GAMA|12|- OS -|2024-03-10|100000|250000|0|-150000"}));
+}
+
+// Each branch's sold value, discounts and weighted value (the sold value less the discounts) are
+// vwCerimonial's sums of its ceremonials: the statement written for either engine gives them, on
+// either engine, BETA's discounted sale among them; then again with sub-lines holding the
+// ceremonials' components, at their catalogue values, in an order and in a sale.
+TEST_P(CustosCerimonial, EachEnginesStatementGivesTheViewsSumsPerBranch)
+{
+    const auto pelaVisao = [&] {
+        exq::db::Query q(
+            db(),
+            QStringLiteral("SELECT F.nmFilial, CAST(SUM(V.vlComponente) AS BIGINT), CAST(SUM(V.vlDesconto) "
+                           "AS BIGINT), CAST(SUM(V.Total * (1 - V.prc)) AS BIGINT) FROM vwCerimonial V "
+                           "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = V.idFilial "
+                           "JOIN tbgFilial F ON F.idFilial = V.idFilial WHERE V.dtCerimonial >= :de AND "
+                           "V.dtCerimonial < :ate GROUP BY F.nmFilial ORDER BY F.nmFilial"),
+            {{":de", QDateTime(QDate(2024, 3, 1), QTime(0, 0))}, {":ate", QDateTime(QDate(2024, 4, 1), QTime(0, 0))}});
+        QStringList t;
+        while (q.next())
+            t << QStringLiteral("%1|%2|%3|%4")
+                     .arg(q.value(0).toString())
+                     .arg(q.value(1).toLongLong())
+                     .arg(q.value(2).toLongLong())
+                     .arg(q.value(3).toLongLong());
+        return t;
+    };
+    const auto doComando = [&](exq::db::Engine motor) {
+        const exq::reports::ComandoSql comando = ComandoResultadoCerimonial(marco(), motor);
+        exq::db::Query q(db(), comando.sql, comando.params);
+        QStringList t;
+        while (q.next())
+            t << QStringLiteral("%1|%2|%3|%4")
+                     .arg(q.text(QStringLiteral("nmFilial")))
+                     .arg(q.value(QStringLiteral("vlComponente")).toLongLong())
+                     .arg(q.value(QStringLiteral("vlDesconto")).toLongLong())
+                     .arg(q.value(QStringLiteral("vlPonderado")).toLongLong());
+        t.sort();
+        return t;
+    };
+    const auto confere = [&](const QStringList& esperadas) {
+        EXPECT_EQ(pelaVisao(), esperadas);
+        for (const exq::db::Engine motor : {exq::db::Engine::Sqlite, exq::db::Engine::Postgres}) {
+            SCOPED_TRACE(motor == exq::db::Engine::Sqlite ? "SQLite's statement" : "PostgreSQL's statement");
+            EXPECT_EQ(doComando(motor), esperadas);
+        }
+    };
+    confere({"ALFA|1500000|0|1500000", "BETA|300000|20000|280000", "GAMA|100000|0|100000"});
+
+    exq::test::Cerimoniais d(db());
+    const auto linha = [&](const char* sql) { return db().scalar(QString::fromLatin1(sql)).toInt(); };
+    const int daOrdem = linha("SELECT L.idComponenteOs FROM funComponenteOS L JOIN funOS O ON O.idOS = L.idOS "
+                              "WHERE O.cdOS = 11");
+    d.subLinhaOS(daOrdem,
+                 db().scalar(QStringLiteral("SELECT idComponente FROM funComponenteOS WHERE idComponenteOs = :l"),
+                             {{":l", daOrdem}})
+                     .toInt(),
+                 2);
+    const int daVenda = linha("SELECT L.idComponenteVenda FROM funComponenteVenda L JOIN funVenda V ON V.idVenda = "
+                              "L.idVenda WHERE V.cdVenda = 21");
+    d.subLinhaVenda(daVenda,
+                    db().scalar(QStringLiteral("SELECT idComponente FROM funComponenteVenda WHERE idComponenteVenda = "
+                                               ":l"),
+                                {{":l", daVenda}})
+                        .toInt(),
+                    1);
+    const QStringList comSubLinhas = pelaVisao();
+    ASSERT_NE(comSubLinhas.value(0), QStringLiteral("ALFA|1500000|0|1500000"));
+    ASSERT_NE(comSubLinhas.value(1), QStringLiteral("BETA|300000|20000|280000"));
+    confere(comSubLinhas);
 }
 
 TEST_P(CustosCerimonial, ThePreviewShowsTheDetailPageOnlyWhenAsked)
