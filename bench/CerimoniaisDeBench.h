@@ -417,6 +417,27 @@ inline QString DetalheCerimonialistasAMao(const db::Dialect& d)
         QStringLiteral("ORDER BY R.nmRegional, F.nmFilial, Tipo, Codigo, nmTipoFuncao, P.nmPessoa"));
 }
 
+// The detail's first page by hand: the regional and branch name pairs with a ceremonial in the
+// period, in the detail's order, then the rows of one pair (bound as :nmRegional and :nmFilial)
+// in the detail's order, found by the ceremonials' index of branch and date.
+inline QString FiliaisDosCerimonialistasAMao()
+{
+    return QStringLiteral(
+        "SELECT R.nmRegional, F.nmFilial FROM tbgFilial F JOIN cerGerenteServicoFilial GF ON GF.idFilial = F.idFilial "
+        "JOIN cerGerenteServico GS ON GS.idGerenteServico = GF.idGerenteServico "
+        "JOIN tbgRegional R ON R.idRegional = GS.idRegional WHERE EXISTS (SELECT 1 FROM cerCerimonial CE WHERE "
+        "CE.idFilial = F.idFilial AND CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate) "
+        "GROUP BY R.nmRegional, F.nmFilial ORDER BY R.nmRegional, F.nmFilial");
+}
+
+inline QString DetalheCerimonialistasDaFilialAMao(const db::Dialect& d)
+{
+    QString sql = DetalheCerimonialistasAMao(d);
+    sql.replace(QStringLiteral("ORDER BY R.nmRegional, F.nmFilial, Tipo"),
+                QStringLiteral("AND R.nmRegional = :nmRegional AND F.nmFilial = :nmFilial ORDER BY Tipo"));
+    return sql;
+}
+
 inline QString PorCerimonialistaAMao()
 {
     return CerimonialistasAMao(QStringLiteral("P.idPessoa, P.nmPessoa, ") + kFuncaoAMao +
@@ -526,6 +547,41 @@ inline QString TotaisDaEquipeAgrupadosAMao(bool adm)
                       sub("qtSubComponenteVenda", "funComponenteVenda", "idVenda", "funSubComponenteVenda",
                           "idComponenteVenda"),
                       periodo));
+}
+
+// Each branch's ceremonials of the period grouped once with their lines with the component (every
+// ceremonial counting, a group of 0 without lines), and the sub-lines holding the component found
+// from the sub-lines' side (few at this base), each grouped per branch before the whole per
+// management and branch. SQLite keeps that order by CROSS JOIN.
+inline QString TotaisDaEquipePorFilialAMao(bool adm, db::Engine engine)
+{
+    const QString cruza = engine == db::Engine::Sqlite ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN");
+    const QString periodo = QStringLiteral("CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate");
+    const auto sub = [&](const char* quantidade, const char* tabela, const char* chave, const char* subTabela,
+                         const char* chaveLinha) {
+        return QStringLiteral("SELECT CE.idFilial, SUM(SL.%1 * SC.vlComponente) AS vl FROM %4 SL %7 %2 L ON "
+                              "L.%5 = SL.%5 %7 cerCerimonial CE ON CE.%3 = L.%3 AND CE.idComponente = "
+                              "SL.idSubComponente JOIN vwComponente SC ON SC.idComponente = CE.idComponente WHERE %6 "
+                              "GROUP BY CE.idFilial")
+            .arg(QLatin1String(quantidade), QLatin1String(tabela), QLatin1String(chave), QLatin1String(subTabela),
+                 QLatin1String(chaveLinha), periodo, cruza);
+    };
+    const QString ramo = adm ? QStringLiteral("FL.idFilialAdministrativa") : QStringLiteral("P.idFilial");
+    return TotaisDaEquipeAMao(
+        adm, QStringLiteral("SELECT GS.idGerenteServico, GS.idRegional, %1 AS idRamo, CAST(SUM(P.vl) AS BIGINT) AS "
+                            "vlTotal FROM (SELECT CE.idFilial, SUM(COALESCE(LO.qtComponente * LO.vlComponente - "
+                            "LO.vlDesconto, LV.qtComponente * LV.vlComponente - LV.vlDesconto, 0)) AS vl FROM "
+                            "cerCerimonial CE LEFT JOIN funComponenteOS LO ON LO.idOS = CE.idOS AND LO.idComponente = "
+                            "CE.idComponente LEFT JOIN funComponenteVenda LV ON LV.idVenda = CE.idVenda AND "
+                            "LV.idComponente = CE.idComponente WHERE %2 GROUP BY CE.idFilial UNION ALL %3 UNION ALL "
+                            "%4) P JOIN tbgFilial FL ON FL.idFilial = P.idFilial "
+                            "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = P.idFilial "
+                            "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico "
+                            "GROUP BY GS.idGerenteServico, GS.idRegional, %1")
+                 .arg(ramo, periodo,
+                      sub("qtSubComponenteOs", "funComponenteOS", "idOS", "funSubComponenteOs", "idComponenteOs"),
+                      sub("qtSubComponenteVenda", "funComponenteVenda", "idVenda", "funSubComponenteVenda",
+                          "idComponenteVenda")));
 }
 
 // The engine a statement that suits the other engine is written for: the ceremonial reports read

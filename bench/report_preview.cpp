@@ -37,7 +37,9 @@
 // and of a year, on a copy of the base of its own with 500,000 ceremonials and their ceremonialists
 // (bench/CerimoniaisDeBench.h, filled as the commissions benchmark fills it): the same way, beside
 // the hand-written statements of its four datasets (checked row for row); its first page beside
-// the detail's statement alone, limited to one page's rows (the summaries print after the detail).
+// the detail's first page read by hand the best practical way (the summaries print after the
+// detail): the branches with a ceremonial in the period in the detail's order, then each one's
+// rows until a page is full.
 // Then the ceremonial team premiums ("Premiação Cerimonial" of the service management) of a month and
 // of a year over the same ceremonials, beside the hand-written totals (checked row for row).
 // EXQ_BENCH_RELATORIOS picks some of the three ("receitas,rateios,comissoes"); all when unset.
@@ -63,6 +65,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -439,8 +442,9 @@ void rateios(const char* engine, Connection& c)
 
 // The ceremonial team premiums ("Premiação Cerimonial" of the service management) of a month and of
 // a year through their screen, over the ceremonials the commissions read: the grouped statement
-// read off the window's thread and the premiums worked out of its rows there, beside the faster
-// of two hand-written totals (by keys, and the lines grouped once; both checked row for row)
+// read off the window's thread and the premiums worked out of its rows there, beside the fastest
+// of three hand-written totals (by keys, the lines grouped once, and each branch's lines grouped
+// with the sub-lines found from their side; all checked row for row)
 // read bare plus the same report laid out at once. The first page needs every group (a premium
 // reads its regional's whole attainment), so its statement alone is the whole statement.
 void premiacao(const char* engine, Connection& c)
@@ -456,20 +460,27 @@ void premiacao(const char* engine, Connection& c)
         const SqlParams dias{{":de", QDateTime(p.inicio, QTime(0, 0))},
                              {":ate", QDateTime(p.fimExclusivo, QTime(0, 0))}};
         const reports::ComandoSql nosso = commissions::ComandoTotaisCerimonial(filtro, c.engine());
-        // The floor: the faster of the totals by keys and the lines grouped once (each engine has
-        // its own), both checked.
-        QString piso = bench::TotaisDaEquipePorChaveAMao(false);
-        const QString agrupados = bench::TotaisDaEquipeAgrupadosAMao(false);
-        const QStringList nossas = bench::linhasEmTexto(c, nosso.sql, nosso.params);
+        // The floor: the fastest of the totals by keys, the lines grouped once and the branches'
+        // lines grouped with the sub-lines found from their side (each engine has its own), all
+        // checked.
         const QString rotulo = QStringLiteral("team premiums, ") + QLatin1String(p.rotulo);
-        if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (by keys)"), nossas,
-                                 bench::linhasEmTexto(c, piso, dias)) ||
-            !bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (grouped lines)"), nossas,
-                                 bench::linhasEmTexto(c, agrupados, dias)))
-            return;
-        if (bench::best([&] { bench::bareRows(c, agrupados, dias, true); }, 1) <
-            bench::best([&] { bench::bareRows(c, piso, dias, true); }, 1))
-            piso = agrupados;
+        const QStringList nossas = bench::linhasEmTexto(c, nosso.sql, nosso.params);
+        const std::pair<const char*, QString> pisos[] = {
+            {" (by keys)", bench::TotaisDaEquipePorChaveAMao(false)},
+            {" (grouped lines)", bench::TotaisDaEquipeAgrupadosAMao(false)},
+            {" (per branch)", bench::TotaisDaEquipePorFilialAMao(false, c.engine())},
+        };
+        QString piso;
+        double maisRapido = 1e300;
+        for (const auto& [nome, sql] : pisos) {
+            if (!bench::mesmasLinhas(engine, rotulo + QLatin1String(nome), nossas, bench::linhasEmTexto(c, sql, dias)))
+                return;
+            const double tempo = bench::best([&] { bench::bareRows(c, sql, dias, true); }, 1);
+            if (tempo < maisRapido) {
+                maisRapido = tempo;
+                piso = sql;
+            }
+        }
         std::printf("%-10s team premiums, %s: %lld groups, the same as the hand-written floor's\n", engine, p.rotulo,
                     static_cast<long long>(nossas.size()));
         for (int i = 0; i < repeticoes(); ++i) {
@@ -554,12 +565,32 @@ void comissoes(const char* engine, Connection& c, const ConnectionSettings& sett
                         bench::bareRows(c, conjunto.piso, dias, true);
                 },
                 1);
-            // The first page's statement alone: the detail's, limited to the rows of one page (the
-            // first page prints the detail only; the summaries have pages of their own after it).
+            // The first page's statements alone: the detail's rows of one page (the first page prints
+            // the detail only; the summaries have pages of their own after it).
             const qsizetype porPagina =
                 m.paginas > 0 ? (linhasDoDetalhe + m.paginas - 1) / m.paginas : std::max<qsizetype>(linhasDoDetalhe, 1);
-            const QString limite = QStringLiteral("\nLIMIT %1\n").arg(std::max<qsizetype>(porPagina, 1));
-            const double primeira = bench::best([&] { bench::bareRows(c, conjuntos[0].piso + limite, dias, true); }, 1);
+            // Read the best practical way: the branches in the detail's order, then each one's
+            // rows until a page is full (the whole detail limited to a page sorts every row first).
+            const double primeira = bench::best(
+                [&] {
+                    QSqlQuery filiais(c.database());
+                    filiais.setForwardOnly(true);
+                    filiais.prepare(bench::FiliaisDosCerimonialistasAMao());
+                    for (const auto& [nome, valor] : dias.items())
+                        filiais.bindValue(nome, db::toBindable(valor));
+                    filiais.exec();
+                    qsizetype lidas = 0;
+                    while (lidas < porPagina && filiais.next()) {
+                        SqlParams daFilial = dias;
+                        daFilial.add(QStringLiteral(":nmRegional"), filiais.value(0));
+                        daFilial.add(QStringLiteral(":nmFilial"), filiais.value(1));
+                        lidas += bench::bareRows(c,
+                                                 bench::DetalheCerimonialistasDaFilialAMao(c.dialect()) +
+                                                     QStringLiteral("\nLIMIT %1\n").arg(porPagina - lidas),
+                                                 daFilial, true);
+                    }
+                },
+                1);
             const report::Report& feito = *tela.relatorio();
             const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
             relata(engine, "commissions", p.rotulo, m, primeira, leitura, leiaute);
