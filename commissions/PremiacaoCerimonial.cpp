@@ -2,7 +2,6 @@
 
 #include "commissions/ChavesComissao.h"
 #include "commissions/Premiacao.h"
-#include "commissions/ValoresDosCerimoniais.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
@@ -104,13 +103,13 @@ PremioDaEquipe PremioCerimonialDaEquipe(Money valor, qint64 percentual, qint64 r
 
 namespace {
 
-// SQLite: each branch's ceremonials of the period found by their index on branch and date, which
-// holds the keys that find their lines (no row of the table is read), and grouped per branch as
-// they come: their lines with the component (quantity × value less the discount) joined once,
-// every ceremonial counting even with no line (a group of 0), and the sub-lines holding the
-// component at its catalogue value summed apart, found from each ceremonial's lines. The same
-// totals as vwCerimonial's, without its correlated sums for every ceremonial.
-exq::reports::ComandoSql gruposPorFilial(const FiltroPremiacaoCerimonial& filtro)
+// Each branch's ceremonials of the period (on SQLite found by their index on branch and date,
+// which holds the keys that find their lines: no row of the table is read), grouped per branch:
+// their lines with the component (quantity × value less the discount) joined once, every
+// ceremonial counting even with no line (a group of 0), and the sub-lines holding the component
+// at its catalogue value summed apart. The same totals as vwCerimonial's, without its correlated
+// sums for every ceremonial.
+exq::reports::ComandoSql gruposPorFilial(const FiltroPremiacaoCerimonial& filtro, db::Engine engine)
 {
     const bool adm = filtro.porFilialAdministrativa;
     const auto parte = [&](const QString& selecao) {
@@ -119,17 +118,18 @@ exq::reports::ComandoSql gruposPorFilial(const FiltroPremiacaoCerimonial& filtro
             .escolha(QStringLiteral("CE.idFilial"), filtro.idFilial);
         return f.comando(selecao, QStringLiteral("GROUP BY CE.idFilial"));
     };
-    // CROSS JOIN keeps SQLite's order: from the period's ceremonials to their lines, never from
-    // every sub-line of every order.
+    // SQLite finds the sub-lines from each ceremonial's lines, never from every sub-line of every
+    // order (CROSS JOIN keeps its order); PostgreSQL joins them the way its statistics find best.
+    const QString cruza = engine == db::Engine::Sqlite ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN");
     const auto subLinhas = [&](const char* tabela, const char* chave, const char* subTabela, const char* chaveLinha,
                                const char* quantidade) {
         return parte(QStringLiteral("SELECT CE.idFilial, SUM(S.%1 * SC.vlComponente) AS vlTotal\n"
                                     "FROM cerCerimonial CE\n"
-                                    "CROSS JOIN %2 L ON L.%3 = CE.%3\n"
-                                    "CROSS JOIN %4 S ON S.%5 = L.%5 AND S.idSubComponente = CE.idComponente\n"
+                                    "%6 %2 L ON L.%3 = CE.%3\n"
+                                    "%6 %4 S ON S.%5 = L.%5 AND S.idSubComponente = CE.idComponente\n"
                                     "JOIN vwComponente SC ON SC.idComponente = S.idSubComponente\n")
                          .arg(QLatin1String(quantidade), QLatin1String(tabela), QLatin1String(chave),
-                              QLatin1String(subTabela), QLatin1String(chaveLinha)));
+                              QLatin1String(subTabela), QLatin1String(chaveLinha), cruza));
     };
     const exq::reports::ComandoSql porFilial = exq::reports::uniaoTotal(
         {parte(QStringLiteral(
@@ -167,47 +167,13 @@ exq::reports::ComandoSql gruposPorFilial(const FiltroPremiacaoCerimonial& filtro
          .valores = valores});
 }
 
-// PostgreSQL runs the view's subqueries as subplans for every ceremonial: each kind of value is
-// read by a join of its own instead (ValoresDosCerimoniais), grouped once; a ceremonial's total
-// is its sales less their discounts.
-exq::reports::ComandoSql gruposAgrupados(const FiltroPremiacaoCerimonial& filtro)
-{
-    const bool adm = filtro.porFilialAdministrativa;
-    const QString chave = adm ? QStringLiteral("FL.idFilialAdministrativa") : QStringLiteral("V.idFilial");
-    QStringList condicoes;
-    QVariantList valores;
-    if (filtro.idRegional > 0) {
-        condicoes << QStringLiteral("GS.idRegional = ?");
-        valores << filtro.idRegional;
-    }
-    if (filtro.idFilialAdministrativa > 0) {
-        condicoes << QStringLiteral("FL.idFilialAdministrativa = ?");
-        valores << filtro.idFilialAdministrativa;
-    }
-    return exq::reports::envolve(
-        ValoresDosCerimoniais(
-            {.inicio = filtro.inicio, .fim = filtro.fim, .idFilial = filtro.idFilial, .comComissoes = false}),
-        {.selecao = QStringLiteral("SELECT GS.idGerenteServico, GS.idRegional, %1 AS idRamo, "
-                                   "CAST(SUM(V.vlComponente - V.vlDesconto) AS BIGINT) AS vlTotal")
-                        .arg(chave),
-         .alias = QStringLiteral("V"),
-         .fim = QStringLiteral("JOIN tbgFilial FL ON FL.idFilial = V.idFilial\n"
-                               "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = V.idFilial\n"
-                               "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico\n") +
-                (condicoes.isEmpty() ? QString()
-                                     : QStringLiteral("WHERE ") + condicoes.join(QStringLiteral(" AND ")) + u'\n') +
-                QStringLiteral("GROUP BY GS.idGerenteServico, GS.idRegional, %1").arg(chave),
-         .valores = valores});
-}
-
 } // namespace
 
 exq::reports::ComandoSql ComandoTotaisCerimonial(const FiltroPremiacaoCerimonial& filtro, db::Engine engine)
 {
     // Grouped on the keys alone; the names, floors and persons joined to the groups after.
     const bool adm = filtro.porFilialAdministrativa;
-    const exq::reports::ComandoSql grupos =
-        engine == db::Engine::Postgres ? gruposAgrupados(filtro) : gruposPorFilial(filtro);
+    const exq::reports::ComandoSql grupos = gruposPorFilial(filtro, engine);
     const QString ramo =
         adm ? QStringLiteral("LEFT JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = X.idRamo\n")
             : QStringLiteral("JOIN tbgFilial F ON F.idFilial = X.idRamo\n");
