@@ -106,6 +106,12 @@ bool AguardaLeitura(exq::db::BackgroundRows& leitura, QWidget* tela, Ate ate = A
     return !cancelada && pronta();
 }
 
+// How the reading takes a statement's parts.
+exq::db::RowsParts LeituraPorPartes(const ReportScreen::Partes& partes)
+{
+    return {partes.chaves.sql, partes.chaves.params, partes.parametro, partes.ultimo};
+}
+
 // What a statement's dump shows: its text and values, each list of keys spelled out; one read
 // in parts shows its keys' statement first, then the statement run once per key.
 ComandoSql Despejo(const ReportScreen::Consulta& consulta)
@@ -114,8 +120,12 @@ ComandoSql Despejo(const ReportScreen::Consulta& consulta)
     if (!consulta.partes)
         return comando;
     ComandoSql dump = consulta.partes->chaves.expandido();
+    const ReportScreen::Partes& partes = *consulta.partes;
     dump.sql = QStringLiteral("-- Lida por partes: as chaves, na ordem das partes\n") + dump.sql +
-               QStringLiteral(";\n-- Uma parte por chave, com %1 = a chave\n").arg(consulta.partes->parametro) +
+               (partes.ultimo.isEmpty()
+                    ? QStringLiteral(";\n-- Uma parte por chave, com %1 = a chave\n").arg(partes.parametro)
+                    : QStringLiteral(";\n-- Uma parte por faixa de chaves, com %1 = a primeira e %2 = a última\n")
+                          .arg(partes.parametro, partes.ultimo)) +
                comando.sql;
     for (const auto& [nome, valor] : comando.params.items())
         dump.params.add(nome, valor);
@@ -323,10 +333,9 @@ bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<
     const auto naConexao = [&] {
         for (const Consulta& consulta : consultas) {
             if (consulta.partes)
-                vincula(consulta,
-                        std::make_shared<exq::report::PartsDataset>(
-                            DM->ADOConnection1, consulta.comando.sql, consulta.comando.params,
-                            consulta.partes->chaves.sql, consulta.partes->chaves.params, consulta.partes->parametro));
+                vincula(consulta, std::make_shared<exq::report::PartsDataset>(DM->ADOConnection1, consulta.comando.sql,
+                                                                              consulta.comando.params,
+                                                                              LeituraPorPartes(*consulta.partes)));
             else
                 vincula(consulta, std::make_shared<exq::report::QueryDataset>(DM->ADOConnection1, consulta.comando.sql,
                                                                               consulta.comando.params));
@@ -357,8 +366,7 @@ bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<
         }
         exq::db::RowsStatement comando{consulta.comando.sql, consulta.comando.params};
         if (consulta.partes)
-            comando.parts = exq::db::RowsParts{consulta.partes->chaves.sql, consulta.partes->chaves.params,
-                                               consulta.partes->parametro};
+            comando.parts = LeituraPorPartes(*consulta.partes);
         leituraDe.append(lista.size());
         lista.append(comando);
     }

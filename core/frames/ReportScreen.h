@@ -68,9 +68,12 @@ public:
     // read so: the keys say how its rows are sorted first (e.g. a branch's name, then its key),
     // each row belongs to the part of its key, and one snapshot of the database serves every
     // part. The dump shows the keys' statement, then the statement run for each key.
+    // With `ultimo`, a part takes a run of keys (exq::db::RowsParts::lastKey): the run's first key
+    // bound to `parametro`, its last to `ultimo`, the statement taking the keys between them.
     struct Partes {
         ComandoSql chaves;
         QString parametro;
+        QString ultimo = {};
     };
     struct Consulta {
         QString dataset;

@@ -187,15 +187,35 @@ std::vector<QVector<QVariant>> RowFeed::takeRows()
     return std::exchange(rows_, {});
 }
 
-RowsStatement RowsStatement::part(const QVariant& key) const
+QList<std::pair<qsizetype, qsizetype>> partRuns(qsizetype keys, bool runs)
+{
+    QList<std::pair<qsizetype, qsizetype>> parts;
+    for (qsizetype first = 0; first < keys;) {
+        const qsizetype size = runs ? std::max<qsizetype>(first, 1) : 1;
+        const qsizetype last = std::min(first + size, keys) - 1;
+        parts.append({first, last});
+        first = last + 1;
+    }
+    return parts;
+}
+
+RowsStatement RowsStatement::part(const QVariant& key, const QVariant& lastKey) const
 {
     const auto bare = [](const QString& name) { return name.startsWith(QLatin1Char(':')) ? name.mid(1) : name; };
+    const auto isPartKey = [&](const QString& name) {
+        return parts &&
+               (bare(name).compare(bare(parts->key), Qt::CaseInsensitive) == 0 ||
+                (!parts->lastKey.isEmpty() && bare(name).compare(bare(parts->lastKey), Qt::CaseInsensitive) == 0));
+    };
     RowsStatement one{sql, {}};
     for (const auto& [name, value] : params.items())
-        if (!parts || bare(name).compare(bare(parts->key), Qt::CaseInsensitive) != 0)
+        if (!isPartKey(name))
             one.params.add(name, value);
-    if (parts)
+    if (parts) {
         one.params.add(parts->key, key);
+        if (!parts->lastKey.isEmpty())
+            one.params.add(parts->lastKey, lastKey);
+    }
     return one;
 }
 
@@ -546,10 +566,10 @@ public:
         }
         if (!keysRead_)
             readKeys();
-        if (keys_.isEmpty())
+        if (runs_.isEmpty())
             return feed_.begun();
         if (!part_ && next_ == 0)
-            part_ = startPart(keys_.at(next_++), 0);
+            part_ = startPart(next_++);
         return part_ && part_->describe();
     }
     bool readBatch() override
@@ -557,10 +577,9 @@ public:
         if (!keysRead_)
             readKeys();
         if (!part_) {
-            if (next_ >= keys_.size())
+            if (next_ >= runs_.size())
                 return finish();
-            part_ = startPart(keys_.at(next_), next_);
-            ++next_;
+            part_ = startPart(next_++);
         }
         if (part_->readBatch())
             part_.reset();
@@ -575,22 +594,27 @@ private:
         while (keys.next())
             keys_.append(keys.value(0));
         keysRead_ = true;
+        runs_ = partRuns(keys_.size(), !parts.lastKey.isEmpty());
         if (!keys_.isEmpty())
             return;
         // No part at all: the statement's columns still, named with a NULL key (which no row
         // matches), without reading where the engine can.
-        std::unique_ptr<StatementReading> none = startPart(QVariant(), 0);
+        std::unique_ptr<StatementReading> none = startStatementFor(statement_.part(QVariant()), true);
         if (!none->describe())
             while (!none->readBatch()) {
             }
     }
     // Every part reads through one cursor name, each closed before the next is declared: the
     // same texts, which the connection keeps prepared, for every part.
-    std::unique_ptr<StatementReading> startPart(const QVariant& key, qsizetype part)
+    std::unique_ptr<StatementReading> startPart(qsizetype part)
     {
-        return startStatement(job_, connection_, cursors_, statement_.part(key), feed_,
-                              part == 0 ? begun_ : std::function<void()>(), QStringLiteral("exq_linhas_%1").arg(index_),
-                              false);
+        const auto [first, last] = runs_.at(part);
+        return startStatementFor(statement_.part(keys_.at(first), keys_.at(last)), part == 0);
+    }
+    std::unique_ptr<StatementReading> startStatementFor(const RowsStatement& part, bool first)
+    {
+        return startStatement(job_, connection_, cursors_, part, feed_, first ? begun_ : std::function<void()>(),
+                              QStringLiteral("exq_linhas_%1").arg(index_), false);
     }
     bool finish()
     {
@@ -609,6 +633,7 @@ private:
     const std::function<void()> begun_;
     bool keysRead_ = false;
     QVariantList keys_;
+    QList<std::pair<qsizetype, qsizetype>> runs_;
     qsizetype next_ = 0;
     std::unique_ptr<StatementReading> part_;
 };

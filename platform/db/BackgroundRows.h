@@ -28,11 +28,22 @@ void prepareReportReading(Connection& connection);
 // How a statement is read in parts: `sql` (with `params`) gives the parts' keys in order, one a
 // row in its first column; the statement then runs once per key, the key bound to its parameter
 // named `key` (compared with "=", so that no row matches a NULL key).
+// With `lastKey`, a part takes a run of keys instead (see partRuns): the run's first key is bound
+// to `key` and its last to `lastKey`, and the statement takes the rows whose key lies between
+// them (BETWEEN, in the order the keys statement sorts them). The first part is still the first
+// key alone, while many small keys cost a few statements, not one each.
 struct RowsParts {
     QString sql;
     SqlParams params;
     QString key;
+    QString lastKey = {};
 };
+
+// The parts a reading of `keys` keys takes, each as its first and last key's positions: one key
+// a part, or, in runs (RowsParts::lastKey), runs growing from one key to twice the keys taken
+// before them (1, 1, 2, 4, 8, ...), so that the first page waits for the first key only and the
+// reading runs about log2(keys) statements.
+QList<std::pair<qsizetype, qsizetype>> partRuns(qsizetype keys, bool runs);
 
 // One statement to read, with its values; optionally read in parts.
 //
@@ -52,8 +63,8 @@ struct RowsStatement {
     QString sql;
     SqlParams params;
     std::optional<RowsParts> parts = std::nullopt;
-    // `sql` run for one part's key.
-    RowsStatement part(const QVariant& key) const;
+    // `sql` run for one part: its key, or its run's first and last keys.
+    RowsStatement part(const QVariant& key, const QVariant& lastKey = {}) const;
 };
 
 // The rows one statement gave, column names first.

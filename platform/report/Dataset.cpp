@@ -78,10 +78,9 @@ bool QueryDataset::next(Row& row)
     return true;
 }
 
-PartsDataset::PartsDataset(exq::db::Connection& connection, QString sql, exq::db::SqlParams params, QString keysSql,
-                           exq::db::SqlParams keysParams, QString key)
-    : connection_(connection), part_(connection, std::move(sql), std::move(params)), keysSql_(std::move(keysSql)),
-      keysParams_(std::move(keysParams)), key_(std::move(key))
+PartsDataset::PartsDataset(exq::db::Connection& connection, QString sql, exq::db::SqlParams params,
+                           exq::db::RowsParts parts)
+    : connection_(connection), part_(connection, std::move(sql), std::move(params)), parts_(std::move(parts))
 {
 }
 
@@ -89,27 +88,39 @@ void PartsDataset::open()
 {
     keys_.clear();
     {
-        exq::db::Query keys(connection_, keysSql_, keysParams_);
+        exq::db::Query keys(connection_, parts_.sql, parts_.params);
         while (keys.next())
             keys_.append(keys.value(0));
     }
+    runs_ = exq::db::partRuns(keys_.size(), !parts_.lastKey.isEmpty());
     next_ = 0;
-    openPart(keys_.isEmpty() ? QVariant() : keys_.at(next_++));
+    if (runs_.isEmpty())
+        openPart(QVariant(), QVariant());
+    else
+        openNextPart();
 }
 
-void PartsDataset::openPart(const QVariant& key)
+void PartsDataset::openNextPart()
+{
+    const auto [first, last] = runs_.at(next_++);
+    openPart(keys_.at(first), keys_.at(last));
+}
+
+void PartsDataset::openPart(const QVariant& key, const QVariant& lastKey)
 {
     exq::db::SqlParams one;
-    one.add(key_, key);
+    one.add(parts_.key, key);
+    if (!parts_.lastKey.isEmpty())
+        one.add(parts_.lastKey, lastKey);
     part_.reopen(one);
 }
 
 bool PartsDataset::next(Row& row)
 {
     while (!part_.next(row)) {
-        if (next_ >= keys_.size())
+        if (next_ >= runs_.size())
             return false;
-        openPart(keys_.at(next_++));
+        openNextPart();
     }
     return true;
 }

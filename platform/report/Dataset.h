@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/BackgroundRows.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Expression.h"
 
@@ -81,25 +82,25 @@ private:
 };
 
 // A query read in parts on `connection`, as exq::db::BackgroundRows reads a statement in parts
-// (exq::db::RowsParts): every open() reads the keys (`keysSql`, its first column), then `sql`
-// runs once per key, bound to the parameter named `key`, each part's rows in turn; the columns
-// are the first part's (with no keys, the statement's for a NULL key, which no row matches).
+// (exq::db::RowsParts): every open() reads the keys (the parts statement's first column), then
+// `sql` runs once per key (or run of keys), bound to the parts' parameters, each part's rows in
+// turn; the columns are the first part's (with no keys, the statement's for a NULL key, which no
+// row matches).
 class PartsDataset : public Dataset {
 public:
-    PartsDataset(exq::db::Connection& connection, QString sql, exq::db::SqlParams params, QString keysSql,
-                 exq::db::SqlParams keysParams, QString key);
+    PartsDataset(exq::db::Connection& connection, QString sql, exq::db::SqlParams params, exq::db::RowsParts parts);
     void open() override;
     QStringList fields() const override { return part_.fields(); }
     bool next(Row& row) override;
 
 private:
-    void openPart(const QVariant& key);
+    void openNextPart();
+    void openPart(const QVariant& key, const QVariant& lastKey);
     exq::db::Connection& connection_;
     QueryDataset part_;
-    QString keysSql_;
-    exq::db::SqlParams keysParams_;
-    QString key_;
+    exq::db::RowsParts parts_;
     QVariantList keys_;
+    QList<std::pair<qsizetype, qsizetype>> runs_;
     qsizetype next_ = 0;
 };
 

@@ -85,17 +85,21 @@ QString cabecaDaLinha(bool resumo)
                           "       FR.idFilial AS idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora,\n");
 }
 
-// The lines are read in parts, one per receiving branch name in the lines' order: the period's
-// lines sorted by branch names across the three kinds of line come from no index, so the first
-// page waited for the whole period read and sorted; a part reads one name's orders by the index
-// of receiving branch and date and sorts only its lines. A part takes a name, not a branch: the
-// lines of two branches of one name mix in the order (by providing branch, then order).
+// The lines are read in parts by receiving branch name, in the lines' order: the period's lines
+// sorted by branch names across the three kinds of line come from no index, so the first page
+// waited for the whole period read and sorted; a part reads its names' orders by the index of
+// receiving branch and date and sorts only its lines. The first part is the first name alone,
+// later ones runs of names growing (a statement per name cost more than the sort it saved on a
+// small period). A part takes names, not branches: the lines of two branches of one name mix in
+// the order (by providing branch, then order).
 const QString kNomeDaParte = QStringLiteral(":nmFilialRecebedoraParte");
+const QString kUltimoNomeDaParte = QStringLiteral(":nmFilialRecebedoraUltima");
 
 QString condicaoDaParte()
 {
-    return QStringLiteral("OS.idFilialDestino IN (SELECT FX.idFilial FROM tbgFilial FX WHERE FX.nmFilial = %1)")
-        .arg(kNomeDaParte);
+    return QStringLiteral("OS.idFilialDestino IN (SELECT FX.idFilial FROM tbgFilial FX"
+                          " WHERE FX.nmFilial BETWEEN %1 AND %2)")
+        .arg(kNomeDaParte, kUltimoNomeDaParte);
 }
 
 // The order type, which only the lines show.
@@ -288,7 +292,7 @@ exq::reports::ReportScreen::Partes TfrmImpRateios::PartesDoPrincipal() const
     filtro.escolha(QStringLiteral("F.idFilial"), filialRecebedora);
     return {filtro.comando(QStringLiteral("SELECT DISTINCT F.nmFilial FROM tbgFilial F"),
                            QStringLiteral("ORDER BY F.nmFilial")),
-            kNomeDaParte};
+            kNomeDaParte, kUltimoNomeDaParte};
 }
 
 ComandoSql TfrmImpRateios::MontaResumo() const

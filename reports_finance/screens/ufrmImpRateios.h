@@ -38,9 +38,9 @@ public:
 
     void ColetaFiltros() override;
     // The statements of a run, from the filters collected: the rows ("Principal") and their
-    // sums ("Resumo") over exactly the same rows. `porRecebedora`: the rows of one receiving
-    // branch name, bound to the parameter of PartesDoPrincipal, whose statement gives the names in
-    // the rows' order; the report reads "Principal" so, a name at a time.
+    // sums ("Resumo") over exactly the same rows. `porRecebedora`: the rows of a run of receiving
+    // branch names, its first and last bound to the parameters of PartesDoPrincipal, whose
+    // statement gives the names in the rows' order; the report reads "Principal" so.
     exq::reports::ComandoSql MontaPrincipal(bool porRecebedora = false) const;
     Partes PartesDoPrincipal() const;
     exq::reports::ComandoSql MontaResumo() const;

@@ -70,6 +70,21 @@ protected:
                 {},
                 QStringLiteral(":idParte")};
     }
+    // The names in runs: the statement takes the branches whose name lies between the run's
+    // first and last.
+    static RowsParts porFaixaDeNomes(const QString& onde = QString())
+    {
+        return {QStringLiteral("SELECT DISTINCT nmFilial FROM tstParteFilial %1 ORDER BY nmFilial").arg(onde),
+                {},
+                QStringLiteral(":nmDe"),
+                QStringLiteral(":nmAte")};
+    }
+    static QString daFaixa()
+    {
+        return QStringLiteral("SELECT %1 FROM tstParteLinha L JOIN tstParteFilial F ON F.idFilial = L.idFilial"
+                              " WHERE F.nmFilial BETWEEN :nmDe AND :nmAte ORDER BY F.nmFilial, L.idFilial, L.nnLinha")
+            .arg(QLatin1String(kCampos));
+    }
     static RowsStatement emPartes(const QString& sql, const RowsParts& partes = porFilial())
     {
         RowsStatement s{sql, {}};
@@ -144,6 +159,9 @@ TEST_P(LeituraPorPartes, ThePartsGiveTheStatementsRowsInItsOrder)
         {"parts, before another", {emPartes(daParte()), umaLinha}, 0, false},
         {"no key", {emPartes(daParte(), porFilial(QStringLiteral("WHERE idFilial > 9")))}, 0, true},
         {"no key, after another", {umaLinha, emPartes(daParte(), porFilial(QStringLiteral("WHERE 1 = 0")))}, 1, true},
+        {"runs of names", {emPartes(daFaixa(), porFaixaDeNomes())}, 0, false},
+        {"runs of names, after another", {umaLinha, emPartes(daFaixa(), porFaixaDeNomes())}, 1, false},
+        {"runs, no key", {emPartes(daFaixa(), porFaixaDeNomes(QStringLiteral("WHERE 1 = 0")))}, 0, true},
         {"read once", {RowsStatement{inteira(), {}}}, 0, false},
     };
     for (const CasoDasPartes& caso : casos) {
@@ -294,5 +312,31 @@ TEST_P(LeituraPorPartes, EveryPartSeesTheSnapshotOfTheFirst)
 }
 
 EXQ_INSTANTIATE_DB_TEST(LeituraPorPartes);
+
+// The parts a reading takes: one key each, or runs from one key growing to the keys taken
+// before them, the last cut at the last key; every key in exactly one part, in order.
+TEST(PartesDaLeitura, OneKeyEachOrRunsGrowingFromTheFirstKeyAlone)
+{
+    using Runs = QList<std::pair<qsizetype, qsizetype>>;
+    struct CasoDasFaixas {
+        qsizetype chaves;
+        bool faixas;
+        Runs partes;
+    };
+    const CasoDasFaixas casos[] = {
+        {0, false, {}},
+        {0, true, {}},
+        {3, false, {{0, 0}, {1, 1}, {2, 2}}},
+        {1, true, {{0, 0}}},
+        {2, true, {{0, 0}, {1, 1}}},
+        {4, true, {{0, 0}, {1, 1}, {2, 3}}},
+        {5, true, {{0, 0}, {1, 1}, {2, 3}, {4, 4}}},
+        {50, true, {{0, 0}, {1, 1}, {2, 3}, {4, 7}, {8, 15}, {16, 31}, {32, 49}}},
+    };
+    for (const CasoDasFaixas& caso : casos) {
+        SCOPED_TRACE(testing::Message() << caso.chaves << (caso.faixas ? " keys in runs" : " keys"));
+        EXPECT_EQ(partRuns(caso.chaves, caso.faixas), caso.partes);
+    }
+}
 
 } // namespace

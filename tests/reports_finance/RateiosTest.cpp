@@ -5,6 +5,7 @@
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
+#include "platform/db/BackgroundRows.h"
 #include "platform/db/Query.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
@@ -302,10 +303,13 @@ TEST_P(Rateios, TheLinesReadByReceivingBranchNameAreTheLinesReadAtOnce)
     const auto porPartes = [&] {
         const exq::reports::ReportScreen::Partes partes = tela->PartesDoPrincipal();
         const exq::reports::ComandoSql parte = tela->MontaPrincipal(true);
-        QStringList saida;
+        QVariantList nomes;
         exq::db::Query chaves(db(), partes.chaves.sql, partes.chaves.params);
         while (chaves.next())
-            saida << linhas(parte, {{partes.parametro, chaves.value(0)}});
+            nomes << chaves.value(0);
+        QStringList saida;
+        for (const auto& [primeiro, ultimo] : exq::db::partRuns(nomes.size(), true))
+            saida << linhas(parte, {{partes.parametro, nomes.at(primeiro)}, {partes.ultimo, nomes.at(ultimo)}});
         return saida;
     };
     struct CasoPorParte {
