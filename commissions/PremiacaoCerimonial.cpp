@@ -109,27 +109,29 @@ namespace {
 // ceremonial counting even with no line (a group of 0), and the sub-lines holding the component
 // at its catalogue value summed apart. The same totals as vwCerimonial's, without its correlated
 // sums for every ceremonial.
-exq::reports::ComandoSql gruposPorFilial(const FiltroPremiacaoCerimonial& filtro, db::Engine engine)
+exq::reports::ComandoSql gruposPorFilial(const FiltroPremiacaoCerimonial& filtro)
 {
     const bool adm = filtro.porFilialAdministrativa;
-    const auto parte = [&](const QString& selecao) {
+    const auto parte = [&](const QString& selecao, const QString& juncao = {}) {
         exq::reports::ReportFilter f;
         f.periodo(QStringLiteral("CE.dtCerimonial"), filtro.inicio, filtro.fim)
-            .escolha(QStringLiteral("CE.idFilial"), filtro.idFilial);
+            .escolha(QStringLiteral("CE.idFilial"), filtro.idFilial)
+            .condicao({juncao, {}});
         return f.comando(selecao, QStringLiteral("GROUP BY CE.idFilial"));
     };
     // SQLite finds the sub-lines from each ceremonial's lines, never from every sub-line of every
-    // order (CROSS JOIN keeps its order); PostgreSQL joins them the way its statistics find best.
-    const QString cruza = engine == db::Engine::Sqlite ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN");
+    // order: CROSS JOIN keeps its order (the join's conditions among the statement's, as both
+    // engines take it); PostgreSQL joins them the way its statistics find best.
     const auto subLinhas = [&](const char* tabela, const char* chave, const char* subTabela, const char* chaveLinha,
                                const char* quantidade) {
         return parte(QStringLiteral("SELECT CE.idFilial, SUM(S.%1 * SC.vlComponente) AS vlTotal\n"
                                     "FROM cerCerimonial CE\n"
-                                    "%6 %2 L ON L.%3 = CE.%3\n"
-                                    "%6 %4 S ON S.%5 = L.%5 AND S.idSubComponente = CE.idComponente\n"
+                                    "CROSS JOIN %2 L\n"
+                                    "CROSS JOIN %3 S\n"
                                     "JOIN vwComponente SC ON SC.idComponente = S.idSubComponente\n")
-                         .arg(QLatin1String(quantidade), QLatin1String(tabela), QLatin1String(chave),
-                              QLatin1String(subTabela), QLatin1String(chaveLinha), cruza));
+                         .arg(QLatin1String(quantidade), QLatin1String(tabela), QLatin1String(subTabela)),
+                     QStringLiteral("L.%1 = CE.%1 AND S.%2 = L.%2 AND S.idSubComponente = CE.idComponente")
+                         .arg(QLatin1String(chave), QLatin1String(chaveLinha)));
     };
     const exq::reports::ComandoSql porFilial = exq::reports::uniaoTotal(
         {parte(QStringLiteral(
@@ -173,7 +175,7 @@ exq::reports::ComandoSql ComandoTotaisCerimonial(const FiltroPremiacaoCerimonial
 {
     // Grouped on the keys alone; the names, floors and persons joined to the groups after.
     const bool adm = filtro.porFilialAdministrativa;
-    const exq::reports::ComandoSql grupos = gruposPorFilial(filtro, engine);
+    const exq::reports::ComandoSql grupos = gruposPorFilial(filtro);
     const QString ramo =
         adm ? QStringLiteral("LEFT JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = X.idRamo\n")
             : QStringLiteral("JOIN tbgFilial F ON F.idFilial = X.idRamo\n");
