@@ -7,6 +7,7 @@
 #include "platform/db/BackgroundScalar.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/EsperaContagens.h"
+#include "tests/support/SonoNoBanco.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -273,21 +274,14 @@ TEST_P(ContagemDaListaTest, ALabelClosedInterruptsItsLongCountInTheDatabase)
            : QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000000000) "
                             "SELECT COUNT(*) FROM n /* longa */");
     exq::frames::MostraQuantidade(rotulo_.get(), longa, {});
-    const auto rodando = [this] {
-        // The driver runs it as EXECUTE of a prepared statement: known by what it waits on. The
-        // view is read anew each time (within a transaction it keeps its first reading).
-        db().scalar(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep' "
-                                          "AND datname = current_database() AND pid <> pg_backend_pid()"))
-                   .toInt() == 1;
-    };
+    // The driver runs it as EXECUTE of a prepared statement: known by what it waits on.
     if (pg) {
-        ASSERT_TRUE(esperaAte(rodando));
+        ASSERT_TRUE(exq::test::EsperaSonoNoBanco(db(), QStringLiteral("the count asleep in the database")));
     }
     rotulo_.reset();
     EXPECT_TRUE(semConexoes());
     if (pg) {
-        EXPECT_FALSE(rodando());
+        EXPECT_EQ(exq::test::SonosNoBanco(db()), 0) << "the count was interrupted in the database";
     }
 }
 
@@ -385,6 +379,17 @@ TEST_P(ContagemDaListaTest, AWaitForTheCountsThatRunsOutFailsNamingWhatItWaitedF
     retida.solta();
     EXPECT_TRUE(exq::test::EsperaContagens());
     EXPECT_EQ(rotulo_->text(), QStringLiteral("Qtd.: %1").arg(kLinhas / 2));
+}
+
+// A wait for a statement asleep in the database that reaches its guard fails the test, saying
+// what it waited for and what the database's sessions were doing.
+TEST_P(ContagemDaListaTest, AWaitForAStatementAsleepThatRunsOutFailsNamingWhatItWaitedFor)
+{
+    if (db().engine() != exq::db::Engine::Postgres)
+        GTEST_SKIP() << "PostgreSQL: the server lists its sessions asleep";
+    EXPECT_NONFATAL_FAILURE(
+        exq::test::EsperaSonoNoBanco(db(), QStringLiteral("a sleep never started"), std::chrono::milliseconds(200)),
+        "Waited 200 ms in vain for a sleep never started: 0 asleep of 1 wanted; sessions: ");
 }
 
 // A count that fails (a statement the database refuses) leaves the label empty, with no dialog.

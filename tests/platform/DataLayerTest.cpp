@@ -12,6 +12,7 @@
 #include "platform/db/SqlGridModel.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/EsperaAte.h"
+#include "tests/support/SonoNoBanco.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -1539,13 +1540,7 @@ TEST_P(DataLayerOnDisk, AReportReadingKeepsItsConnectionUntilTheProgramsCloses)
     {
         BackgroundRows longa(*openedWith(db()), {RowsStatement{semFim, {}}});
         if (postgres) {
-            ASSERT_TRUE(exq::test::EsperaAte(
-                [&] {
-                    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = "
-                                                      "'PgSleep' AND datname = current_database()"))
-                               .toInt() == 1;
-                },
-                QStringLiteral("the sleep in the database"), std::chrono::seconds(30)));
+            ASSERT_TRUE(exq::test::EsperaSonoNoBanco(db(), QStringLiteral("the sleep in the database")));
         }
         longa.cancel();
     }
@@ -1617,13 +1612,7 @@ TEST_P(DataLayerOnDisk, AReaderKeepsItsConnectionAcrossReadsAndDropsAnInterrupte
     ASSERT_TRUE(exq::test::EsperaAte([&] { return comecou.load(); }, QStringLiteral("the endless statement's start"),
                                      std::chrono::seconds(30)));
     if (postgres) {
-        ASSERT_TRUE(exq::test::EsperaAte(
-            [&] {
-                return db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep' "
-                                                  "AND datname = current_database()"))
-                           .toInt() == 1;
-            },
-            QStringLiteral("the sleep in the database"), std::chrono::seconds(30)));
+        ASSERT_TRUE(exq::test::EsperaSonoNoBanco(db(), QStringLiteral("the sleep in the database")));
     }
     leitor->cancel();
     EXPECT_FALSE(leitor->reading());
@@ -1634,11 +1623,7 @@ TEST_P(DataLayerOnDisk, AReaderKeepsItsConnectionAcrossReadsAndDropsAnInterrupte
     EXPECT_EQ(leitor->connectionsOpened(), 2) << "an interrupted connection is not used again";
     EXPECT_EQ(BackgroundReader::connectionsOpen(), abertasAntes + 1);
     if (postgres) {
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep' "
-                                             "AND datname = current_database()"))
-                      .toInt(),
-                  0)
-            << "the statement was interrupted in the database";
+        EXPECT_EQ(exq::test::SonosNoBanco(db()), 0) << "the statement was interrupted in the database";
     }
 
     // A refused statement: the same error as on the program's connection.
@@ -1704,11 +1689,7 @@ TEST_P(DataLayerOnDisk, AReadDroppedJustBeforeItsStatementNeverRunsIt)
     EXPECT_TRUE(falhou.isEmpty());
     EXPECT_FALSE(rodou.load());
     if (postgres) {
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep' "
-                                             "AND datname = current_database()"))
-                      .toInt(),
-                  0)
-            << "the dropped statement never ran in the database";
+        EXPECT_EQ(exq::test::SonosNoBanco(db()), 0) << "the dropped statement never ran in the database";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/db/Schema.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/EsperaAte.h"
+#include "tests/support/SonoNoBanco.h"
 
 #include <QSignalSpy>
 
@@ -193,13 +194,7 @@ TEST_P(LeituraPorPartes, ACancelDuringALaterPartInterruptsItAndRunsNoOther)
     ASSERT_TRUE(exq::test::EsperaAte([&] { return feed->count() == 6; }, QStringLiteral("the first parts' rows"),
                                      std::chrono::seconds(30)));
     if (postgres) {
-        ASSERT_TRUE(exq::test::EsperaAte(
-            [&] {
-                return db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = "
-                                                  "'PgSleep' AND datname = current_database()"))
-                           .toInt() == 1;
-            },
-            QStringLiteral("the later part's sleep"), std::chrono::seconds(30)));
+        ASSERT_TRUE(exq::test::EsperaSonoNoBanco(db(), QStringLiteral("the later part's sleep")));
     } else {
         QThread::msleep(200);
     }
