@@ -75,47 +75,6 @@ ComandoSql ComandoComissaoCerimonialista(const FiltroComissaoCerimonialista& fil
     return c;
 }
 
-ComandoSql ComandoRegionaisDaComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro)
-{
-    // Only the regionals with a ceremonial of the period in a branch of the filters: each branch is
-    // one probe of its ceremonials by date. A name is given by the least key of its regionals.
-    ReportFilter periodo(QStringLiteral("p"));
-    periodo.periodo(QStringLiteral("CE.dtCerimonial"), filtro.inicio, filtro.fim);
-    ReportFilter f;
-    f.chaves(QStringLiteral("GS.idRegional"), filtro.regionais)
-        .chaves(QStringLiteral("GF.idFilial"), filtro.filiais)
-        .condicao({QStringLiteral("EXISTS (SELECT 1 FROM cerCerimonial CE WHERE CE.idFilial = GF.idFilial") +
-                       periodo.texto() + u')',
-                   {}});
-    ComandoSql c =
-        f.comando(QStringLiteral("SELECT MIN(R.idRegional) AS idRegional\n"
-                                 "FROM tbgRegional R\n"
-                                 "JOIN cerGerenteServico GS ON GS.idRegional = R.idRegional\n"
-                                 "JOIN cerGerenteServicoFilial GF ON GF.idGerenteServico = GS.idGerenteServico\n"),
-                  QStringLiteral("\nGROUP BY R.nmRegional\nORDER BY R.nmRegional"));
-    for (const auto& [nome, valor] : periodo.parametros().items())
-        c.params.add(nome, valor);
-    return c;
-}
-
-ComandoSql ComandoComissaoCerimonialistaDaRegional(const FiltroComissaoCerimonialista& filtro)
-{
-    // From the regionals of the key's name to their branches, then to their ceremonials: written
-    // in that order, as PostgreSQL keeps the order written of a join of this many tables.
-    ReportFilter f = filtroComum(filtro);
-    f.chaves(QStringLiteral("CC.idCerimonialista"), filtro.cerimonialistas)
-        .condicao({QStringLiteral("RP.idRegional = ") + kChaveDaRegional, {}});
-    return f.comando(kColunas.arg(kCustos) +
-                         QStringLiteral("FROM tbgRegional RP\n"
-                                        "JOIN tbgRegional R ON R.nmRegional = RP.nmRegional\n"
-                                        "JOIN cerGerenteServico GS ON GS.idRegional = R.idRegional\n"
-                                        "JOIN cerGerenteServicoFilial GF ON GF.idGerenteServico = GS.idGerenteServico\n"
-                                        "JOIN tbgFilial F ON F.idFilial = GF.idFilial\n"
-                                        "JOIN cerCerimonial CE ON CE.idFilial = F.idFilial\n") +
-                         kDoCerimonial,
-                     QStringLiteral("ORDER BY F.nmFilial, ") + kOrdemNaFilial);
-}
-
 ComandoSql ComandoFiliaisDaComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro)
 {
     // Only the branches with a ceremonial of the period: each is one probe of the branch's
@@ -158,6 +117,70 @@ ComandoSql ComandoComissaoCerimonialistaDaFilial(const FiltroComissaoCerimoniali
                                         "JOIN cerCerimonial CE ON CE.idFilial = F.idFilial\n") +
                          kDoCerimonial,
                      QStringLiteral("ORDER BY ") + kOrdemNaFilial);
+}
+
+namespace {
+
+// The regional and branch name pairs with a ceremonial of the period in a branch of the filters
+// (each branch one probe of its ceremonials by date), numbered in the detail's order: nmRegional,
+// nmFilial, nrPar. Its values are bound under the prefixes "pp" (the period) and "pf" (the
+// lists), apart from the detail's.
+ComandoSql paresNumerados(const FiltroComissaoCerimonialista& filtro)
+{
+    ReportFilter periodo(QStringLiteral("pp"));
+    periodo.periodo(QStringLiteral("CE.dtCerimonial"), filtro.inicio, filtro.fim);
+    ReportFilter f(QStringLiteral("pf"));
+    f.chaves(QStringLiteral("GS.idRegional"), filtro.regionais)
+        .chaves(QStringLiteral("GF.idFilial"), filtro.filiais)
+        .condicao({QStringLiteral("EXISTS (SELECT 1 FROM cerCerimonial CE WHERE CE.idFilial = F.idFilial") +
+                       periodo.texto() + u')',
+                   {}});
+    ComandoSql c = f.comando(
+        QStringLiteral(
+            "SELECT R.nmRegional, F.nmFilial, ROW_NUMBER() OVER (ORDER BY R.nmRegional, F.nmFilial) AS nrPar\n"
+            "FROM tbgFilial F\n"
+            "JOIN cerGerenteServicoFilial GF ON GF.idFilial = F.idFilial\n"
+            "JOIN cerGerenteServico GS ON GS.idGerenteServico = GF.idGerenteServico\n"
+            "JOIN tbgRegional R ON R.idRegional = GS.idRegional\n"),
+        QStringLiteral("\nGROUP BY R.nmRegional, F.nmFilial"));
+    for (const auto& [nome, valor] : periodo.parametros().items())
+        c.params.add(nome, valor);
+    return c;
+}
+
+} // namespace
+
+ComandoSql ComandoParesDaComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro)
+{
+    ComandoSql c = paresNumerados(filtro);
+    c.sql = QStringLiteral("SELECT PR.nrPar, PR.nmRegional, PR.nmFilial\nFROM (") + c.sql +
+            QStringLiteral(") PR\nORDER BY PR.nrPar");
+    return c;
+}
+
+ComandoSql ComandoComissaoCerimonialistaDosPares(const FiltroComissaoCerimonialista& filtro)
+{
+    // From the run's pairs to the regionals and branches of their names, then to their
+    // ceremonials: written in that order, as PostgreSQL keeps the order written of a join of this
+    // many tables. A pair's position orders the rows as its names do.
+    const ComandoSql pares = paresNumerados(filtro);
+    ReportFilter f = filtroComum(filtro);
+    f.chaves(QStringLiteral("CC.idCerimonialista"), filtro.cerimonialistas)
+        .condicao({QStringLiteral("PR.nrPar BETWEEN ") + kPrimeiroPar + QStringLiteral(" AND ") + kUltimoPar, {}});
+    ComandoSql c = f.comando(kColunas.arg(kCustos) + QStringLiteral("FROM (") + pares.sql +
+                                 QStringLiteral(") PR\n"
+                                                "JOIN tbgRegional R ON R.nmRegional = PR.nmRegional\n"
+                                                "JOIN cerGerenteServico GS ON GS.idRegional = R.idRegional\n"
+                                                "JOIN cerGerenteServicoFilial GF ON GF.idGerenteServico = "
+                                                "GS.idGerenteServico\n"
+                                                "JOIN tbgFilial F ON F.idFilial = GF.idFilial AND F.nmFilial = "
+                                                "PR.nmFilial\n"
+                                                "JOIN cerCerimonial CE ON CE.idFilial = F.idFilial\n") +
+                                 kDoCerimonial,
+                             QStringLiteral("ORDER BY PR.nrPar, ") + kOrdemNaFilial);
+    for (const auto& [nome, valor] : pares.params.items())
+        c.params.add(nome, valor);
+    return c;
 }
 
 ComandoSql ComandoResumoCerimonialista(const FiltroComissaoCerimonialista& filtro)

@@ -28,20 +28,24 @@ struct FiltroComissaoCerimonialista {
 // and function.
 exq::reports::ComandoSql ComandoComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro);
 // The detail read in parts, so that its first page waits for its first part's rows alone
-// (exq::db::RowsParts), each part one regional name or one regional and branch name pair (the
-// rows of two regionals, or of two branches, of one name mix in the detail). The parts' keys are
-// the names with a ceremonial in the period in the detail's order, each given by the least key of
-// its regionals (idRegional) or branches (idFilial); a part's statement gives the rows of the
-// regionals (or pair) of the names of the key bound as kChaveDaRegional (or kChaveDaFilial) in the
-// detail's order. The parts' rows one after the other are the detail's.
-// PostgreSQL plans each part's join of a dozen tables anew (tens of milliseconds): it reads a
-// regional at a time, SQLite a branch at a time.
-inline const QString kChaveDaRegional = QStringLiteral(":idRegionalDaParte");
+// (exq::db::RowsParts), each part one regional and branch name pair (the rows of two regionals, or
+// of two branches, of one name mix in the detail), or a run of such pairs. The keys are the pairs
+// with a ceremonial in the period in the detail's order.
+// One pair a part: each key is the least key of the pair's branches (idFilial); a part's statement
+// gives the rows of the pair of the key bound as kChaveDaFilial, in the detail's order.
+// In runs (exq::db::RowsParts::lastKey): each key is the pair's position (nrPar, from 1), with the
+// pair's names beside it (nmRegional, nmFilial); a part's statement gives the rows of the pairs
+// from the position bound as kPrimeiroPar to the one bound as kUltimoPar, in the detail's order.
+// PostgreSQL plans each part's join of a dozen tables anew (tens of milliseconds): it reads runs
+// (about ten statements for 500 pairs), SQLite a pair at a time. The parts' rows one after the
+// other are the detail's.
 inline const QString kChaveDaFilial = QStringLiteral(":idFilialDaParte");
-exq::reports::ComandoSql ComandoRegionaisDaComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro);
-exq::reports::ComandoSql ComandoComissaoCerimonialistaDaRegional(const FiltroComissaoCerimonialista& filtro);
+inline const QString kPrimeiroPar = QStringLiteral(":nrPrimeiroParDaParte");
+inline const QString kUltimoPar = QStringLiteral(":nrUltimoParDaParte");
 exq::reports::ComandoSql ComandoFiliaisDaComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro);
 exq::reports::ComandoSql ComandoComissaoCerimonialistaDaFilial(const FiltroComissaoCerimonialista& filtro);
+exq::reports::ComandoSql ComandoParesDaComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro);
+exq::reports::ComandoSql ComandoComissaoCerimonialistaDosPares(const FiltroComissaoCerimonialista& filtro);
 // Per person, function and order or sale: idPessoa, nmPessoa, nmTipoFuncao, TipoCodigo, vlComissao.
 exq::reports::ComandoSql ComandoResumoCerimonialista(const FiltroComissaoCerimonialista& filtro);
 // Per regional, branch and function: Qtd (rows) and vlTotal (their commissions).

@@ -137,17 +137,18 @@ void TfrmImpComissaoCerimonialista::ColetaFiltros()
 QList<TfrmImpComissaoCerimonialista::Consulta> TfrmImpComissaoCerimonialista::MontaConsultas()
 {
     using namespace exq::commissions;
-    // The detail is read in parts, one regional (PostgreSQL) or branch (SQLite) name at a time:
-    // its order by names comes from no index, and the first page waits only for the first part's
-    // rows. The summaries group the whole period after that page.
-    const bool porRegional = DM->ADOConnection1.engine() == exq::db::Engine::Postgres;
+    // The detail is read in parts, by regional and branch name pairs: its order by names comes
+    // from no index, and the first page waits only for the first pair's rows. PostgreSQL reads the
+    // pairs in runs (a statement planned anew per part costs tens of milliseconds there), SQLite
+    // one pair a part. The summaries group the whole period after that page.
+    const bool emSequencias = DM->ADOConnection1.engine() == exq::db::Engine::Postgres;
     QList<Consulta> consultas{
         {.dataset = QStringLiteral("Relatorio"),
          .arquivo = QStringLiteral("ComissaoCerimonialistas.sql"),
-         .comando = porRegional ? ComandoComissaoCerimonialistaDaRegional(filtro_)
-                                : ComandoComissaoCerimonialistaDaFilial(filtro_),
-         .partes = porRegional ? Partes{ComandoRegionaisDaComissaoCerimonialista(filtro_), kChaveDaRegional}
-                               : Partes{ComandoFiliaisDaComissaoCerimonialista(filtro_), kChaveDaFilial}}};
+         .comando = emSequencias ? ComandoComissaoCerimonialistaDosPares(filtro_)
+                                 : ComandoComissaoCerimonialistaDaFilial(filtro_),
+         .partes = emSequencias ? Partes{ComandoParesDaComissaoCerimonialista(filtro_), kPrimeiroPar, kUltimoPar}
+                                : Partes{ComandoFiliaisDaComissaoCerimonialista(filtro_), kChaveDaFilial}}};
     if (chkResumoCerimonialista->isChecked())
         consultas.append({QStringLiteral("Resumo"), QString(), ComandoResumoCerimonialista(filtro_)});
     if (chkResumoServico->isChecked())

@@ -11,6 +11,7 @@
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
+#include "platform/db/BackgroundRows.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "tests/ceremonial/CerimoniaisFixture.h"
@@ -177,8 +178,9 @@ TEST_P(CerimonialistasDados, TheSummariesAddTheSameRowsAndCountEachCeremonialOnc
               (QStringList{"NORTE|CENTRO|MISSA|1|1500", "NORTE|LESTE|COROA|1|1000"}));
 }
 
-// The detail read in parts, one regional name or one regional and branch name pair at a time,
-// gives the whole detail's rows in its order: another NORTE covers another CENTRO, whose orders'
+// The detail read in parts, one regional and branch name pair at a time, or in runs of pairs
+// growing as the frame reads them (1, 1, 2, ...; and all the pairs in one run), gives the whole
+// detail's rows in its order: another NORTE covers another CENTRO, whose orders'
 // codes fall before and after order 101 of the first (their rows mix in the detail), and a branch
 // whose one ceremonial is just after the period; ceremonials on the period's first and last
 // instants and just before it.
@@ -201,34 +203,49 @@ TEST_P(CerimonialistasDados, TheDetailReadInPartsIsTheWholeDetail)
                               "vlRozorizevuzi", "vlGrafica",    "vlOutrosCustos", "vlTotal",
                               "idPessoa",       "nmPessoa",     "nmTipoFuncao",   "vlComissao",
                               "nmComponente"};
-    // The two ways of reading in parts: the keys, the part's statement, its key's name and the
-    // names a key stands for.
+    // The ways of reading in parts: the keys, the part's statement, its key's name, the names a
+    // key stands for (empty: the keys statement gives them beside the key) and the name of a
+    // run's last key (empty: one key a part).
     struct Forma {
         const char* nome;
         exq::reports::ComandoSql (*chaves)(const FiltroComissaoCerimonialista&);
         exq::reports::ComandoSql (*parte)(const FiltroComissaoCerimonialista&);
         QString chave;
         QString nomes;
+        QString ultima = {};
     };
     const Forma formas[] = {
-        {"by regional", ComandoRegionaisDaComissaoCerimonialista, ComandoComissaoCerimonialistaDaRegional,
-         kChaveDaRegional, QStringLiteral("SELECT nmRegional FROM tbgRegional WHERE idRegional = :k")},
         {"by branch", ComandoFiliaisDaComissaoCerimonialista, ComandoComissaoCerimonialistaDaFilial, kChaveDaFilial,
          QStringLiteral(
              "SELECT R.nmRegional || '|' || F.nmFilial FROM tbgFilial F JOIN cerGerenteServicoFilial GF "
              "ON GF.idFilial = F.idFilial JOIN cerGerenteServico GS ON GS.idGerenteServico = "
              "GF.idGerenteServico JOIN tbgRegional R ON R.idRegional = GS.idRegional WHERE F.idFilial = :k")},
+        {"by pairs in runs", ComandoParesDaComissaoCerimonialista, ComandoComissaoCerimonialistaDosPares, kPrimeiroPar,
+         QString(), kUltimoPar},
     };
-    // Every part's rows, one part after the other.
-    const auto porPartes = [&](const Forma& forma, const FiltroComissaoCerimonialista& filtro, QStringList* nomes) {
+    // Every part's rows, one part after the other: a part per key, or the runs the frame reads
+    // (`todas`: every key in one run).
+    const auto porPartes = [&](const Forma& forma, const FiltroComissaoCerimonialista& filtro, QStringList* nomes,
+                               bool todas = false) {
+        QVariantList chaves;
+        {
+            const exq::reports::ComandoSql c = forma.chaves(filtro);
+            exq::db::Query q(db(), c.sql, c.params);
+            while (q.next()) {
+                chaves << q.value(0);
+                *nomes << (forma.nomes.isEmpty() ? q.value(1).toString() + u'|' + q.value(2).toString()
+                                                 : db().scalar(forma.nomes, {{":k", q.value(0)}}).toString());
+            }
+        }
+        QList<std::pair<qsizetype, qsizetype>> partes = exq::db::partRuns(chaves.size(), !forma.ultima.isEmpty());
+        if (todas && !chaves.isEmpty())
+            partes = {{0, chaves.size() - 1}};
         QStringList t;
-        const exq::reports::ComandoSql chaves = forma.chaves(filtro);
-        exq::db::Query q(db(), chaves.sql, chaves.params);
-        while (q.next()) {
-            const QVariant chave = q.value(0);
-            *nomes << db().scalar(forma.nomes, {{":k", chave}}).toString();
+        for (const auto& [primeira, ultima] : partes) {
             exq::reports::ComandoSql parte = forma.parte(filtro);
-            parte.params.add(forma.chave, chave);
+            parte.params.add(forma.chave, chaves.at(primeira));
+            if (!forma.ultima.isEmpty())
+                parte.params.add(forma.ultima, chaves.at(ultima));
             t << linhas(parte, colunas);
         }
         return t;
@@ -236,30 +253,28 @@ TEST_P(CerimonialistasDados, TheDetailReadInPartsIsTheWholeDetail)
     const struct {
         const char* caso;
         FiltroComissaoCerimonialista filtro;
-        QStringList regionais;
         QStringList pares;
     } casos[] = {
-        {"nothing ticked", {}, {"NORTE", "SUL"}, {"NORTE|CENTRO", "NORTE|LESTE", "SUL|ILHA", "SUL|PORTO"}},
-        {"the other NORTE", {.regionais = {outroNorte}}, {"NORTE"}, {"NORTE|CENTRO"}},
-        {"both CENTRO", {.filiais = {centro, outroCentro}}, {"NORTE"}, {"NORTE|CENTRO"}},
-        {"the branch without ceremonials in the period", {.filiais = {vazia}}, {}, {}},
-        {"PORTO", {.filiais = {porto}}, {"SUL"}, {"SUL|PORTO"}},
-        {"one ceremonialist",
-         {.cerimonialistas = {beto}},
-         {"NORTE", "SUL"},
-         {"NORTE|CENTRO", "NORTE|LESTE", "SUL|ILHA", "SUL|PORTO"}},
-        {"one component",
-         {.componentes = {coroa}},
-         {"NORTE", "SUL"},
-         {"NORTE|CENTRO", "NORTE|LESTE", "SUL|ILHA", "SUL|PORTO"}},
+        {"nothing ticked", {}, {"NORTE|CENTRO", "NORTE|LESTE", "SUL|ILHA", "SUL|PORTO"}},
+        {"the other NORTE", {.regionais = {outroNorte}}, {"NORTE|CENTRO"}},
+        {"both CENTRO", {.filiais = {centro, outroCentro}}, {"NORTE|CENTRO"}},
+        {"the branch without ceremonials in the period", {.filiais = {vazia}}, {}},
+        {"PORTO", {.filiais = {porto}}, {"SUL|PORTO"}},
+        {"one ceremonialist", {.cerimonialistas = {beto}}, {"NORTE|CENTRO", "NORTE|LESTE", "SUL|ILHA", "SUL|PORTO"}},
+        {"one component", {.componentes = {coroa}}, {"NORTE|CENTRO", "NORTE|LESTE", "SUL|ILHA", "SUL|PORTO"}},
     };
     for (const Forma& forma : formas) {
         for (const auto& c : casos) {
             QStringList nomes;
             const QStringList partes = porPartes(forma, marco(c.filtro), &nomes);
-            EXPECT_EQ(nomes, &forma == &formas[0] ? c.regionais : c.pares) << forma.nome << ", " << c.caso;
-            EXPECT_EQ(partes, linhas(ComandoComissaoCerimonialista(marco(c.filtro)), colunas))
-                << forma.nome << ", " << c.caso;
+            EXPECT_EQ(nomes, c.pares) << forma.nome << ", " << c.caso;
+            const QStringList todo = linhas(ComandoComissaoCerimonialista(marco(c.filtro)), colunas);
+            EXPECT_EQ(partes, todo) << forma.nome << ", " << c.caso;
+            if (!forma.ultima.isEmpty()) {
+                QStringList outrosNomes;
+                EXPECT_EQ(porPartes(forma, marco(c.filtro), &outrosNomes, true), todo)
+                    << forma.nome << ", in one run, " << c.caso;
+            }
         }
         // The rows of both CENTRO mix by code; the period's first and last instants are in it.
         QStringList nomes;
@@ -267,6 +282,12 @@ TEST_P(CerimonialistasDados, TheDetailReadInPartsIsTheWholeDetail)
         for (const QString& l : porPartes(forma, marco({.filiais = {centro, outroCentro}}), &nomes))
             centros << l.section(u'|', 4, 4) + u' ' + l.section(u'|', 13, 13);
         EXPECT_EQ(centros, (QStringList{"OS: 100 BETO", "OS: 101 ANA", "OS: 101 BETO", "OS: 150 ANA"})) << forma.nome;
+        // No key at all: the frame describes the part's statement with NULL keys, which match no row.
+        exq::reports::ComandoSql nula = forma.parte(marco());
+        nula.params.add(forma.chave, QVariant());
+        if (!forma.ultima.isEmpty())
+            nula.params.add(forma.ultima, QVariant());
+        EXPECT_TRUE(linhas(nula, colunas).isEmpty()) << forma.nome;
     }
 }
 
