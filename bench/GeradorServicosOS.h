@@ -13,6 +13,7 @@
 //   of death three hours before the order.
 // Every key it writes is above kPrimeiro (the catalogs) or hangs on the base's orders and sales.
 #include "bench/BenchSupport.h"
+#include "bench/CargaEmMassa.h"
 #include "bench/GeradorOS.h"
 #include "bench/GeradorVendas.h"
 
@@ -62,50 +63,6 @@ public:
                                "%1 + i, CASE WHEN i % 2 = 0 THEN %3 END FROM (%2) N")
                     .arg(k, numbers(c_, kCarreiras),
                          pg ? QStringLiteral("DATE '2019-12-31'") : QStringLiteral("'2019-12-31'")));
-        const QString os = QStringLiteral("O.idOS > %1").arg(GeradorOS::kPrimeiraOS);
-        // One to three service lines per order.
-        for (int linha = 0; linha < 3; ++linha)
-            c_.exec(QStringLiteral("INSERT INTO funServicoPrestadoOS (idOS, idServicoPrestado, idFilialPrestadora, "
-                                   "idCarreiraExecutante, nmExecutante, idVeiculo, vlComissaoExecutante, "
-                                   "dtHrInicioVeiculo, dtHrFimVeiculo, dtCadastro) "
-                                   "SELECT O.idOS, %1 + 1 + (O.idOS + %2) % %3, %4 + 1 + (O.idOS + %2) % %5, "
-                                   "CASE WHEN O.idOS % 2 = 0 THEN %1 + 1 + O.idOS % %6 END, "
-                                   "CASE WHEN O.idOS % 2 = 1 THEN 'EXECUTANTE DIGITADO' END, "
-                                   "CASE WHEN (O.idOS + %2) % 2 = 0 THEN %1 + 1 + O.idOS % %7 END, "
-                                   "5000 + (O.idOS % 7) * 100, O.dtOS, O.dtOS, O.dtOS "
-                                   "FROM funOS O WHERE %8 AND O.idOS % 3 >= %2")
-                        .arg(k)
-                        .arg(linha)
-                        .arg(kServicos)
-                        .arg(primeiraFilial, filiais)
-                        .arg(kCarreiras)
-                        .arg(kVeiculos)
-                        .arg(os));
-        c_.exec(QStringLiteral("INSERT INTO funServicoPrestadoVenda (idVenda, idServicoPrestado, idFilialPrestadora, "
-                               "idCarreiraExecutante, idVeiculo, dtCadastro) "
-                               "SELECT V.idVenda, %1 + 1 + V.idVenda % %2, %3 + 1 + V.idVenda % %4, "
-                               "%1 + 1 + V.idVenda % %5, CASE WHEN V.idVenda % 2 = 0 THEN %1 + 1 + V.idVenda % %6 END, "
-                               "V.dtVenda FROM funVenda V WHERE V.idVenda > %7 AND V.idVenda % 10 < 3")
-                    .arg(k)
-                    .arg(kServicos)
-                    .arg(primeiraFilial, filiais)
-                    .arg(kCarreiras)
-                    .arg(kVeiculos)
-                    .arg(GeradorVendas::kPrimeiraVenda));
-        // Five component lines per order, two sub-components each.
-        c_.exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, "
-                               "vlDesconto) SELECT O.idOS, %1 + 1 + (O.idOS * 5 + N.i) % %2, 1 + N.i % 3, 10000, "
-                               "CASE WHEN N.i % 3 = 0 THEN 500 ELSE 0 END FROM funOS O, (%3) N WHERE %4")
-                    .arg(k)
-                    .arg(kComponentes)
-                    .arg(numbers(c_, 5), os));
-        c_.exec(QStringLiteral("INSERT INTO funSubComponenteOs (idComponenteOs, idSubComponente, qtSubComponenteOs, "
-                               "idMovimento) SELECT CO.idComponenteOs, %1 + 1 + (CO.idComponenteOs + N.i) % %2, N.i, "
-                               "CASE WHEN (CO.idComponenteOs + N.i) % 2 = 0 THEN CO.idComponenteOs END "
-                               "FROM funComponenteOS CO, (%3) N WHERE CO.idComponente > %1")
-                    .arg(k)
-                    .arg(kComponentes)
-                    .arg(numbers(c_, 2)));
         // The deceased's days: born some decades before, died on the day of their first order.
         const QString diaDaOrdem =
             pg ? QStringLiteral("CAST(MIN(O.dtOS) AS DATE)") : QStringLiteral("substr(MIN(O.dtOS), 1, 10)");
@@ -116,11 +73,70 @@ public:
                                "tbgPessoaFisica.idPessoa) WHERE idPessoa > %3")
                     .arg(nascimento, diaDaOrdem)
                     .arg(GeradorOS::kPrimeiraPessoa));
-        c_.exec(pg ? QStringLiteral("UPDATE funOS SET dtFalecimento = dtOS - INTERVAL '3 hours' WHERE idOS > %1")
-                         .arg(GeradorOS::kPrimeiraOS)
-                   : QStringLiteral("UPDATE funOS SET dtFalecimento = strftime('%Y-%m-%d %H:%M:%f', dtOS, "
-                                    "'-3 hours') WHERE idOS > %1")
-                         .arg(GeradorOS::kPrimeiraOS));
+        // Millions of lines, and every order written twice (the lines' total its trigger keeps, the
+        // instant of death): keys checked and indexes built once they are all in. The deceased's days
+        // above read the orders through an index of theirs.
+        CargaEmMassa(
+            c_,
+            {QStringLiteral("funServicoPrestadoOS"), QStringLiteral("funServicoPrestadoVenda"),
+             QStringLiteral("funComponenteOS"), QStringLiteral("funSubComponenteOs"), QStringLiteral("funOS")},
+            [&] {
+                const QString os = QStringLiteral("O.idOS > %1").arg(GeradorOS::kPrimeiraOS);
+                // One to three service lines per order.
+                for (int linha = 0; linha < 3; ++linha)
+                    c_.exec(
+                        QStringLiteral("INSERT INTO funServicoPrestadoOS (idOS, idServicoPrestado, idFilialPrestadora, "
+                                       "idCarreiraExecutante, nmExecutante, idVeiculo, vlComissaoExecutante, "
+                                       "dtHrInicioVeiculo, dtHrFimVeiculo, dtCadastro) "
+                                       "SELECT O.idOS, %1 + 1 + (O.idOS + %2) % %3, %4 + 1 + (O.idOS + %2) % %5, "
+                                       "CASE WHEN O.idOS % 2 = 0 THEN %1 + 1 + O.idOS % %6 END, "
+                                       "CASE WHEN O.idOS % 2 = 1 THEN 'EXECUTANTE DIGITADO' END, "
+                                       "CASE WHEN (O.idOS + %2) % 2 = 0 THEN %1 + 1 + O.idOS % %7 END, "
+                                       "5000 + (O.idOS % 7) * 100, O.dtOS, O.dtOS, O.dtOS "
+                                       "FROM funOS O WHERE %8 AND O.idOS % 3 >= %2")
+                            .arg(k)
+                            .arg(linha)
+                            .arg(kServicos)
+                            .arg(primeiraFilial, filiais)
+                            .arg(kCarreiras)
+                            .arg(kVeiculos)
+                            .arg(os));
+                c_.exec(QStringLiteral(
+                            "INSERT INTO funServicoPrestadoVenda (idVenda, idServicoPrestado, idFilialPrestadora, "
+                            "idCarreiraExecutante, idVeiculo, dtCadastro) "
+                            "SELECT V.idVenda, %1 + 1 + V.idVenda % %2, %3 + 1 + V.idVenda % %4, "
+                            "%1 + 1 + V.idVenda % %5, CASE WHEN V.idVenda % 2 = 0 THEN %1 + 1 + V.idVenda % %6 END, "
+                            "V.dtVenda FROM funVenda V WHERE V.idVenda > %7 AND V.idVenda % 10 < 3")
+                            .arg(k)
+                            .arg(kServicos)
+                            .arg(primeiraFilial, filiais)
+                            .arg(kCarreiras)
+                            .arg(kVeiculos)
+                            .arg(GeradorVendas::kPrimeiraVenda));
+                // Five component lines per order, two sub-components each.
+                c_.exec(
+                    QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, "
+                                   "vlDesconto) SELECT O.idOS, %1 + 1 + (O.idOS * 5 + N.i) % %2, 1 + N.i % 3, 10000, "
+                                   "CASE WHEN N.i % 3 = 0 THEN 500 ELSE 0 END FROM funOS O, (%3) N WHERE %4")
+                        .arg(k)
+                        .arg(kComponentes)
+                        .arg(numbers(c_, 5), os));
+                c_.exec(QStringLiteral(
+                            "INSERT INTO funSubComponenteOs (idComponenteOs, idSubComponente, qtSubComponenteOs, "
+                            "idMovimento) SELECT CO.idComponenteOs, %1 + 1 + (CO.idComponenteOs + N.i) % %2, N.i, "
+                            "CASE WHEN (CO.idComponenteOs + N.i) % 2 = 0 THEN CO.idComponenteOs END "
+                            "FROM funComponenteOS CO, (%3) N WHERE CO.idComponente > %1")
+                            .arg(k)
+                            .arg(kComponentes)
+                            .arg(numbers(c_, 2)));
+                // The order's instant of death, three hours before the order.
+                c_.exec(
+                    pg ? QStringLiteral("UPDATE funOS SET dtFalecimento = dtOS - INTERVAL '3 hours' WHERE idOS > %1")
+                             .arg(GeradorOS::kPrimeiraOS)
+                       : QStringLiteral("UPDATE funOS SET dtFalecimento = strftime('%Y-%m-%d %H:%M:%f', dtOS, "
+                                        "'-3 hours') WHERE idOS > %1")
+                             .arg(GeradorOS::kPrimeiraOS));
+            });
         tx.commit();
         if (pg) {
             for (const char* tabela :

@@ -8,6 +8,7 @@
 // apportionments. Shared by the apportionment benchmark and the report preview benchmark.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
+#include "bench/CargaEmMassa.h"
 #include "bench/GeradorOS.h"
 #include "bench/GeradorServicosOS.h"
 #include "bench/RelatorioDeBench.h"
@@ -61,36 +62,44 @@ inline void PreencheRateios(db::Connection& c, int usuario)
                .arg(k));
     c.exec(QStringLiteral("UPDATE funComponente SET vlRateio = 1000 + (idComponente % 7) * 250 WHERE idComponente > %1")
                .arg(k));
-    // Half the lines written off from the registering branch's place.
-    c.exec(QStringLiteral("INSERT INTO estMovimento (idMovimento, idTipoMovimento, idItemLocal, idOS) "
-                          "SELECT %2 + CO.idComponenteOs, 12, %1 + (CO.idComponente - %1) * 100 + O.idFilialCadastro "
-                          "- %3, O.idOS FROM funComponenteOS CO JOIN funOS O ON O.idOS = CO.idOS "
-                          "WHERE CO.idComponente > %1 AND CO.idComponenteOs % 2 = 0")
-               .arg(k)
-               .arg(kMovimentos)
-               .arg(f0));
-    c.exec(QStringLiteral("UPDATE funComponenteOS SET idMovimento = %1 + idComponenteOs WHERE idComponente > %2 AND "
-                          "idComponenteOs % 2 = 0")
-               .arg(kMovimentos)
-               .arg(k));
-    c.exec(QStringLiteral("INSERT INTO estMovimento (idMovimento, idTipoMovimento, idItemLocal, idOS) "
-                          "SELECT %2 * 2 + SC.idSubComponenteOs, 12, %1 + (SC.idSubComponente - %1) * 100 + "
-                          "O.idFilialCadastro - %3, O.idOS FROM funSubComponenteOs SC "
-                          "JOIN funComponenteOS CO ON CO.idComponenteOs = SC.idComponenteOs "
-                          "JOIN funOS O ON O.idOS = CO.idOS WHERE SC.idMovimento IS NOT NULL")
-               .arg(k)
-               .arg(kMovimentos)
-               .arg(f0));
-    c.exec(QStringLiteral("UPDATE funSubComponenteOs SET idMovimento = %1 * 2 + idSubComponenteOs WHERE idMovimento "
-                          "IS NOT NULL")
-               .arg(kMovimentos));
-    // Partner companies on one line in twenty.
-    c.exec(QStringLiteral("INSERT INTO funEmpresaParceira (idParceira, nmEmpresaParceira) SELECT %1 + i, "
-                          "'PARCEIRA ' || CAST(i AS TEXT) FROM (%2) N")
-               .arg(k, bench::numbers(c, 10)));
-    c.exec(QStringLiteral("UPDATE funComponenteOS SET idEmpresaParceira = %1 + 1 + idComponenteOs % 10 WHERE "
-                          "idComponenteOs % 20 = 0")
-               .arg(k));
+    // Millions of write-offs and line updates: keys checked and indexes built once all are written.
+    CargaEmMassa(
+        c, {QStringLiteral("estMovimento"), QStringLiteral("funComponenteOS"), QStringLiteral("funSubComponenteOs")},
+        [&] {
+            // Half the lines written off from the registering branch's place.
+            c.exec(QStringLiteral(
+                       "INSERT INTO estMovimento (idMovimento, idTipoMovimento, idItemLocal, idOS) "
+                       "SELECT %2 + CO.idComponenteOs, 12, %1 + (CO.idComponente - %1) * 100 + O.idFilialCadastro "
+                       "- %3, O.idOS FROM funComponenteOS CO JOIN funOS O ON O.idOS = CO.idOS "
+                       "WHERE CO.idComponente > %1 AND CO.idComponenteOs % 2 = 0")
+                       .arg(k)
+                       .arg(kMovimentos)
+                       .arg(f0));
+            c.exec(QStringLiteral(
+                       "UPDATE funComponenteOS SET idMovimento = %1 + idComponenteOs WHERE idComponente > %2 AND "
+                       "idComponenteOs % 2 = 0")
+                       .arg(kMovimentos)
+                       .arg(k));
+            c.exec(QStringLiteral("INSERT INTO estMovimento (idMovimento, idTipoMovimento, idItemLocal, idOS) "
+                                  "SELECT %2 * 2 + SC.idSubComponenteOs, 12, %1 + (SC.idSubComponente - %1) * 100 + "
+                                  "O.idFilialCadastro - %3, O.idOS FROM funSubComponenteOs SC "
+                                  "JOIN funComponenteOS CO ON CO.idComponenteOs = SC.idComponenteOs "
+                                  "JOIN funOS O ON O.idOS = CO.idOS WHERE SC.idMovimento IS NOT NULL")
+                       .arg(k)
+                       .arg(kMovimentos)
+                       .arg(f0));
+            c.exec(QStringLiteral(
+                       "UPDATE funSubComponenteOs SET idMovimento = %1 * 2 + idSubComponenteOs WHERE idMovimento "
+                       "IS NOT NULL")
+                       .arg(kMovimentos));
+            // Partner companies on one line in twenty.
+            c.exec(QStringLiteral("INSERT INTO funEmpresaParceira (idParceira, nmEmpresaParceira) SELECT %1 + i, "
+                                  "'PARCEIRA ' || CAST(i AS TEXT) FROM (%2) N")
+                       .arg(k, bench::numbers(c, 10)));
+            c.exec(QStringLiteral("UPDATE funComponenteOS SET idEmpresaParceira = %1 + 1 + idComponenteOs % 10 WHERE "
+                                  "idComponenteOs % 20 = 0")
+                       .arg(k));
+        });
     // The back-office: a business unit per branch, entries and grave and tomb apportionments.
     const int entradas = bench::escalado(100000);
     c.exec(QStringLiteral("INSERT INTO dbPLOMAR.plmUNIDADENEGOCIO (idUNIDADENEGOCIO, nmUNIDADENEGOCIO, idFilial) "
