@@ -4,6 +4,7 @@
 // order, a month apart from the order's date, each linked to its order (funFaturaOS) and, when
 // asked, with its Bradesco boleto. Every invoice has a key above the first one given, so they
 // clear their rows and no others.
+#include "bench/CargaEmMassa.h"
 #include "bench/FaturasDeBench.h"
 #include "bench/GeradorOS.h"
 #include "platform/db/Connection.h"
@@ -50,28 +51,36 @@ struct ParcelasOS {
         for (int k = 1; k <= porOrdem; ++k)
             numeros << QStringLiteral("(%1)").arg(k);
         db::Transaction tx(c);
-        c.exec(QStringLiteral("WITH K (k) AS (VALUES %1) "
-                              "INSERT INTO cntFatura (idFatura, cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, "
-                              "flExcluida, idTipoFatura) "
-                              "SELECT %2 + (O.idOS - 1) * %3 + K.k, '00' || K.k, %4, %5, "
-                              "CASE WHEN %6 THEN O.dtOS END, CASE WHEN %6 THEN 10000 END, "
-                              "CASE WHEN %7 THEN 1 ELSE 0 END, 4 "
-                              "FROM funOS O CROSS JOIN K WHERE O.idOS > 0")
-                   .arg(numeros.join(QStringLiteral(", ")))
-                   .arg(primeiraFatura)
-                   .arg(porOrdem)
-                   .arg(vencimento, valor, paga, excluida));
-        c.exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, idFormaPagamento, nnDocumento) "
-                              "SELECT F.idFatura, (F.idFatura - %1 - 1) / %2 + 1, %3, "
-                              "CAST(F.idFatura AS VARCHAR(30)) FROM cntFatura F WHERE F.idFatura > %1")
-                   .arg(primeiraFatura)
-                   .arg(porOrdem)
-                   .arg(idFormaPagamento));
+        // An instalment or more for each of the orders: keys checked and indexes built once all are in
+        // (the orders' rows are rewritten with the total launched that the links' trigger keeps).
+        QStringList tabelas{QStringLiteral("cntFatura"), QStringLiteral("funFaturaOS"), QStringLiteral("funOS")};
         if (comBoletos)
-            c.exec(QStringLiteral("INSERT INTO braBoleto (idFatura, nnNossoNumero, dtEmissao, vlDocumento) "
-                                  "SELECT F.idFatura, CAST(F.idFatura AS VARCHAR(11)), F.dtVencimento, F.vlFatura "
-                                  "FROM cntFatura F WHERE F.idFatura > %1")
-                       .arg(primeiraFatura));
+            tabelas << QStringLiteral("braBoleto");
+        CargaEmMassa(c, tabelas, [&] {
+            c.exec(
+                QStringLiteral("WITH K (k) AS (VALUES %1) "
+                               "INSERT INTO cntFatura (idFatura, cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, "
+                               "flExcluida, idTipoFatura) "
+                               "SELECT %2 + (O.idOS - 1) * %3 + K.k, '00' || K.k, %4, %5, "
+                               "CASE WHEN %6 THEN O.dtOS END, CASE WHEN %6 THEN 10000 END, "
+                               "CASE WHEN %7 THEN 1 ELSE 0 END, 4 "
+                               "FROM funOS O CROSS JOIN K WHERE O.idOS > 0")
+                    .arg(numeros.join(QStringLiteral(", ")))
+                    .arg(primeiraFatura)
+                    .arg(porOrdem)
+                    .arg(vencimento, valor, paga, excluida));
+            c.exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, idFormaPagamento, nnDocumento) "
+                                  "SELECT F.idFatura, (F.idFatura - %1 - 1) / %2 + 1, %3, "
+                                  "CAST(F.idFatura AS VARCHAR(30)) FROM cntFatura F WHERE F.idFatura > %1")
+                       .arg(primeiraFatura)
+                       .arg(porOrdem)
+                       .arg(idFormaPagamento));
+            if (comBoletos)
+                c.exec(QStringLiteral("INSERT INTO braBoleto (idFatura, nnNossoNumero, dtEmissao, vlDocumento) "
+                                      "SELECT F.idFatura, CAST(F.idFatura AS VARCHAR(11)), F.dtVencimento, F.vlFatura "
+                                      "FROM cntFatura F WHERE F.idFatura > %1")
+                           .arg(primeiraFatura));
+        });
         tx.commit();
         if (pg) {
             for (const char* tabela : {"cntFatura", "funFaturaOS", "braBoleto", "funOS"})
