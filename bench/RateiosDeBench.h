@@ -254,26 +254,58 @@ inline int principalPorNome(db::Connection& c, const QString& sql, const db::Sql
 }
 
 // "Resumo" by hand: the lines' values summed per pair of branches and the receiving branch's
-// company in use; no contract services (the summary shows none).
-inline QString resumoAMao()
+// company in use; no contract services (the summary shows none). On SQLite the lines are read from
+// the period's orders in the order written (CROSS JOIN, the conditions in WHERE): left to itself,
+// SQLite starts from the stock places and reads every line of the period once per place.
+inline QString resumoAMao(const db::Dialect& d)
 {
+    const QString soma =
+        QStringLiteral("SELECT X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
+                       "X.nmFilialRecebedora, EM.idEmpresa, EM.nmRazaoSocial, SUM(X.Valor1) AS Valor1, "
+                       "SUM(X.Valor2) AS Valor2, SUM(X.Valor3) AS Valor3 FROM (");
+    const QString fim = QStringLiteral(") X JOIN tbgFilial FE ON FE.idFilial = X.idFilialRecebedora "
+                                       "JOIN tbgEmpresa EM ON EM.idEmpresa = FE.idEmpresa WHERE EM.flDesativado = 0 "
+                                       "GROUP BY X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
+                                       "X.nmFilialRecebedora, EM.idEmpresa, EM.nmRazaoSocial "
+                                       "ORDER BY X.nmFilialPrestadora, X.nmFilialRecebedora, EM.nmRazaoSocial");
+    if (d.engine() == db::Engine::Sqlite) {
+        const QString ramos = QStringLiteral("SELECT FP.idFilial AS idFilialPrestadora, FP.nmFilial AS "
+                                             "nmFilialPrestadora, FR.idFilial AS idFilialRecebedora, FR.nmFilial AS "
+                                             "nmFilialRecebedora, ");
+        const QString periodo = QStringLiteral("WHERE OS.dtOS >= :de AND OS.dtOS < :ate ");
+        const QString local = QStringLiteral("CROSS JOIN vwItemLocal IL CROSS JOIN tbgFilial FP CROSS JOIN tbgFilial "
+                                             "FR CROSS JOIN vwComponente C ");
+        const QString doLocal = QStringLiteral("AND IL.idItemLocal = M.idItemLocal AND FP.idFilial = IL.idFilial "
+                                               "AND FR.idFilial = OS.idFilialDestino ");
+        return soma + ramos +
+               QStringLiteral("CO.qtComponente * COALESCE(C.vlRateio, 0) AS Valor1, 0 AS Valor2, 0 AS Valor3 "
+                              "FROM funOS OS CROSS JOIN funComponenteOS CO CROSS JOIN estMovimento M ") +
+               local + periodo + QStringLiteral("AND CO.idOS = OS.idOS AND M.idMovimento = CO.idMovimento ") + doLocal +
+               QStringLiteral("AND C.idComponente = CO.idComponente UNION ALL ") + ramos +
+               QStringLiteral("SC.qtSubComponenteOs * COALESCE(C.vlRateio, 0), 0, 0 FROM funOS OS CROSS JOIN "
+                              "funComponenteOS CO CROSS JOIN funSubComponenteOs SC CROSS JOIN estMovimento M ") +
+               local + periodo +
+               QStringLiteral("AND CO.idOS = OS.idOS AND SC.idComponenteOs = CO.idComponenteOs "
+                              "AND M.idMovimento = SC.idMovimento ") +
+               doLocal + QStringLiteral("AND C.idComponente = SC.idSubComponente UNION ALL ") + ramos +
+               QStringLiteral(
+                   "COALESCE(S.vlComissaoExecutante, 0), COALESCE(S.vlComissaoAjudante, 0), "
+                   "COALESCE(S.vlCusto, 0) * COALESCE(S.qtServicoPrestado, 1) FROM funOS OS "
+                   "CROSS JOIN funServicoPrestadoOS S CROSS JOIN funServicoPrestado SP CROSS JOIN tbgFilial FP "
+                   "CROSS JOIN tbgFilial FR ") +
+               periodo +
+               QStringLiteral("AND S.idOS = OS.idOS AND SP.idServicoPrestado = S.idServicoPrestado "
+                              "AND FP.idFilial = S.idFilialPrestadora "
+                              "AND FR.idFilial = OS.idFilialDestino") +
+               fim;
+    }
     const QString linhas =
         linhasAMao(QStringLiteral("FP.idFilial AS idFilialPrestadora, FP.nmFilial AS nmFilialPrestadora, "
                                   "FR.idFilial AS idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora"));
-    // Not kept: SQLite would keep the orders for the three kinds of line and join them without an
-    // index.
     return QStringLiteral("WITH O AS NOT MATERIALIZED (SELECT OS.idOS, OS.cdOS, OS.idFilialDestino, OS.idTipoOS "
                           "FROM funOS OS "
-                          "WHERE OS.dtOS >= :de AND OS.dtOS < :ate) "
-                          "SELECT X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
-                          "X.nmFilialRecebedora, EM.idEmpresa, EM.nmRazaoSocial, SUM(X.Valor1) AS Valor1, "
-                          "SUM(X.Valor2) AS Valor2, SUM(X.Valor3) AS Valor3 FROM (") +
-           linhas +
-           QStringLiteral(") X JOIN tbgFilial FE ON FE.idFilial = X.idFilialRecebedora "
-                          "JOIN tbgEmpresa EM ON EM.idEmpresa = FE.idEmpresa WHERE EM.flDesativado = 0 "
-                          "GROUP BY X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
-                          "X.nmFilialRecebedora, EM.idEmpresa, EM.nmRazaoSocial "
-                          "ORDER BY X.nmFilialPrestadora, X.nmFilialRecebedora, EM.nmRazaoSocial");
+                          "WHERE OS.dtOS >= :de AND OS.dtOS < :ate) ") +
+           soma + linhas + fim;
 }
 
 } // namespace exq::bench

@@ -116,7 +116,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         if (c.engine() == Engine::Postgres)
             principal.prepend({QStringLiteral("each order's contract services once, kept for its lines"),
                                bench::principalAMao(c.dialect(), true)});
-        const QString resumo = bench::resumoAMao();
+        const QString resumo = bench::resumoAMao(c.dialect());
         if (&p == &kPeriodos[0] && c.engine() == Engine::Postgres) {
             std::printf("%-10s plan of the floor of Principal, month:\n", engine);
             bench::printPlan(c, principal.first().sql, diasDo(p));
@@ -175,7 +175,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         const long pico = bench::picoKb();
         // The faster way on this engine.
         const QString principalMao = bench::principalAMao(c.dialect(), c.engine() == Engine::Postgres);
-        const QString resumoMao = bench::resumoAMao();
+        const QString resumoMao = bench::resumoAMao(c.dialect());
         const double piso = bench::best(
             [&] {
                 bench::bareRows(c, principalMao, diasDo(p), true);

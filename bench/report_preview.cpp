@@ -377,7 +377,7 @@ void rateios(const char* engine, Connection& c)
         // The floor of the rows: on SQLite the period's orders read again by each kind of line (it
         // joins kept rows without an index); on PostgreSQL the faster of that and the orders kept.
         QString principalMao = bench::principalAMao(c.dialect(), false);
-        const QString resumoMao = bench::resumoAMao();
+        const QString resumoMao = bench::resumoAMao(c.dialect());
         const QStringList nossas = bench::linhasEmTexto(c, principal.sql, principal.params);
         const QString rotulo = QStringLiteral("apportionment, ") + QLatin1String(p.rotulo);
         if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (Principal)"), nossas,

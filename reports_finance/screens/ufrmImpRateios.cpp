@@ -102,6 +102,36 @@ QString condicaoDaParte()
         .arg(kNomeDaParte, kUltimoNomeDaParte);
 }
 
+// How a kind of line reaches its rows from the period's orders ("OS"): each table with the
+// condition that joins it.
+struct Juncao {
+    QString tabela;
+    QString condicao;
+};
+
+// The joins of a kind of line after its orders. SQLite planned the summary's lines (which have no
+// order of their own) from the stock places: for each place and receiving branch it walked that
+// branch's orders of the period and all their lines, so every line was read once per place: a
+// month at a million orders took 10 s, where the same lines read from the orders take 0.3 s. There
+// the summary joins in the order written (CROSS JOIN, the conditions among the statement's), from
+// the period's orders to their lines, whatever the statistics say. The detail keeps its joins:
+// each part finds its orders by its names first, and its sort leads SQLite to that plan.
+// PostgreSQL joins them as its statistics find best.
+QString junta(exq::reports::ReportFilter& filtro, bool resumo, const QList<Juncao>& juncoes)
+{
+    const bool naOrdemEscrita = resumo && DM->ADOConnection1.engine() == exq::db::Engine::Sqlite;
+    QString sql;
+    for (const Juncao& j : juncoes) {
+        if (naOrdemEscrita) {
+            sql += QStringLiteral("CROSS JOIN ") + j.tabela + u'\n';
+            filtro.condicao({j.condicao, {}});
+        } else {
+            sql += QStringLiteral("JOIN ") + j.tabela + QStringLiteral(" ON ") + j.condicao + u'\n';
+        }
+    }
+    return sql;
+}
+
 // The order type, which only the lines show.
 QString tipoDaOrdem(bool resumo)
 {
@@ -187,6 +217,14 @@ ComandoSql TfrmImpRateios::Componentes(bool resumo, bool parte) const
     // item left provides it.
     exq::reports::ReportFilter filtro = Filtros(QStringLiteral("c"), parte);
     filtro.opcao(gruposDoItem(), grupo);
+    const QString juncoes =
+        junta(filtro, resumo,
+              {{QStringLiteral("funComponenteOS CO"), QStringLiteral("CO.idOS = OS.idOS")},
+               {QStringLiteral("vwComponente C"), QStringLiteral("C.idComponente = CO.idComponente")},
+               {QStringLiteral("estMovimento M"), QStringLiteral("M.idMovimento = CO.idMovimento")},
+               {QStringLiteral("vwItemLocal IL"), QStringLiteral("IL.idItemLocal = M.idItemLocal")},
+               {QStringLiteral("tbgFilial FP"), QStringLiteral("FP.idFilial = IL.idFilial")},
+               {QStringLiteral("tbgFilial FR"), QStringLiteral("FR.idFilial = OS.idFilialDestino")}});
     return filtro.comando(cabecaDaLinha(resumo) +
                           QStringLiteral("       C.nmComponente AS Nome, CO.qtComponente * COALESCE(C.vlRateio, 0) "
                                          "AS Valor1,\n"
@@ -194,21 +232,24 @@ ComandoSql TfrmImpRateios::Componentes(bool resumo, bool parte) const
                                          "nmTitulo1,\n"
                                          "       'Vl. Rateio' AS nmTitulo2, '' AS nmTitulo3, '' AS nmTitulo4,\n"
                                          "       'C' || CAST(CO.idComponenteOs AS VARCHAR(20)) AS idLinha\n"
-                                         "FROM %1 OS\n"
-                                         "JOIN funComponenteOS CO ON CO.idOS = OS.idOS\n"
-                                         "JOIN vwComponente C ON C.idComponente = CO.idComponente\n"
-                                         "JOIN estMovimento M ON M.idMovimento = CO.idMovimento\n"
-                                         "JOIN vwItemLocal IL ON IL.idItemLocal = M.idItemLocal\n"
-                                         "JOIN tbgFilial FP ON FP.idFilial = IL.idFilial\n"
-                                         "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n")
+                                         "FROM %1 OS\n")
                               .arg(ordens(resumo)) +
-                          tipoDaOrdem(resumo));
+                          juncoes + tipoDaOrdem(resumo));
 }
 
 ComandoSql TfrmImpRateios::SubComponentes(bool resumo, bool parte) const
 {
     exq::reports::ReportFilter filtro = Filtros(QStringLiteral("s"), parte);
     filtro.opcao(gruposDoItem(), grupo);
+    const QString juncoes =
+        junta(filtro, resumo,
+              {{QStringLiteral("funComponenteOS CO"), QStringLiteral("CO.idOS = OS.idOS")},
+               {QStringLiteral("funSubComponenteOs SC"), QStringLiteral("SC.idComponenteOs = CO.idComponenteOs")},
+               {QStringLiteral("vwComponente C"), QStringLiteral("C.idComponente = SC.idSubComponente")},
+               {QStringLiteral("estMovimento M"), QStringLiteral("M.idMovimento = SC.idMovimento")},
+               {QStringLiteral("vwItemLocal IL"), QStringLiteral("IL.idItemLocal = M.idItemLocal")},
+               {QStringLiteral("tbgFilial FP"), QStringLiteral("FP.idFilial = IL.idFilial")},
+               {QStringLiteral("tbgFilial FR"), QStringLiteral("FR.idFilial = OS.idFilialDestino")}});
     return filtro.comando(
         cabecaDaLinha(resumo) +
         QStringLiteral("       C.nmComponente AS Nome, SC.qtSubComponenteOs * COALESCE(C.vlRateio, 0) "
@@ -217,16 +258,9 @@ ComandoSql TfrmImpRateios::SubComponentes(bool resumo, bool parte) const
                        "nmTitulo1,\n"
                        "       'Vl. Rateio' AS nmTitulo2, '' AS nmTitulo3, '' AS nmTitulo4,\n"
                        "       'S' || CAST(SC.idSubComponenteOs AS VARCHAR(20)) AS idLinha\n"
-                       "FROM %1 OS\n"
-                       "JOIN funComponenteOS CO ON CO.idOS = OS.idOS\n"
-                       "JOIN funSubComponenteOs SC ON SC.idComponenteOs = CO.idComponenteOs\n"
-                       "JOIN vwComponente C ON C.idComponente = SC.idSubComponente\n"
-                       "JOIN estMovimento M ON M.idMovimento = SC.idMovimento\n"
-                       "JOIN vwItemLocal IL ON IL.idItemLocal = M.idItemLocal\n"
-                       "JOIN tbgFilial FP ON FP.idFilial = IL.idFilial\n"
-                       "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n")
+                       "FROM %1 OS\n")
             .arg(ordens(resumo)) +
-        tipoDaOrdem(resumo));
+        juncoes + tipoDaOrdem(resumo));
 }
 
 ComandoSql TfrmImpRateios::Servicos(bool resumo, bool parte) const
@@ -234,6 +268,12 @@ ComandoSql TfrmImpRateios::Servicos(bool resumo, bool parte) const
     // A service without a quantity is costed once.
     exq::reports::ReportFilter filtro = Filtros(QStringLiteral("p"), parte);
     filtro.chaves(QStringLiteral("SP.idServicoPrestado"), idServicoPrestado);
+    const QString juncoes = junta(
+        filtro, resumo,
+        {{QStringLiteral("funServicoPrestadoOS SPOS"), QStringLiteral("SPOS.idOS = OS.idOS")},
+         {QStringLiteral("funServicoPrestado SP"), QStringLiteral("SP.idServicoPrestado = SPOS.idServicoPrestado")},
+         {QStringLiteral("tbgFilial FP"), QStringLiteral("FP.idFilial = SPOS.idFilialPrestadora")},
+         {QStringLiteral("tbgFilial FR"), QStringLiteral("FR.idFilial = OS.idFilialDestino")}});
     return filtro.comando(cabecaDaLinha(resumo) +
                           QStringLiteral("       SP.nmServicoPrestado AS Nome, COALESCE(SPOS.vlComissaoExecutante, 0) "
                                          "AS Valor1,\n"
@@ -244,14 +284,9 @@ ComandoSql TfrmImpRateios::Servicos(bool resumo, bool parte) const
                                          "nmTitulo2,\n"
                                          "       'Com. Ajud.' AS nmTitulo3, 'Vl. Custo' AS nmTitulo4,\n"
                                          "       'P' || CAST(SPOS.idServicoPrestadoOS AS VARCHAR(20)) AS idLinha\n"
-                                         "FROM %1 OS\n"
-                                         "JOIN funServicoPrestadoOS SPOS ON SPOS.idOS = OS.idOS\n"
-                                         "JOIN funServicoPrestado SP ON SP.idServicoPrestado = "
-                                         "SPOS.idServicoPrestado\n"
-                                         "JOIN tbgFilial FP ON FP.idFilial = SPOS.idFilialPrestadora\n"
-                                         "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n")
+                                         "FROM %1 OS\n")
                               .arg(ordens(resumo)) +
-                          tipoDaOrdem(resumo));
+                          juncoes + tipoDaOrdem(resumo));
 }
 
 ComandoSql TfrmImpRateios::Linhas(bool resumo, bool parte) const

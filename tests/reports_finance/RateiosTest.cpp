@@ -312,6 +312,27 @@ TEST_P(Rateios, TheLinesReadByReceivingBranchNameAreTheLinesReadAtOnce)
             saida << linhas(parte, {{partes.parametro, nomes.at(primeiro)}, {partes.ultimo, nomes.at(ultimo)}});
         return saida;
     };
+    // The summary by another way: the lines read at once, summed per pair of branches and the
+    // receiving branch's company in use (on SQLite the summary joins its lines in an order of its
+    // own). Sorted: two receiving branches of one name tie in the summary's order.
+    const auto ordenadas = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    const auto somaDasLinhas = [&] {
+        return exq::reports::envolve(
+            tela->MontaPrincipal(),
+            {QStringLiteral("SELECT X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
+                            "X.nmFilialRecebedora, EM.idEmpresa, EM.nmRazaoSocial, SUM(X.Valor1) AS Valor1, "
+                            "SUM(X.Valor2) AS Valor2, SUM(X.Valor3) AS Valor3"),
+             QStringLiteral("X"),
+             QStringLiteral("JOIN tbgFilial FE ON FE.idFilial = X.idFilialRecebedora\n"
+                            "JOIN tbgEmpresa EM ON EM.idEmpresa = FE.idEmpresa\n"
+                            "WHERE EM.flDesativado = ?\n"
+                            "GROUP BY X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
+                            "X.nmFilialRecebedora, EM.idEmpresa, EM.nmRazaoSocial"),
+             {0}});
+    };
     struct CasoPorParte {
         const char* nome;
         std::function<void()> ajusta;
@@ -335,6 +356,9 @@ TEST_P(Rateios, TheLinesReadByReceivingBranchNameAreTheLinesReadAtOnce)
         const QStringList deUmaVez = linhas(tela->MontaPrincipal(), {});
         EXPECT_EQ(deUmaVez.size(), caso.linhas) << deUmaVez.join(u'\n').toStdString();
         EXPECT_EQ(porPartes(), deUmaVez);
+        const QStringList resumo = linhas(tela->MontaResumo(), {});
+        EXPECT_FALSE(resumo.isEmpty());
+        EXPECT_EQ(ordenadas(resumo), ordenadas(linhas(somaDasLinhas(), {})));
         tela->rgGrupo->setItemIndex(0);
         tela->clbServicoPrestado->MarcaTodos(false);
         tela->CmbFilialPrestadora->setCurrentIndex(0);
