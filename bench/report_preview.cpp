@@ -16,7 +16,8 @@
 //     in all and how many times it was woken (less sensitive to the machine's load than the longest turn);
 //   - the first page on screen (the first tick after the preview painted a page; goal: within
 //     1 s, or within 1.2x of the first page's statement alone: the same statement limited to the
-//     rows of one page, read bare) and the last page in (goal: within 1.5x of the floor);
+//     rows of one page, read bare; for a statement read in parts, its keys and then its first part,
+//     as the screen reads them, read bare) and the last page in (goal: within 1.5x of the floor);
 // beside the floor: the same statement read bare on the program's connection (with the page cache of the
 // screen's reading connection, db::prepareReportReading), then the same
 // report over the same rows in memory laid out at once (Report::prepare, no preview).
@@ -31,8 +32,9 @@
 // the best practical way (checked row for row against the screen's, the benchmark fails when they
 // differ) read bare, plus the same rows laid out at once; the rows ("Principal") by the faster of
 // two: the period's lines at once, or a receiving branch name at a time (the names in order, then
-// one statement prepared once and run for each); the first page beside the statements read at
-// once limited to one page's rows, read bare.
+// one statement prepared once and run for each); the first page beside its statements as the
+// screen reads them (the receiving names, then the first name's part) and beside the floor's
+// statements read at once limited to one page's rows, each read bare.
 // Then the ceremonialists' commissions ("Premiação Cerimonial" with its three summaries) of a month
 // and of a year, on a copy of the base of its own with 500,000 ceremonials and their ceremonialists
 // (bench/CerimoniaisDeBench.h, filled as the commissions benchmark fills it): the same way, beside
@@ -50,6 +52,7 @@
 #include "bench/GeradorServicosOS.h"
 #include "bench/RateiosDeBench.h"
 #include "bench/RelatorioDeBench.h"
+#include "commissions/ComissaoCerimonialista.h"
 #include "commissions/PremiacaoCerimonial.h"
 #include "commissions/screens/ufrmImpComissaoCerimonial.h"
 #include "commissions/screens/ufrmImpComissaoCerimonialista.h"
@@ -72,6 +75,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <initializer_list>
 #include <unistd.h>
 
 using namespace exq;
@@ -249,8 +253,15 @@ Medida roda(reports::ReportScreen& tela)
     return medida;
 }
 
-void relata(const char* engine, const char* relatorio, const char* rotulo, const Medida& m, double primeira,
-            double leitura, double leiaute)
+// The first page's statements as the screen reads them, each alone on the program's connection:
+// `lidas` says what they are (e.g. the keys and the first part of a statement read in parts).
+struct PrimeiraPagina {
+    const char* lidas;
+    double ms;
+};
+
+void relata(const char* engine, const char* relatorio, const char* rotulo, const Medida& m,
+            std::initializer_list<PrimeiraPagina> primeiras, double leitura, double leiaute)
 {
     const double piso = leitura + leiaute;
     std::printf("%-10s %s, %s (%d pages): first page on screen %.0f ms, last page in %.0f ms, closed %.0f ms\n", engine,
@@ -269,10 +280,42 @@ void relata(const char* engine, const char* relatorio, const char* rotulo, const
     std::printf("\n%-10s   floor: the statements read bare %.0f ms, + the same rows laid out at once %.0f ms = "
                 "%.0f ms\n",
                 engine, leitura, leiaute, piso);
-    std::printf("%-10s   first page's statements alone (limited to one page's rows) %.0f ms; first page / that: "
-                "ratio %.3f (goal 1.2x, or within 1 s); first page / whole statements bare: ratio %.3f; "
-                "last page / floor: ratio %.3f (goal 1.5x)\n",
-                engine, primeira, m.primeiraPagina / primeira, m.primeiraPagina / leitura, m.ultimaPagina / piso);
+    for (const PrimeiraPagina& primeira : primeiras)
+        std::printf("%-10s   first page's statements alone (%s) %.0f ms; first page / that: ratio %.3f (goal 1.2x, "
+                    "or within 1 s)\n",
+                    engine, primeira.lidas, primeira.ms, m.primeiraPagina / primeira.ms);
+    std::printf("%-10s   first page / whole statements bare: ratio %.3f; last page / floor: ratio %.3f (goal 1.5x)\n",
+                engine, m.primeiraPagina / leitura, m.ultimaPagina / piso);
+}
+
+// The first page's statements of a statement read in parts, as the screen reads them but bare, on
+// the program's connection: every key (the reading takes them all before its first part), then the
+// first part alone, its first key bound as its run's first and last. The rows of that part.
+int primeiraParteNua(Connection& c, const reports::ReportScreen::Partes& partes, const reports::ComandoSql& comando)
+{
+    const reports::ComandoSql chaves = partes.chaves.expandido();
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.prepare(chaves.sql);
+    for (const auto& [nome, valor] : chaves.params.items())
+        q.bindValue(nome, db::toBindable(valor));
+    if (!q.exec())
+        std::printf("bare query failed: %s\n", qPrintable(db::errorText(q)));
+    QVariant primeira;
+    bool achou = false;
+    while (q.next()) {
+        if (!achou)
+            primeira = q.value(0);
+        achou = true;
+    }
+    if (!achou)
+        return 0;
+    reports::ComandoSql parte = comando;
+    parte.params.add(partes.parametro, primeira);
+    if (!partes.ultimo.isEmpty())
+        parte.params.add(partes.ultimo, primeira);
+    parte = parte.expandido();
+    return bench::bareRows(c, parte.sql, parte.params, true);
 }
 
 struct Periodo {
@@ -433,9 +476,19 @@ void rateios(const char* engine, Connection& c)
                     bench::bareRows(c, resumoMao + limite, dias, true);
                 },
                 1);
+            int linhasDaParte = 0;
+            const double primeiraParte = bench::best(
+                [&] { linhasDaParte = primeiraParteNua(c, tela.PartesDoPrincipal(), tela.MontaPrincipal(true)); }, 1);
             const report::Report& feito = *tela.relatorio();
             const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
-            relata(engine, "apportionment", p.rotulo, m, primeira, leitura, leiaute);
+            const QByteArray comoATela =
+                QStringLiteral("the receiving names, then the first part's %1 rows, as the screen reads them")
+                    .arg(linhasDaParte)
+                    .toUtf8();
+            relata(engine, "apportionment", p.rotulo, m,
+                   {{comoATela.constData(), primeiraParte},
+                    {"the floor's statements at once, limited to one page's rows", primeira}},
+                   leitura, leiaute);
         }
     }
 }
@@ -491,9 +544,12 @@ void premiacao(const char* engine, Connection& c)
                 return;
             }
             const double leitura = bench::best([&] { bench::bareRows(c, piso, dias, true); }, 1);
+            const double nossoNu = bench::best([&] { bench::bareRows(c, nosso.sql, nosso.params, true); }, 1);
             const report::Report& feito = *tela.relatorio();
             const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
-            relata(engine, "team premiums", p.rotulo, m, leitura, leitura, leiaute);
+            relata(engine, "team premiums", p.rotulo, m,
+                   {{"the grouped statement, as the screen reads it", nossoNu}, {"the floor", leitura}}, leitura,
+                   leiaute);
         }
     }
 }
@@ -591,9 +647,25 @@ void comissoes(const char* engine, Connection& c, const ConnectionSettings& sett
                     }
                 },
                 1);
+            // The same as the screen reads it: the keys of its parts, then the first part (a regional
+            // and branch name pair; on PostgreSQL the pairs numbered, a part a run of them).
+            const bool emSequencias = c.engine() == Engine::Postgres;
+            const reports::ReportScreen::Partes partes =
+                emSequencias
+                    ? reports::ReportScreen::Partes{commissions::ComandoParesDaComissaoCerimonialista(filtro),
+                                                    commissions::kPrimeiroPar, commissions::kUltimoPar}
+                    : reports::ReportScreen::Partes{commissions::ComandoFiliaisDaComissaoCerimonialista(filtro),
+                                                    commissions::kChaveDaFilial};
+            const reports::ComandoSql detalhe = emSequencias
+                                                    ? commissions::ComandoComissaoCerimonialistaDosPares(filtro)
+                                                    : commissions::ComandoComissaoCerimonialistaDaFilial(filtro);
+            const double primeiraParte = bench::best([&] { primeiraParteNua(c, partes, detalhe); }, 1);
             const report::Report& feito = *tela.relatorio();
             const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
-            relata(engine, "commissions", p.rotulo, m, primeira, leitura, leiaute);
+            relata(engine, "commissions", p.rotulo, m,
+                   {{"the keys, then the first part, as the screen reads them", primeiraParte},
+                    {"a page of the first branches' rows read by hand", primeira}},
+                   leitura, leiaute);
         }
     }
     premiacao(engine, c);
@@ -660,7 +732,8 @@ void run(const char* engine, const ConnectionSettings& settings)
             // The report the screen kept, its rows in memory, laid out at once on this thread.
             const report::Report& feito = *tela.relatorio();
             const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
-            relata(engine, "revenue detail", p.rotulo, m, primeira, leitura, leiaute);
+            relata(engine, "revenue detail", p.rotulo, m, {{"the statement limited to one page's rows", primeira}},
+                   leitura, leiaute);
         }
     }
     if (mede("rateios"))
