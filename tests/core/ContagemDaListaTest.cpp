@@ -389,7 +389,7 @@ TEST_P(ContagemDaListaTest, AWaitForAStatementAsleepThatRunsOutFailsNamingWhatIt
         GTEST_SKIP() << "PostgreSQL: the server lists its sessions asleep";
     EXPECT_NONFATAL_FAILURE(
         exq::test::EsperaSonoNoBanco(db(), QStringLiteral("a sleep never started"), std::chrono::milliseconds(200)),
-        "Waited 200 ms in vain for a sleep never started: 0 asleep of 1 wanted; sessions: ");
+        "Waited 200 ms in vain for a sleep never started: 0 waiting of 1 wanted; sessions: ");
 }
 
 // A count that fails (a statement the database refuses) leaves the label empty, with no dialog.

@@ -283,13 +283,8 @@ TEST_P(LeituraPorPartes, EveryPartSeesTheSnapshotOfTheFirst)
     BackgroundRows leitura(*openedWith(db()), {emPartes(daParte(porteira))});
     QSignalSpy leu(&leitura, &BackgroundRows::read);
     QSignalSpy falhou(&leitura, &BackgroundRows::failed);
-    const bool esperou = exq::test::EsperaAte(
-        [&] {
-            return db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"
-                                              " AND wait_event = 'advisory' AND datname = current_database()"))
-                       .toInt() == 1;
-        },
-        QStringLiteral("the part at the gate"), std::chrono::seconds(30));
+    const bool esperou =
+        exq::test::EsperaTravaNoBanco(db(), QStringLiteral("the part at the gate"), QStringLiteral("advisory"));
     // Written and committed while NORTE 3 waits: a line of NORTE 3, of OESTE and of SUL (parts
     // after it), of NORTE 2 (read before), and a branch whose name comes first.
     db().exec(QStringLiteral("INSERT INTO tstParteLinha (idFilial, nnLinha) VALUES (3, 1), (5, 1), (1, 1), (2, 1)"));

@@ -10,6 +10,7 @@
 #include "tests/support/EsperaAte.h"
 #include "tests/support/FaturasReabertas.h"
 #include "tests/support/RelayedDatabase.h"
+#include "tests/support/SonoNoBanco.h"
 #include "tests/support/Usuarios.h"
 
 #include <QCheckBox>
@@ -1122,13 +1123,8 @@ TEST_P(ParcelasEmDuasEstacoes, AnActionThatWaitedForTheOrderSeesWhatTheOtherWork
             }
         });
         if (engine() == exq::db::Engine::Postgres)
-            exq::test::EsperaAte(
-                [&] {
-                    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
-                                                      "current_database() AND wait_event_type = 'Lock'"))
-                               .toInt() > 0;
-                },
-                QStringLiteral("this workstation waiting for the order"), std::chrono::seconds(20));
+            exq::test::EsperaTravaNoBanco(db(), QStringLiteral("this workstation waiting for the order"), {},
+                                          std::chrono::seconds(20));
         segura.commit();
         estaEstacao.join();
         return recusa;

@@ -1,8 +1,8 @@
 #pragma once
 
-// A test that interrupts a long statement on PostgreSQL gives it one that sleeps (pg_sleep) and
-// must know when the server runs it: a cancel request sent before reaches nothing. The server's
-// own list of sessions (pg_stat_activity) says which are asleep there.
+// A test that interrupts a long statement on PostgreSQL, or holds one at a lock, must know when
+// the server has it there: a cancel request sent before reaches nothing, a lock let go before
+// holds nobody. The server's own list of sessions (pg_stat_activity) says what each waits on.
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -20,5 +20,10 @@ int SonosNoBanco(db::Connection& observador);
 // `guarda` fails the test, naming `oQue` and what the database's sessions were doing then.
 bool EsperaSonoNoBanco(db::Connection& observador, const QString& oQue,
                        std::chrono::milliseconds guarda = std::chrono::seconds(30), int quantos = 1);
+
+// The same for statements of other sessions waiting for a lock another holds: of the kind
+// `trava` names ("advisory", "transactionid", "tuple", ...), or of any kind when empty.
+bool EsperaTravaNoBanco(db::Connection& observador, const QString& oQue, const QString& trava = {},
+                        std::chrono::milliseconds guarda = std::chrono::seconds(30), int quantos = 1);
 
 } // namespace exq::test
