@@ -127,4 +127,44 @@ inline QString premiacaoVendaAMao(const db::Dialect& d)
                .arg(vendas);
 }
 
+// The same rows with each sale's base and number of users taken from the users' parts as they
+// are grouped (sums over the sale's parts), so the sale's lines are grouped once for both.
+inline QString premiacaoVendaPartesAMao(const db::Dialect& d)
+{
+    const QString vendas = QStringLiteral("SELECT FV.idVenda FROM funFaturaVenda FV JOIN cntFatura F ON F.idFatura = "
+                                          "FV.idFatura WHERE F.flExcluida = 0 AND F.dtPago >= :de AND F.dtPago < :ate");
+    return QStringLiteral("SELECT U.idPessoa AS idUsuario, PE.nmPessoa AS nmUsuario, V.idVenda, V.cdVenda, V.dtVenda, "
+                          "F.idFatura, F.cdReferencia, F.dtPago, F.vlPago, CV.vlComissao, OS.flAnexoCertidao, "
+                          "PG.idFormaPagamento, PG.nmFormaPagamento, PG.flAvista, COALESCE(S.flCerimonial, 0), "
+                          "CA.Cargo, FCA.nmFilial, COALESCE(TV.vlTotal, 0), "
+                          "CASE WHEN PU.vlBase > 0 THEN PU.vlParte ELSE 1 END, "
+                          "CASE WHEN PU.vlBase > 0 THEN PU.vlBase ELSE PU.qtUsuarios END, ") +
+           d.daysBetween(QStringLiteral("V.dtVenda"), QStringLiteral("F.dtPago")) +
+           QStringLiteral(
+               " FROM cntFatura F JOIN funFaturaVenda FV ON FV.idFatura = F.idFatura "
+               "JOIN tbgFormaPagamento PG ON PG.idFormaPagamento = FV.idFormaPagamento "
+               "JOIN funVenda V ON V.idVenda = FV.idVenda LEFT JOIN funOS OS ON OS.idOS = V.idOS "
+               "JOIN funComponenteVenda CV ON CV.idVenda = V.idVenda "
+               "JOIN funComponente C ON C.idComponente = CV.idComponente "
+               "LEFT JOIN cntServico S ON S.idServico = C.idServico "
+               "JOIN (SELECT CV.idVenda, CV.idUsuarioComissiona AS idUsuario, CAST(SUM(CV.qtComponente * "
+               "CV.vlComponente - CV.vlDesconto) AS BIGINT) AS vlParte, CAST(SUM(SUM(CV.qtComponente * "
+               "CV.vlComponente - CV.vlDesconto)) OVER (PARTITION BY CV.idVenda) AS BIGINT) AS vlBase, "
+               "COUNT(*) OVER (PARTITION BY CV.idVenda) AS qtUsuarios FROM funComponenteVenda CV WHERE "
+               "CV.idUsuarioComissiona > 0 AND CV.idVenda IN (%1) GROUP BY CV.idVenda, CV.idUsuarioComissiona) PU "
+               "ON PU.idVenda = V.idVenda "
+               "LEFT JOIN (SELECT FV.idVenda, CAST(SUM(F.vlFatura) AS BIGINT) AS vlTotal FROM funFaturaVenda FV "
+               "JOIN cntFatura F ON F.idFatura = FV.idFatura WHERE F.flExcluida = 0 AND FV.idVenda IN (%1) "
+               "GROUP BY FV.idVenda) TV ON TV.idVenda = V.idVenda "
+               "JOIN segUsuario U ON U.idPessoa = PU.idUsuario JOIN tbgPessoa PE ON PE.idPessoa = U.idPessoa "
+               "JOIN tbgFilial FL ON FL.idFilial = CV.idFilialVenda "
+               "LEFT JOIN (SELECT idUsuario, MIN(idCarreira) AS idCarreira FROM dbFolha.vwCarreiraAtiva "
+               "GROUP BY idUsuario) CU ON CU.idUsuario = U.idPessoa "
+               "LEFT JOIN dbFolha.vwCarreiraAtiva CA ON CA.idCarreira = CU.idCarreira "
+               "LEFT JOIN tbgFilial FCA ON FCA.idFilial = CA.idFilial "
+               "WHERE F.flExcluida = 0 AND F.dtPago >= :de AND F.dtPago < :ate AND CV.idUsuarioComissiona IS NOT NULL "
+               "ORDER BY PE.nmPessoa, U.idPessoa, F.dtPago, F.idFatura")
+               .arg(vendas);
+}
+
 } // namespace exq::bench::premiacao

@@ -8,8 +8,9 @@
 //       and the process's peak memory, which must not grow from the month to the year; each
 //       statement also beside a hand-written statement giving the same rows the best
 //       practical way (the period's paid instalments first, only their orders' or sales' lines
-//       summed into the shares; checked row for row, the benchmark fails when they differ) read bare (goal: at
-//       most 1.5x);
+//       summed into the shares; for the component-sale premiums also the users' parts with their
+//       sale's base grouped at once; checked row for row, the benchmark fails when they differ)
+//       read bare (goal: at most 1.5x);
 //   (b) "Atualize" of the commissioned-components list (about 10,000 lines at full size) beside
 //       bare per-line updates in one transaction (goal: at most 1.2x), with one bulk update of the
 //       same lines printed as the lower bound.
@@ -202,7 +203,8 @@ struct Relatorio {
     const char* modelo;
     std::function<ComandoPremiacao(const Periodo&)> comando;
     std::function<std::unique_ptr<report::Dataset>(const Periodo&)> dados;
-    QString piso; // the statement's rows written by hand
+    QString piso;      // the statement's rows written by hand
+    QString outroPiso; // another way, where there is one
     // The statement leaves the order of a sale's lines within an instalment to the engine (the
     // report sums them): its rows are compared sorted.
     bool semOrdem = false;
@@ -220,14 +222,18 @@ void run(const char* engine, const ConnectionSettings& settings)
                             *Taxa::doTexto(QStringLiteral("0.03")), *Taxa::doTexto(QStringLiteral("0.025"))};
     const auto simples = [](const Periodo& p) { return FiltroPremiacaoAtendente{.inicio = p.inicio, .fim = p.fim}; };
     const Relatorio relatorios[] = {
-        {"attendant premiums", "ComissaoAtendente",
+        {"attendant premiums",
+         "ComissaoAtendente",
          [&](const Periodo& p) { return ComandoPremiacaoAtendente(c, simples(p)); },
          [&](const Periodo& p) { return DadosPremiacaoAtendente(c, simples(p), atendente); },
-         premiacaoAtendenteAMao(c.dialect())},
-        {"detailed attendant premiums", "ComissaoAtendenteDetalhado",
+         premiacaoAtendenteAMao(c.dialect()),
+         {}},
+        {"detailed attendant premiums",
+         "ComissaoAtendenteDetalhado",
          [&](const Periodo& p) { return ComandoPremiacaoAtendenteDetalhado(simples(p)); },
          [&](const Periodo& p) { return DadosPremiacaoAtendenteDetalhado(c, simples(p)); },
-         premiacaoDetalhadaAMao(c.dialect())},
+         premiacaoDetalhadaAMao(c.dialect()),
+         {}},
         {"component-sale premiums", "ComissaoVendaComponentes",
          [&](const Periodo& p) {
              return ComandoPremiacaoVenda(c, FiltroPremiacaoVenda{.inicio = p.inicio, .fim = p.fim});
@@ -235,14 +241,17 @@ void run(const char* engine, const ConnectionSettings& settings)
          [&](const Periodo& p) {
              return DadosPremiacaoVenda(c, FiltroPremiacaoVenda{.inicio = p.inicio, .fim = p.fim}, venda);
          },
-         premiacaoVendaAMao(c.dialect()), true},
+         premiacaoVendaAMao(c.dialect()), premiacaoVendaPartesAMao(c.dialect()), true},
     };
     for (const Relatorio& r : relatorios) {
         for (const Periodo& p : kPeriodos) {
             const ComandoPremiacao comando = r.comando(p);
+            QList<bench::PisoAMao> pisos{{QStringLiteral("the period's instalments first"), r.piso}};
+            if (!r.outroPiso.isEmpty())
+                pisos << bench::PisoAMao{QStringLiteral("the parts and their sale's base grouped at once"),
+                                         r.outroPiso};
             bench::medeContraPisos(engine, QStringLiteral("%1, %2").arg(QLatin1String(r.nome), QLatin1String(p.rotulo)),
-                                   c, reports::ComandoSql{comando.sql, comando.params},
-                                   {{QStringLiteral("the period's instalments first"), r.piso}},
+                                   c, reports::ComandoSql{comando.sql, comando.params}, pisos,
                                    {{QStringLiteral(":de"), QDateTime(p.inicio, QTime(0, 0))},
                                     {QStringLiteral(":ate"), QDateTime(p.fim.addDays(1), QTime(0, 0))}},
                                    kRepeats, r.semOrdem);

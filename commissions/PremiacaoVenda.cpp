@@ -124,27 +124,28 @@ QString vendasPagas()
            kPagasNoPeriodo;
 }
 
-// Each commissioned user's part of the sales with an instalment paid in the period (PC), the
-// part's base (BV) and what the sale's live instalments were invoiced at (TV): only those sales'
-// lines and instalments are read, each summed once, shared as vwFunPercentualComissaoVenda shares
-// them (the value of a user's lines over the value of every line with a user; lines all worth
-// nothing split the sale evenly). The view sums every sale ever made before the period's few are
-// joined to it. Derived tables, not a WITH list: a materialized list has no statistics, and the
-// engines then joined a year's rows to it row by row.
+// Each commissioned user's part of the sales with an instalment paid in the period (PC), with the
+// part's base and the number of users sharing the sale (their sums over the sale's parts), and
+// what the sale's live instalments were invoiced at (TV): only those sales' lines and
+// instalments are read, each summed once, shared as vwFunPercentualComissaoVenda shares them (the
+// value of a user's lines over the value of every line with a user; lines all worth nothing split
+// the sale evenly). The view sums every sale ever made before the period's few are joined to it.
+// The base comes with the parts, not from a grouping of its own: PostgreSQL could not tell that
+// the two groupings hold the same sales, expected one row of their join, and then compared every
+// part with every other one (a month at a tenth of the full size, 823 parts: 677,000 pairs).
+// Derived tables, not a WITH list: a materialized list has no statistics, and the engines then
+// joined a year's rows to it row by row.
 // `ligacao`: how PC joins what comes before it.
 QString partesDasVendasPagas(const QString& ligacao)
 {
     const QString valor = QStringLiteral("CV.qtComponente * CV.vlComponente - CV.vlDesconto");
     return QStringLiteral(
-               "(SELECT CV.idVenda, CV.idUsuarioComissiona AS idUsuario, CAST(SUM(%1) AS BIGINT) AS vlParte\n"
+               "(SELECT CV.idVenda, CV.idUsuarioComissiona AS idUsuario, CAST(SUM(%1) AS BIGINT) AS vlParte,\n"
+               "       CAST(SUM(SUM(%1)) OVER (PARTITION BY CV.idVenda) AS BIGINT) AS vlBase,\n"
+               "       COUNT(*) OVER (PARTITION BY CV.idVenda) AS qtUsuarios\n"
                "       FROM funComponenteVenda CV\n"
                "       WHERE CV.idUsuarioComissiona > 0 AND CV.idVenda IN (%2)\n"
                "       GROUP BY CV.idVenda, CV.idUsuarioComissiona) PC ON %3\n"
-               "JOIN (SELECT CV.idVenda, CAST(SUM(%1) AS BIGINT) AS vlBase,\n"
-               "             COUNT(DISTINCT CV.idUsuarioComissiona) AS qtUsuarios\n"
-               "      FROM funComponenteVenda CV\n"
-               "      WHERE CV.idUsuarioComissiona > 0 AND CV.idVenda IN (%2)\n"
-               "      GROUP BY CV.idVenda) BV ON BV.idVenda = PC.idVenda\n"
                "LEFT JOIN (SELECT FV.idVenda, CAST(SUM(F.vlFatura) AS BIGINT) AS vlTotal\n"
                "           FROM funFaturaVenda FV JOIN cntFatura F ON F.idFatura = FV.idFatura\n"
                "           WHERE F.flExcluida = 0 AND FV.idVenda IN (%2)\n"
@@ -159,12 +160,13 @@ ComandoPremiacao ComandoPremiacaoVenda(const exq::db::Connection& conexao, const
     const exq::db::Dialect& d = conexao.dialect();
     ComandoPremiacao c;
     c.sql =
-        QStringLiteral("SELECT U.idUsuario, U.nmUsuario, V.idVenda, V.cdVenda, V.dtVenda, F.idFatura, F.cdReferencia,\n"
-                       "       F.dtPago, F.vlPago, CV.vlComissao, OS.flAnexoCertidao, PG.idFormaPagamento,\n"
-                       "       PG.nmFormaPagamento, PG.flAvista, C.flCerimonial, CA.Cargo, FCA.nmFilial,\n"
+        QStringLiteral("SELECT U.idPessoa AS idUsuario, PE.nmPessoa AS nmUsuario, V.idVenda, V.cdVenda, V.dtVenda,\n"
+                       "       F.idFatura, F.cdReferencia, F.dtPago, F.vlPago, CV.vlComissao, OS.flAnexoCertidao,\n"
+                       "       PG.idFormaPagamento, PG.nmFormaPagamento, PG.flAvista,\n"
+                       "       COALESCE(S.flCerimonial, 0) AS flCerimonial, CA.Cargo, FCA.nmFilial,\n"
                        "       COALESCE(TV.vlTotal, 0) AS vlTotal,\n"
-                       "       CASE WHEN BV.vlBase > 0 THEN PC.vlParte ELSE 1 END AS vlParteUsuario,\n"
-                       "       CASE WHEN BV.vlBase > 0 THEN BV.vlBase ELSE BV.qtUsuarios END AS vlBaseComissionada,\n"
+                       "       CASE WHEN PC.vlBase > 0 THEN PC.vlParte ELSE 1 END AS vlParteUsuario,\n"
+                       "       CASE WHEN PC.vlBase > 0 THEN PC.vlBase ELSE PC.qtUsuarios END AS vlBaseComissionada,\n"
                        "       ") +
         d.daysBetween(QStringLiteral("V.dtVenda"), QStringLiteral("F.dtPago")) +
         QStringLiteral(" AS nnDiasAposVenda\n"
@@ -174,13 +176,17 @@ ComandoPremiacao ComandoPremiacaoVenda(const exq::db::Connection& conexao, const
                        "JOIN funVenda V ON V.idVenda = FV.idVenda\n"
                        "LEFT JOIN funOS OS ON OS.idOS = V.idOS\n"
                        "JOIN funComponenteVenda CV ON CV.idVenda = V.idVenda\n"
-                       "JOIN vwComponente C ON C.idComponente = CV.idComponente\n"
+                       // The component's service (whether it is ceremonial) from their tables.
+                       "JOIN funComponente C ON C.idComponente = CV.idComponente\n"
+                       "LEFT JOIN cntServico S ON S.idServico = C.idServico\n"
                        "JOIN ") +
         partesDasVendasPagas(QStringLiteral("PC.idVenda = V.idVenda")) +
-        QStringLiteral("JOIN vwUsuario U ON U.idUsuario = PC.idUsuario\n"
+        // The user and his name from their tables, as the attendant premiums read them.
+        QStringLiteral("JOIN segUsuario U ON U.idPessoa = PC.idUsuario\n"
+                       "JOIN tbgPessoa PE ON PE.idPessoa = U.idPessoa\n"
                        "JOIN tbgFilial FL ON FL.idFilial = CV.idFilialVenda\n"
                        "LEFT JOIN (SELECT idUsuario, MIN(idCarreira) AS idCarreira FROM dbFolha.vwCarreiraAtiva\n"
-                       "           GROUP BY idUsuario) CU ON CU.idUsuario = U.idUsuario\n"
+                       "           GROUP BY idUsuario) CU ON CU.idUsuario = U.idPessoa\n"
                        "LEFT JOIN dbFolha.vwCarreiraAtiva CA ON CA.idCarreira = CU.idCarreira\n"
                        "LEFT JOIN tbgFilial FCA ON FCA.idFilial = CA.idFilial\n"
                        "WHERE ") +
@@ -203,7 +209,7 @@ ComandoPremiacao ComandoPremiacaoVenda(const exq::db::Connection& conexao, const
             c.sql += QStringLiteral("  AND ") + QString::fromLatin1(f.condicao) + QLatin1Char('\n');
             c.params.add(QString::fromLatin1(f.nome), f.chave);
         }
-    c.sql += QStringLiteral("ORDER BY U.nmUsuario, U.idUsuario, F.dtPago, F.idFatura");
+    c.sql += QStringLiteral("ORDER BY PE.nmPessoa, U.idPessoa, F.dtPago, F.idFatura");
     return c;
 }
 

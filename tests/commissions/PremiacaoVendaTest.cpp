@@ -4,6 +4,7 @@
 #include "commissions/screens/ufrmImpComissaoVendaComponente.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
+#include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
@@ -152,6 +153,59 @@ TEST_P(PremiacaoVendaDados, EachPaidInstalmentReleasesItsPartOfEachComponent)
     // live instalments were invoiced at, shared over all its lines.
     filtro = {.inicio = QDate(2024, 3, 5), .fim = QDate(2024, 3, 5)};
     EXPECT_EQ(linhas(filtro), QStringList{todas[0]});
+}
+
+// Each commissioned user's part of a sale and the part's base, as the statement gives them: the
+// base is every line with a user (a line of nobody's left out), whatever instalment of the sale
+// the period holds; lines all worth nothing split the sale evenly among its users. A sale paid
+// only after the period is left out. Rows as "sale user part base invoiced", each once.
+TEST_P(PremiacaoVendaDados, EachUsersPartAndTheBaseOfItsSale)
+{
+    const int bruno = insere(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) VALUES ('BRUNO', 1) "
+                                            "RETURNING idPessoa"));
+    db().exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, idFilial) VALUES (:p, 'bruno', :f)"),
+              {{QStringLiteral(":p"), bruno}, {QStringLiteral(":f"), outraFilial_}});
+    const int dividida = venda(8101, QVariant(), filial_);
+    componente(dividida, comum_, 60000, 10000, vendedor_);
+    componente(dividida, cerimonial_, 20000, 5000, bruno);
+    componente(dividida, comum_, 20000, 2000, vendedor_);
+    componente(dividida, comum_, 99900, 99900, QVariant());
+    parcela(dividida, 5, 50000, 904);
+    parcela(dividida, 21, 50000, 903);
+    parcela(dividida, 6, 30000, 903, true);
+    const int gratis = venda(8102, QVariant(), filial_);
+    componente(gratis, comum_, 0, 100, vendedor_);
+    componente(gratis, comum_, 0, 100, bruno);
+    parcela(gratis, 20, 0, 904);
+    const int depois = venda(8103, QVariant(), filial_);
+    componente(depois, comum_, 10000, 1000, bruno);
+    parcela(depois, 21, 10000, 904);
+
+    const auto linhas = [&](const FiltroPremiacaoVenda& filtro) {
+        const ComandoPremiacao c = ComandoPremiacaoVenda(db(), filtro);
+        exq::db::Query q(db(), c.sql, c.params);
+        QStringList r;
+        while (q.next()) {
+            const QString linha = QStringLiteral("%1 %2 %3 %4 %5")
+                                      .arg(q.text(QStringLiteral("cdVenda")))
+                                      .arg(q.integer(QStringLiteral("idUsuario")) == bruno ? QStringLiteral("BRUNO")
+                                                                                           : QStringLiteral("VENDEDOR"))
+                                      .arg(q.value(QStringLiteral("vlParteUsuario")).toLongLong())
+                                      .arg(q.value(QStringLiteral("vlBaseComissionada")).toLongLong())
+                                      .arg(q.value(QStringLiteral("vlTotal")).toLongLong());
+            if (!r.contains(linha))
+                r << linha;
+        }
+        r.sort();
+        return r;
+    };
+    EXPECT_EQ(linhas({.inicio = QDate(2024, 3, 1), .fim = QDate(2024, 3, 20)}),
+              (QStringList{"8101 BRUNO 20000 100000 100000", "8101 VENDEDOR 80000 100000 100000", "8102 BRUNO 1 2 0",
+                           "8102 VENDEDOR 1 2 0"}));
+    // The whole month holds the sale paid after the 20th.
+    EXPECT_EQ(linhas({.inicio = QDate(2024, 3, 1), .fim = QDate(2024, 3, 31)}),
+              (QStringList{"8101 BRUNO 20000 100000 100000", "8101 VENDEDOR 80000 100000 100000", "8102 BRUNO 1 2 0",
+                           "8102 VENDEDOR 1 2 0", "8103 BRUNO 10000 10000 10000"}));
 }
 
 TEST_P(PremiacaoVendaDados, TheReportStopsOnAMissingRateAndPrintsWhatEachInstalmentReleases)
