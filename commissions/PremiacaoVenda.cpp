@@ -125,32 +125,56 @@ QString vendasPagas()
 }
 
 // Each commissioned user's part of the sales with an instalment paid in the period (PC), with the
-// part's base and the number of users sharing the sale (their sums over the sale's parts), and
-// what the sale's live instalments were invoiced at (TV): only those sales' lines and
-// instalments are read, each summed once, shared as vwFunPercentualComissaoVenda shares them (the
-// value of a user's lines over the value of every line with a user; lines all worth nothing split
-// the sale evenly). The view sums every sale ever made before the period's few are joined to it.
-// The base comes with the parts, not from a grouping of its own: PostgreSQL could not tell that
-// the two groupings hold the same sales, expected one row of their join, and then compared every
-// part with every other one (a month at a tenth of the full size, 823 parts: 677,000 pairs).
-// Derived tables, not a WITH list: a materialized list has no statistics, and the engines then
-// joined a year's rows to it row by row.
+// part's base and the number of users sharing the sale (vlBase, qtUsuarios), and what the sale's
+// live instalments were invoiced at (TV): only those sales' lines and instalments are read,
+// shared as vwFunPercentualComissaoVenda shares them (the value of a user's lines over the value
+// of every line with a user; lines all worth nothing split the sale evenly). The view sums every
+// sale ever made before the period's few are joined to it. Derived tables, not a WITH list: a
+// materialized list has no statistics, and the engines then joined a year's rows to it row by row.
+// On PostgreSQL the base is summed over the parts as they are grouped: from a grouping of its own
+// the planner could not tell that both hold the same sales, expected one row of their join, and
+// compared every part with every other (a month of 823 parts: 677,000 pairs). SQLite keeps the
+// grouping of its own, which it looks up by the sale; over the window it read three times as long.
 // `ligacao`: how PC joins what comes before it.
-QString partesDasVendasPagas(const QString& ligacao)
+struct PartesDasVendas {
+    QString sql;
+    QString base;     // the column of the part's base
+    QString usuarios; // the column of the number of users sharing the sale
+};
+
+PartesDasVendas partesDasVendasPagas(const exq::db::Dialect& d, const QString& ligacao)
 {
     const QString valor = QStringLiteral("CV.qtComponente * CV.vlComponente - CV.vlDesconto");
-    return QStringLiteral(
-               "(SELECT CV.idVenda, CV.idUsuarioComissiona AS idUsuario, CAST(SUM(%1) AS BIGINT) AS vlParte,\n"
-               "       CAST(SUM(SUM(%1)) OVER (PARTITION BY CV.idVenda) AS BIGINT) AS vlBase,\n"
-               "       COUNT(*) OVER (PARTITION BY CV.idVenda) AS qtUsuarios\n"
-               "       FROM funComponenteVenda CV\n"
-               "       WHERE CV.idUsuarioComissiona > 0 AND CV.idVenda IN (%2)\n"
-               "       GROUP BY CV.idVenda, CV.idUsuarioComissiona) PC ON %3\n"
-               "LEFT JOIN (SELECT FV.idVenda, CAST(SUM(F.vlFatura) AS BIGINT) AS vlTotal\n"
-               "           FROM funFaturaVenda FV JOIN cntFatura F ON F.idFatura = FV.idFatura\n"
-               "           WHERE F.flExcluida = 0 AND FV.idVenda IN (%2)\n"
-               "           GROUP BY FV.idVenda) TV ON TV.idVenda = PC.idVenda\n")
-        .arg(valor, vendasPagas(), ligacao);
+    const QString faturas =
+        QStringLiteral("LEFT JOIN (SELECT FV.idVenda, CAST(SUM(F.vlFatura) AS BIGINT) AS vlTotal\n"
+                       "           FROM funFaturaVenda FV JOIN cntFatura F ON F.idFatura = FV.idFatura\n"
+                       "           WHERE F.flExcluida = 0 AND FV.idVenda IN (%1)\n"
+                       "           GROUP BY FV.idVenda) TV ON TV.idVenda = PC.idVenda\n")
+            .arg(vendasPagas());
+    if (d.engine() == exq::db::Engine::Postgres)
+        return {QStringLiteral(
+                    "(SELECT CV.idVenda, CV.idUsuarioComissiona AS idUsuario, CAST(SUM(%1) AS BIGINT) AS vlParte,\n"
+                    "       CAST(SUM(SUM(%1)) OVER (PARTITION BY CV.idVenda) AS BIGINT) AS vlBase,\n"
+                    "       COUNT(*) OVER (PARTITION BY CV.idVenda) AS qtUsuarios\n"
+                    "       FROM funComponenteVenda CV\n"
+                    "       WHERE CV.idUsuarioComissiona > 0 AND CV.idVenda IN (%2)\n"
+                    "       GROUP BY CV.idVenda, CV.idUsuarioComissiona) PC ON %3\n")
+                        .arg(valor, vendasPagas(), ligacao) +
+                    faturas,
+                QStringLiteral("PC.vlBase"), QStringLiteral("PC.qtUsuarios")};
+    return {
+        QStringLiteral("(SELECT CV.idVenda, CV.idUsuarioComissiona AS idUsuario, CAST(SUM(%1) AS BIGINT) AS vlParte\n"
+                       "       FROM funComponenteVenda CV\n"
+                       "       WHERE CV.idUsuarioComissiona > 0 AND CV.idVenda IN (%2)\n"
+                       "       GROUP BY CV.idVenda, CV.idUsuarioComissiona) PC ON %3\n"
+                       "JOIN (SELECT CV.idVenda, CAST(SUM(%1) AS BIGINT) AS vlBase,\n"
+                       "             COUNT(DISTINCT CV.idUsuarioComissiona) AS qtUsuarios\n"
+                       "      FROM funComponenteVenda CV\n"
+                       "      WHERE CV.idUsuarioComissiona > 0 AND CV.idVenda IN (%2)\n"
+                       "      GROUP BY CV.idVenda) BV ON BV.idVenda = PC.idVenda\n")
+                .arg(valor, vendasPagas(), ligacao) +
+            faturas,
+        QStringLiteral("BV.vlBase"), QStringLiteral("BV.qtUsuarios")};
 }
 
 } // namespace
@@ -158,6 +182,7 @@ QString partesDasVendasPagas(const QString& ligacao)
 ComandoPremiacao ComandoPremiacaoVenda(const exq::db::Connection& conexao, const FiltroPremiacaoVenda& filtro)
 {
     const exq::db::Dialect& d = conexao.dialect();
+    const PartesDasVendas parte = partesDasVendasPagas(d, QStringLiteral("PC.idVenda = V.idVenda"));
     ComandoPremiacao c;
     c.sql =
         QStringLiteral("SELECT U.idPessoa AS idUsuario, PE.nmPessoa AS nmUsuario, V.idVenda, V.cdVenda, V.dtVenda,\n"
@@ -165,9 +190,10 @@ ComandoPremiacao ComandoPremiacaoVenda(const exq::db::Connection& conexao, const
                        "       PG.idFormaPagamento, PG.nmFormaPagamento, PG.flAvista,\n"
                        "       COALESCE(S.flCerimonial, 0) AS flCerimonial, CA.Cargo, FCA.nmFilial,\n"
                        "       COALESCE(TV.vlTotal, 0) AS vlTotal,\n"
-                       "       CASE WHEN PC.vlBase > 0 THEN PC.vlParte ELSE 1 END AS vlParteUsuario,\n"
-                       "       CASE WHEN PC.vlBase > 0 THEN PC.vlBase ELSE PC.qtUsuarios END AS vlBaseComissionada,\n"
-                       "       ") +
+                       "       CASE WHEN %1 > 0 THEN PC.vlParte ELSE 1 END AS vlParteUsuario,\n"
+                       "       CASE WHEN %1 > 0 THEN %1 ELSE %2 END AS vlBaseComissionada,\n"
+                       "       ")
+            .arg(parte.base, parte.usuarios) +
         d.daysBetween(QStringLiteral("V.dtVenda"), QStringLiteral("F.dtPago")) +
         QStringLiteral(" AS nnDiasAposVenda\n"
                        "FROM cntFatura F\n"
@@ -180,7 +206,7 @@ ComandoPremiacao ComandoPremiacaoVenda(const exq::db::Connection& conexao, const
                        "JOIN funComponente C ON C.idComponente = CV.idComponente\n"
                        "LEFT JOIN cntServico S ON S.idServico = C.idServico\n"
                        "JOIN ") +
-        partesDasVendasPagas(QStringLiteral("PC.idVenda = V.idVenda")) +
+        parte.sql +
         // The user and his name from their tables, as the attendant premiums read them.
         QStringLiteral("JOIN segUsuario U ON U.idPessoa = PC.idUsuario\n"
                        "JOIN tbgPessoa PE ON PE.idPessoa = U.idPessoa\n"
