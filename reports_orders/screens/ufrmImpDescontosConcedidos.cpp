@@ -135,16 +135,22 @@ ComandoSql TfrmImpDescontosConcedidos::MontaResumoComponente() const
     // cents) and the discounts' share of the lines' value. The lines are summed per component's
     // key first and each name read once per group (components of one name sum as one): with
     // the name read for every line, SQLite took twice the time for a year.
-    const ComandoSql grupos = Filtros().comando(
-        QStringLiteral("SELECT CO.idComponente, COUNT(O.idOS) AS Qtd, SUM(CO.vlDesconto) AS vlDesconto,\n"
-                       "       SUM(") +
-            kValorDaLinha +
-            QStringLiteral(") AS vlComponente\n"
-                           "FROM ") +
-            QLatin1String(exq::service_orders::kFunOS) +
-            QStringLiteral(" O\nJOIN funComponenteOS CO ON CO.idOS = O.idOS\n"
-                           "JOIN tbgFilial FI ON FI.idFilial = O.idFilialCadastro\n"),
-        QStringLiteral("GROUP BY CO.idComponente\n"));
+    // The period's orders come first, each order's branch looked up by its key (CROSS JOIN keeps
+    // SQLite's order): with a million orders SQLite walked each branch's orders of the period by
+    // the branch's index instead, and then read their lines out of order, three times as long
+    // for a year. A branch chosen is still found as each order's branch is read.
+    const ComandoSql grupos =
+        Filtros()
+            .condicao({QStringLiteral("FI.idFilial = O.idFilialCadastro"), {}})
+            .comando(QStringLiteral("SELECT CO.idComponente, COUNT(O.idOS) AS Qtd, SUM(CO.vlDesconto) AS vlDesconto,\n"
+                                    "       SUM(") +
+                         kValorDaLinha +
+                         QStringLiteral(") AS vlComponente\n"
+                                        "FROM ") +
+                         QLatin1String(exq::service_orders::kFunOS) +
+                         QStringLiteral(" O\nCROSS JOIN tbgFilial FI\n"
+                                        "JOIN funComponenteOS CO ON CO.idOS = O.idOS\n"),
+                     QStringLiteral("GROUP BY CO.idComponente\n"));
     return exq::reports::envolve(
         grupos,
         {QStringLiteral("SELECT C.nmComponente, CAST(SUM(G.Qtd) AS BIGINT) AS Qtd, SUM(G.vlDesconto) AS vlDesconto,\n"

@@ -284,6 +284,34 @@ TEST_P(ImpDescontosConcedidos, ComponentsOfOneNameSumAsOne)
               (QStringList{QStringLiteral("URNA 4 80000 6000 1500 7.50"), QStringLiteral("VELA 2 1000 0 0 0.00")}));
 }
 
+// An order without a registering branch counts in no statement, also under no branch chosen; the
+// period's first and last instants count, the next day's first does not.
+TEST_P(ImpDescontosConcedidos, AnOrderWithoutABranchAndThePeriodsEdges)
+{
+    const int urna = id(QStringLiteral("SELECT C.idComponente FROM funComponente C JOIN estItem I ON I.idItem = "
+                                       "C.idItem WHERE I.nmItem = 'URNA'"));
+    const int centro = id(QStringLiteral("SELECT idFilial FROM tbgFilial WHERE nmFilial = 'CENTRO'"));
+    const auto em = [&](int codigo, const QDateTime& quando, const QVariant& filial) {
+        const int os = id(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idFilialCadastro, idFilialDestino) VALUES "
+                                         "(:c, :d, :f, :f) RETURNING idOS"),
+                          {{":c", codigo}, {":d", quando}, {":f", filial}});
+        linha(os, urna, 1, 10000, 1000, 0);
+    };
+    em(907, QDateTime(QDate(2024, 3, 2), QTime(12, 0)), QVariant());
+    EXPECT_EQ(porComponente(),
+              (QStringList{QStringLiteral("URNA 3 60000 4000 1333 6.67"), QStringLiteral("VELA 2 1000 0 0 0.00")}));
+    EXPECT_EQ(componentes().size(), 5);
+    em(908, QDateTime(QDate(2024, 3, 1), QTime(0, 0)), centro);
+    em(909, QDateTime(QDate(2024, 3, 2), QTime(23, 59, 59)), centro);
+    em(910, QDateTime(QDate(2024, 3, 3), QTime(0, 0)), centro);
+    // URNA: 5 lines, R$ 800,00 of value, R$ 60,00 off, R$ 12,00 a line, 7.50%.
+    EXPECT_EQ(porComponente(),
+              (QStringList{QStringLiteral("URNA 5 80000 6000 1200 7.50"), QStringLiteral("VELA 2 1000 0 0 0.00")}));
+    escolhe(tela->cbbFilial, QStringLiteral("CENTRO"));
+    EXPECT_EQ(porComponente(),
+              (QStringList{QStringLiteral("URNA 4 70000 6000 1500 8.57"), QStringLiteral("VELA 2 1000 0 0 0.00")}));
+}
+
 TEST_P(ImpDescontosConcedidos, BadOrEmptyDatesStopTheRun)
 {
     for (const auto& [campo, mensagem] :
