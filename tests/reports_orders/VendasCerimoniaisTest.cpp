@@ -240,6 +240,43 @@ TEST_P(VendasCerimoniais, EachRowCeremonialByItsOwnComponent)
                                       QStringLiteral("Venda: 21 MISSA 10000 1 CENTRO SIM")}));
 }
 
+// A sub-component is of its line's branch (the line's own selling branch first) and of its
+// order's day: held by a line LESTE sold, by an order at the month's last second, by an order of
+// a branch without manager and by one of the next month's first instant.
+TEST_P(VendasCerimoniais, EachSubComponentByItsLinesBranchAndItsOrdersDay)
+{
+    const auto componenteDe = [&](const char* nome) {
+        return id(QStringLiteral("SELECT K.idComponente FROM funComponente K JOIN cntServico S ON S.idServico = "
+                                 "K.idServico WHERE S.dsServico = :n"),
+                  {{":n", QString::fromLatin1(nome)}});
+    };
+    const int flor = componenteDe("FLOR");
+    const int coroa = componenteDe("COROA");
+    const auto segura = [&](int os, int filialVenda, int quantas) {
+        db().exec(QStringLiteral("INSERT INTO funSubComponenteOs (idComponenteOs, idSubComponente, qtSubComponenteOs) "
+                                 "VALUES (:l, :c, :q)"),
+                  {{":l", linhaOS(os, flor, 1, 2000, 0, filialVenda)}, {":c", coroa}, {":q", quantas}});
+    };
+    const auto ordemDe = [&](int cdOS) {
+        return id(QStringLiteral("SELECT idOS FROM funOS WHERE cdOS = :c"), {{":c", cdOS}});
+    };
+    segura(ordemDe(10), leste, 1);
+    segura(ordemDe(11), 0, 1);
+    segura(ordemDe(12), 0, 1);
+    segura(ordem(16, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)), centro), 0, 3);
+    FiltroCerimonial f = fevereiro();
+    EXPECT_EQ(linhas(f),
+              (QStringList{
+                  QStringLiteral("OS: 10 COROA 1500 1 LESTE SIM"), QStringLiteral("OS: 10 COROA 3000 1 LESTE SIM"),
+                  QStringLiteral("OS: 10 COROA 3000 2 CENTRO SIM"), QStringLiteral("OS: 10 MISSA 19000 2 CENTRO SIM"),
+                  QStringLiteral("OS: 16 COROA 4500 3 CENTRO NÃO"), QStringLiteral("Venda: 20 TAXA 4000 1 LESTE NÃO"),
+                  QStringLiteral("Venda: 21 MISSA 10000 1 CENTRO SIM")}));
+    f.filiais = {leste};
+    EXPECT_EQ(linhas(f), (QStringList{QStringLiteral("OS: 10 COROA 1500 1 LESTE SIM"),
+                                      QStringLiteral("OS: 10 COROA 3000 1 LESTE SIM"),
+                                      QStringLiteral("Venda: 20 TAXA 4000 1 LESTE NÃO")}));
+}
+
 TEST_P(VendasCerimoniais, TheYearPerBranchAndQuarter)
 {
     const exq::reports::ComandoSql t =
