@@ -1,5 +1,6 @@
 #include "platform/db/BackgroundRows.h"
 
+#include "platform/app/ThreadPriority.h"
 #include "platform/db/BackgroundScalar.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -778,6 +779,8 @@ thread_local bool onReadingThread = false;
 void readingLoop(ReadingThread& reading, std::shared_ptr<RowsJob> job)
 {
     onReadingThread = true;
+    // The window's thread comes first when the processors are short.
+    lowerThisThreadsPriority();
     static std::atomic<quint64> serial{0};
     Connection connection(QStringLiteral("exq_background_rows_%1").arg(++serial));
     while (job) {

@@ -1,5 +1,6 @@
 #include "platform/report/BackgroundLayout.h"
 
+#include "platform/app/ThreadPriority.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 
@@ -78,6 +79,8 @@ BackgroundLayout::BackgroundLayout(const Report& report, std::optional<PageSetup
     const QDateTime now = Report::now();
     std::shared_ptr<LayoutJob> job = job_;
     thread_.reset(QThread::create([job, &report, setup, now, this] {
+        // The window's thread comes first when the processors are short.
+        lowerThisThreadsPriority();
         HandOver pages(*job, this);
         QString error;
         bool failed = false;

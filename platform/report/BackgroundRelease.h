@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/app/ThreadPriority.h"
+
 #include <QThreadPool>
 #include <memory>
 
@@ -18,7 +20,10 @@ template <typename T> void releaseInBackground(std::unique_ptr<T> held)
 {
     if (!held)
         return;
-    releasePool().start([shared = std::shared_ptr<T>(std::move(held))]() mutable { shared.reset(); });
+    releasePool().start([shared = std::shared_ptr<T>(std::move(held))]() mutable {
+        lowerThisThreadsPriority(); // the window's thread comes first when the processors are short
+        shared.reset();
+    });
 }
 
 } // namespace exq::report

@@ -1,6 +1,7 @@
 // The data layer's contract, on SQLite and on PostgreSQL: bound values come back as they
 // went in, lists and LIKE patterns are safe, the clock can be pinned, folding agrees with
 // C++, the other catalogs are reachable and the dialect helpers give the same answers.
+#include "platform/app/ThreadPriority.h"
 #include "platform/db/BackgroundReader.h"
 #include "platform/db/BackgroundRows.h"
 #include "platform/db/BackgroundScalar.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -24,9 +26,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace exq;
 using namespace exq::db;
@@ -1567,6 +1572,43 @@ TEST_P(DataLayerOnDisk, AReportReadingKeepsItsConnectionUntilTheProgramsCloses)
             0);
     }
     db().open(testDatabase().settings());
+}
+
+namespace {
+
+// The nice values of this program's threads named `name` (the system keeps a thread's name to
+// its first 15 characters).
+QList<int> nicesOfThreadsNamed(const QByteArray& name)
+{
+    QList<int> nices;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name.left(15))
+            continue;
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, id_t(tid.toInt()));
+        if (errno == 0)
+            nices << nice;
+    }
+    return nices;
+}
+
+} // namespace
+
+// A report's reading runs below the window's thread, so that the window comes first when the
+// processors are short: its thread (kept for the next reading once one ended well) has the main
+// thread's nice value raised by kBackgroundNiceStep.
+TEST_P(DataLayerOnDisk, AReportReadingGivesWayToTheWindowsThread)
+{
+    BackgroundRows leitura(*openedWith(db()), {RowsStatement{QStringLiteral("SELECT 1"), {}}});
+    QSignalSpy leu(&leitura, &BackgroundRows::read);
+    ASSERT_TRUE(leu.wait(30000));
+    const QList<int> nices = nicesOfThreadsNamed("exq_background_rows");
+    ASSERT_FALSE(nices.isEmpty()) << "the reading's thread, kept";
+    for (int nice : nices)
+        EXPECT_EQ(nice, std::min(19, mainThreadsNice() + kBackgroundNiceStep));
+    EXPECT_EQ(thisThreadsNice(), mainThreadsNice()) << "the window's thread keeps its own";
 }
 
 // A screen's reader keeps its connection from one read to the next; a read dropped during a

@@ -1,4 +1,6 @@
 #include "platform/report/BackgroundLayout.h"
+#include "platform/app/ThreadPriority.h"
+#include "platform/report/BackgroundRelease.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -16,6 +18,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
@@ -74,6 +77,32 @@ private:
     std::condition_variable letGo_;
     int lets_ = 0;
     size_t again_ = size_t(-1);
+};
+
+// Rows in memory that note the nice value of the thread reading them.
+class RowsNotingTheirReader : public MemoryDataset {
+public:
+    RowsNotingTheirReader(QStringList fields, std::vector<Row> rows) : MemoryDataset(std::move(fields), std::move(rows))
+    {
+    }
+    bool next(Row& row) override
+    {
+        nice = exq::thisThreadsNice();
+        return MemoryDataset::next(row);
+    }
+    std::atomic<int> nice{-100};
+};
+
+// Notes the nice value of the thread that lets go of it.
+class NotesItsFreeing {
+public:
+    explicit NotesItsFreeing(std::atomic<int>& nice) : nice_(nice) {}
+    ~NotesItsFreeing() { nice_ = exq::thisThreadsNice(); }
+    NotesItsFreeing(const NotesItsFreeing&) = delete;
+    NotesItsFreeing& operator=(const NotesItsFreeing&) = delete;
+
+private:
+    std::atomic<int>& nice_;
 };
 
 QStringList textsOf(const RenderedDocument& doc, size_t page)
@@ -400,6 +429,26 @@ TEST_F(BackgroundLayoutTest, ShowPreviewOpensBeforeTheLastPageAndShowsAFaultBefo
     EXPECT_LT(firstCount, int(expected.pages.size()));
     EXPECT_EQ(lastCount, int(expected.pages.size()));
     EXPECT_EQ(errors, QStringList());
+}
+
+// The layout's thread and the thread that lets go of a report's pages run below the window's
+// thread, so that the window comes first when the processors are short.
+TEST_F(BackgroundLayoutTest, TheLayoutAndTheFreeingGiveWayToTheWindowsThread)
+{
+    const int below = std::min(19, exq::mainThreadsNice() + exq::kBackgroundNiceStep);
+    auto noted = std::make_shared<RowsNotingTheirReader>(salesFields(), sales());
+    report.bindDataset(QStringLiteral("Vendas"), noted);
+    ASSERT_TRUE(report.laysOutInBackground());
+    BackgroundLayout layout(report, std::nullopt);
+    waitForTheEnd(layout);
+    EXPECT_FALSE(layout.failed()) << layout.error().toStdString();
+    EXPECT_EQ(noted->nice, below);
+
+    std::atomic<int> freedAt{-100};
+    releaseInBackground(std::make_unique<NotesItsFreeing>(freedAt));
+    releasePool().waitForDone();
+    EXPECT_EQ(freedAt, below);
+    EXPECT_EQ(exq::thisThreadsNice(), exq::mainThreadsNice()) << "the window's thread keeps its own";
 }
 
 } // namespace
