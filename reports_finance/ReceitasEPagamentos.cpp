@@ -193,19 +193,22 @@ ReportFilter filtroPagamentos(const FiltrosPagamentos& f)
         .escolha(QStringLiteral("FL.idRegional"), f.regional)
         .escolha(QStringLiteral("FL.idFilial"), f.filial)
         .escolha(QStringLiteral("FL.idFilialAdministrativa"), f.filialAdministrativa)
-        .escolha(QStringLiteral("U.idUsuario"), f.usuario);
+        .escolha(QStringLiteral("U.idPessoa"), f.usuario);
     return r;
 }
 
 // The payment, its recording user and that user's branch; `ligacao` joins the instalment to its
-// order or sale and names the payment method's column.
+// order or sale and names the payment method's column. The user and his name from their tables:
+// through vwUsuario, SQLite also looked up each payment's user's branch and administrative branch
+// for the view's columns, a fifth of a month's time (1.23x the same rows read by hand).
 QString pagamento(const QString& codigo, const QString& ligacao)
 {
-    return QStringLiteral("SELECT U.idUsuario, U.nmUsuario, ") + codigo +
+    return QStringLiteral("SELECT U.idPessoa AS idUsuario, P.nmPessoa AS nmUsuario, ") + codigo +
            QStringLiteral(" AS cd, F.cdReferencia, F.dtPago AS dtPago, F.vlPago,\n"
                           "       PG.idFormaPagamento, PG.nmFormaPagamento, PG.flAvista, F.idFatura AS idFatura\n"
                           "FROM cntFatura F\n"
-                          "JOIN vwUsuario U ON U.idUsuario = F.idPessoaBaixa\n"
+                          "JOIN segUsuario U ON U.idPessoa = F.idPessoaBaixa\n"
+                          "JOIN tbgPessoa P ON P.idPessoa = U.idPessoa\n"
                           "JOIN tbgFilial FL ON U.idFilial = FL.idFilial\n") +
            ligacao;
 }

@@ -482,6 +482,23 @@ TEST_P(ReceitasEPagamentos, EveryPaymentByTheRecordingUsersBranch)
                 .arg(q.integer(QStringLiteral("flAvista")));
         });
     };
+    // Payments recorded by a person who is not a user, and by a user without a branch: in no
+    // branch's cash.
+    const int avulso = id(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) VALUES ('AVULSO', 1) "
+                                         "RETURNING idPessoa"));
+    const int semFilial = id(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) VALUES ('SEM FILIAL', "
+                                            "1) RETURNING idPessoa"));
+    db().exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin) VALUES (:p, 'semfilial')"),
+              {{":p", semFilial}});
+    for (const int quem : {avulso, semFilial}) {
+        const int f =
+            id(QStringLiteral("INSERT INTO cntFatura (cdReferencia, dtVencimento, vlFatura, dtPago, vlPago,"
+                              " idPessoaBaixa, idTipoFatura, flExcluida) VALUES ('03/2024', :v, 700, :pg,"
+                              " 700, :q, 4, 0) RETURNING idFatura"),
+               {{":v", QDate(2024, 3, 1)}, {":pg", QDateTime(QDate(2024, 3, 1), QTime(11, 0))}, {":q", quem}});
+        db().exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, idFormaPagamento) VALUES (:f, :o, :m)"),
+                  {{":f", f}, {":o", os5001}, {":m", dinheiro}});
+    }
     // Two equal payments both; the deleted instalment's payment too; the unpaid one never.
     const QStringList todos{"CAIXA A OS: 6101 DINHEIRO 15000 1",     "CAIXA A OS: 5002 DINHEIRO 15000 1",
                             "CAIXA D'ÁGUA OS: 5001 DINHEIRO 5000 1", "CAIXA D'ÁGUA OS: 5001 DINHEIRO 5000 1",
