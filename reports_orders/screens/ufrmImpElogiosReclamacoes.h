@@ -77,6 +77,9 @@ private:
     // the user's scope, on the statement's columns.
     exq::reports::ReportFilter Filtros(const Colunas& colunas, const QString& fixa,
                                        const QString& prefixo = QStringLiteral("f")) const;
+    // The notes on their orders, with their branch, administrative branch and regional joined
+    // only where a place chosen or the user's scope narrows them.
+    QString Notas() const;
     // The list without its order, as the answers read its calls.
     exq::reports::ComandoSql Lista(bool ordenada) const;
     // The mode's first statement has a row.
