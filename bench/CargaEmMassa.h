@@ -1,11 +1,12 @@
 #pragma once
 
 // A fill of millions of rows on PostgreSQL the way a bulk load goes: within the fill's
-// transaction the tables' foreign keys and their indexes other than the primary key and the
-// unique ones are dropped, the rows go in, and then the indexes are built again over the whole
-// table and each foreign key is added back, checked in one pass over its table. Row by row,
-// every line checks each of its keys with a locking lookup of the row it names and writes into
-// every index; at the full size that took the apportionment's lines half an hour.
+// transaction the tables' foreign keys and their indexes other than the primary key, the unique
+// ones and those of a constraint are dropped, the rows go in, and then the indexes are built
+// again over the whole table and each foreign key is added back, checked in one pass over its
+// table. Row by row, every line checks each of its keys with a locking lookup of the row it
+// names and writes into every index; at the full size that took the apportionment's lines half
+// an hour.
 // What comes back is what was there: the same names and definitions (as the catalog gives
 // them), every key checked against every row. The triggers stay on, so the totals they keep
 // are kept as the program's writes keep them. SQLite: nothing (its fill is quick as it is).
@@ -20,10 +21,10 @@
 
 namespace exq::bench {
 
-// Runs `preenche` (the fill's statements) with the foreign keys and the indexes other than the
-// primary and unique ones of `tabelas` dropped, then builds and adds them back and says how
-// long that took. Call it within the fill's transaction: a fill that fails rolls the drops
-// back with its rows. `tabelas`: names as the schema writes them.
+// Runs `preenche` (the fill's statements) with the foreign keys and the indexes of `tabelas`
+// dropped (all but the primary, unique and constraint-backed ones), then builds and adds them
+// back and says how long that took. Call it within the fill's transaction: a fill that fails
+// rolls the drops back with its rows. `tabelas`: names as the schema writes them.
 inline void CargaEmMassa(db::Connection& c, const QStringList& tabelas, const std::function<void()>& preenche)
 {
     if (c.engine() != db::Engine::Postgres) {
@@ -52,7 +53,9 @@ inline void CargaEmMassa(db::Connection& c, const QStringList& tabelas, const st
     {
         db::Query q(c, QStringLiteral("SELECT CAST(CAST(I.indexrelid AS regclass) AS TEXT), "
                                       "pg_get_indexdef(I.indexrelid) FROM pg_index I WHERE I.indrelid IN (%1) "
-                                      "AND NOT I.indisprimary AND NOT I.indisunique ORDER BY I.indexrelid")
+                                      "AND NOT I.indisprimary AND NOT I.indisunique AND NOT EXISTS (SELECT 1 FROM "
+                                      "pg_constraint K WHERE K.conrelid = I.indrelid AND K.conindid = I.indexrelid) "
+                                      "ORDER BY I.indexrelid")
                            .arg(em));
         while (q.next()) {
             indices << q.value(0).toString();
