@@ -148,8 +148,10 @@ void mede(const char* engine, Connection& c, const QString& nome, bool plano,
 // The ceremonial lines of the orders, the sales and the orders' sub-components by hand, each
 // part bounded by the period under names ending in `sufixo`: the component read straight from
 // its service (ceremonial) and item, the branches of a service manager kept once, each
-// sub-component's line joined once.
-QString linhasCerimoniaisAMao(const QString& sufixo)
+// sub-component's line joined once. `porLinha`: the sub-components looked up from the period's
+// order lines, before their branch (written order kept by CROSS JOIN), where otherwise the engine
+// picks where to start.
+QString linhasCerimoniaisAMao(const QString& sufixo, bool porLinha = false)
 {
     const QString comum =
         QStringLiteral("JOIN funComponente K ON K.idComponente = %1\n"
@@ -189,13 +191,29 @@ QString linhasCerimoniaisAMao(const QString& sufixo)
                " SCO.qtSubComponenteOs")
                .arg(sufixo) +
            colunas +
-           QStringLiteral("FROM funSubComponenteOs SCO\n"
-                          "JOIN funComponenteOS CO ON CO.idComponenteOs = SCO.idComponenteOs\n"
-                          "JOIN funOS OS ON OS.idOS = CO.idOS\n") +
-           comum.arg(QStringLiteral("SCO.idSubComponente"),
-                     QStringLiteral("COALESCE(CO.idFilialVenda, OS.idFilialDestino)")) +
-           QStringLiteral("LEFT JOIN cerCerimonial CE ON CE.idOS = CO.idOS AND CE.idComponente = SCO.idSubComponente\n"
-                          "WHERE OS.dtOS >= :de3%1 AND OS.dtOS < :ate3%1 AND S.idServico <> :fora3%1\n")
+           (porLinha
+                ? QStringLiteral(
+                      "FROM funOS OS\n"
+                      "JOIN funComponenteOS CO ON CO.idOS = OS.idOS\n"
+                      "CROSS JOIN funSubComponenteOs SCO\n"
+                      "CROSS JOIN tbgFilial F\n"
+                      "JOIN funComponente K ON K.idComponente = SCO.idSubComponente\n"
+                      "JOIN cntServico S ON S.idServico = K.idServico AND S.flCerimonial = 1\n"
+                      "LEFT JOIN estItem I ON I.idItem = K.idItem\n"
+                      "JOIN (SELECT DISTINCT GSF.idFilial FROM cerGerenteServicoFilial GSF JOIN cerGerenteServico GS"
+                      " ON GS.idGerenteServico = GSF.idGerenteServico) G ON G.idFilial = F.idFilial\n"
+                      "LEFT JOIN cerCerimonial CE ON CE.idOS = CO.idOS AND CE.idComponente = SCO.idSubComponente\n"
+                      "WHERE SCO.idComponenteOs = CO.idComponenteOs"
+                      " AND F.idFilial = COALESCE(CO.idFilialVenda, OS.idFilialDestino)\n"
+                      "  AND OS.dtOS >= :de3%1 AND OS.dtOS < :ate3%1 AND S.idServico <> :fora3%1\n")
+                : QStringLiteral("FROM funSubComponenteOs SCO\n"
+                                 "JOIN funComponenteOS CO ON CO.idComponenteOs = SCO.idComponenteOs\n"
+                                 "JOIN funOS OS ON OS.idOS = CO.idOS\n") +
+                      comum.arg(QStringLiteral("SCO.idSubComponente"),
+                                QStringLiteral("COALESCE(CO.idFilialVenda, OS.idFilialDestino)")) +
+                      QStringLiteral("LEFT JOIN cerCerimonial CE ON CE.idOS = CO.idOS AND CE.idComponente = "
+                                     "SCO.idSubComponente\n"
+                                     "WHERE OS.dtOS >= :de3%1 AND OS.dtOS < :ate3%1 AND S.idServico <> :fora3%1\n"))
                .arg(sufixo);
 }
 
@@ -221,7 +239,7 @@ QString percentualAMao(const QString& valor, const QString& piso)
 // The month's and the year's sums per branch by hand: the year's lines read once and grouped per
 // branch, the month's share and each quarter's picked out in the same pass; a branch without
 // lines in the month has no row.
-QString somasPorFilialAMao()
+QString somasPorFilialAMao(bool porLinha)
 {
     QString trimestres;
     const char* nomes[] = {"PrimeiroTrimestre", "SegundoTrimestre", "TerceiroTrimestre", "QuartoTrimestre"};
@@ -234,7 +252,7 @@ QString somasPorFilialAMao()
                           " SUM(CASE WHEN X.dt >= :mesDe AND X.dt < :mesAte THEN X.vlComponente END) AS TotalVendido,"
                           " COUNT(CASE WHEN X.dt >= :mesDe2 AND X.dt < :mesAte2 THEN 1 END) AS qtNoMes,"
                           " SUM(X.vlComponente) AS vlTotal") +
-           trimestres + QStringLiteral(" FROM (") + linhasCerimoniaisAMao(QStringLiteral("a")) +
+           trimestres + QStringLiteral(" FROM (") + linhasCerimoniaisAMao(QStringLiteral("a"), porLinha) +
            QStringLiteral(") X GROUP BY X.idFilial");
 }
 
@@ -254,7 +272,7 @@ SqlParams valoresDasSomas(const QDate& mes)
     return p;
 }
 
-QString estatisticaAMao()
+QString estatisticaAMao(bool porLinha)
 {
     return QStringLiteral("SELECT FI.idFilial, FI.nmFilial, CAST(:ano AS INTEGER) AS Ano, FI.vlPisoCerimonial,"
                           " Y.TotalVendido, ") +
@@ -269,11 +287,11 @@ QString estatisticaAMao()
            percentualAMao(QStringLiteral("Y.QuartoTrimestre"), QStringLiteral("FI.vlPisoCerimonial * 3")) +
            QStringLiteral(", ") +
            percentualAMao(QStringLiteral("Y.vlTotal"), QStringLiteral("FI.vlPisoCerimonial * 12")) +
-           QStringLiteral(" FROM (") + somasPorFilialAMao() +
+           QStringLiteral(" FROM (") + somasPorFilialAMao(porLinha) +
            QStringLiteral(") Y JOIN tbgFilial FI ON FI.idFilial = Y.idFilial WHERE Y.qtNoMes > 0 ORDER BY FI.idFilial");
 }
 
-QString estatisticaAdmAMao()
+QString estatisticaAdmAMao(bool porLinha)
 {
     const QString piso = QStringLiteral("SUM(COALESCE(FI.vlPisoCerimonial, 0))");
     return QStringLiteral(
@@ -289,7 +307,7 @@ QString estatisticaAdmAMao()
            QStringLiteral(", ") +
            percentualAMao(QStringLiteral("SUM(Y.QuartoTrimestre)"), piso + QStringLiteral(" * 3")) +
            QStringLiteral(", ") + percentualAMao(QStringLiteral("SUM(Y.vlTotal)"), piso + QStringLiteral(" * 12")) +
-           QStringLiteral(" FROM (") + somasPorFilialAMao() +
+           QStringLiteral(" FROM (") + somasPorFilialAMao(porLinha) +
            QStringLiteral(
                ") Y JOIN tbgFilial FI ON FI.idFilial = Y.idFilial"
                " LEFT JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = FI.idFilialAdministrativa"
@@ -451,17 +469,25 @@ void run(const char* engine, const ConnectionSettings& settings)
 
     {
         const QDate mes(2020, 6, 1);
-        bench::medeContraPiso(
-            engine, QStringLiteral("ceremonial month, rows"), c, cerimonial.MontaQRY(),
-            QStringLiteral("SELECT X.cd, X.dt, X.nmComponente, X.vlComponente, X.qtComponente, X.idFilial, X.nmFilial,"
-                           " X.flCerimonial FROM (") +
-                linhasCerimoniaisAMao(QString()) + QStringLiteral(") X ORDER BY X.dt, X.cd"),
-            limitesDasLinhas(QString(), mes, mes.addMonths(1)), kRepeats);
-        bench::medeContraPiso(engine, QStringLiteral("ceremonial month, branch statistics with the year's table"), c,
-                              cerimonial.MontaEstatistica(), estatisticaAMao(), valoresDasSomas(mes), kRepeats);
-        bench::medeContraPiso(engine, QStringLiteral("ceremonial month, administrative statistics"), c,
-                              cerimonial.MontaEstatisticaFilialAdm(), estatisticaAdmAMao(), valoresDasSomas(mes),
-                              kRepeats);
+        // Two ways of finding the sub-components: the engine's choice, or from the period's lines.
+        const QString livre = QStringLiteral("the sub-components where the engine starts");
+        const QString porLinha = QStringLiteral("the sub-components from the period's lines");
+        const auto linhas = [](bool deLinha) {
+            return QStringLiteral("SELECT X.cd, X.dt, X.nmComponente, X.vlComponente, X.qtComponente, X.idFilial, "
+                                  "X.nmFilial, X.flCerimonial FROM (") +
+                   linhasCerimoniaisAMao(QString(), deLinha) + QStringLiteral(") X ORDER BY X.dt, X.cd");
+        };
+        bench::medeContraPisos(engine, QStringLiteral("ceremonial month, rows"), c, cerimonial.MontaQRY(),
+                               {{livre, linhas(false)}, {porLinha, linhas(true)}},
+                               limitesDasLinhas(QString(), mes, mes.addMonths(1)), kRepeats);
+        bench::medeContraPisos(engine, QStringLiteral("ceremonial month, branch statistics with the year's table"), c,
+                               cerimonial.MontaEstatistica(),
+                               {{livre, estatisticaAMao(false)}, {porLinha, estatisticaAMao(true)}},
+                               valoresDasSomas(mes), kRepeats);
+        bench::medeContraPisos(engine, QStringLiteral("ceremonial month, administrative statistics"), c,
+                               cerimonial.MontaEstatisticaFilialAdm(),
+                               {{livre, estatisticaAdmAMao(false)}, {porLinha, estatisticaAdmAMao(true)}},
+                               valoresDasSomas(mes), kRepeats);
     }
 
     TfrmImpDescontosConcedidos descontos;
