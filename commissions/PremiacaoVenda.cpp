@@ -134,7 +134,9 @@ QString vendasPagas()
 // On PostgreSQL the base is summed over the parts as they are grouped: from a grouping of its own
 // the planner could not tell that both hold the same sales, expected one row of their join, and
 // compared every part with every other (a month of 823 parts: 677,000 pairs). SQLite keeps the
-// grouping of its own, which it looks up by the sale; over the window it read three times as long.
+// grouping of its own, which it looks up by the sale: the parts with their window sums it read as
+// a table with no index on the sale, every part of the period for each row (a year 22 times as
+// long).
 // `ligacao`: how PC joins what comes before it.
 struct PartesDasVendas {
     QString sql;
