@@ -3,6 +3,7 @@
 // Service orders in bulk for the benchmarks: persons with Brazilian names, contracts, branches
 // and orders spread over ten years, written by the database itself in a few statements.
 // Every row it writes has a key from its own range, so it clears its rows and no others.
+#include "bench/CargaEmMassa.h"
 #include "bench/Escala.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
@@ -89,49 +90,58 @@ public:
                                "CASE WHEN N.i < 10 THEN '0' ELSE '' END || CAST(N.i AS TEXT) FROM (%2) N")
                     .arg(kPrimeiraFilial)
                     .arg(numeros(t_.filiais)));
-        c_.exec(QStringLiteral("WITH F (k, nome) AS (%1), S (k, nome) AS (%2) "
-                               "INSERT INTO tbgPessoa (idPessoa, nmPessoa, flPessoaFisica) "
-                               "SELECT %3 + N.i, F.nome || ' ' || S1.nome || ' ' || S2.nome || "
-                               "CASE WHEN N.i % 50021 = 7 THEN ' ' || :raro ELSE '' END, 1 "
-                               "FROM (%4) N JOIN F ON F.k = N.i % %5 JOIN S S1 ON S1.k = (N.i / %5) % %6 "
-                               "JOIN S S2 ON S2.k = (N.i / 7) % %6")
-                    .arg(valores(nomes), valores(sobrenomes))
-                    .arg(kPrimeiraPessoa)
-                    .arg(numeros(t_.pessoas))
-                    .arg(nomes.size())
-                    .arg(sobrenomes.size()),
-                {{":raro", SobrenomeRaro()}});
-        c_.exec(QStringLiteral("INSERT INTO tbgPessoaFisica (idPessoa) SELECT idPessoa FROM tbgPessoa "
-                               "WHERE idPessoa > :k"),
-                {{":k", kPrimeiraPessoa}});
-        c_.exec(QStringLiteral("INSERT INTO cntContrato (idContrato, cdContrato, idFilial) SELECT %1 + N.i, "
-                               "CAST(N.i AS TEXT), %2 + 1 + N.i % %3 FROM (%4) N")
-                    .arg(kPrimeiroContrato)
-                    .arg(kPrimeiraFilial)
-                    .arg(t_.filiais)
-                    .arg(numeros(t_.contratos)));
-        const QString data = pg ? QStringLiteral("(TIMESTAMP '2015-01-01 00:00:00' + N.i * %1 * INTERVAL '1 second')")
-                                      .arg(SegundosEntreOrdens())
-                                : QStringLiteral("(datetime('2015-01-01 00:00:00', '+' || (N.i * %1) || ' seconds') || "
-                                                 "'.000')")
-                                      .arg(SegundosEntreOrdens());
-        // Seven orders in ten come from a contract; applicants and deceased are spread over
-        // the persons by two different steps.
-        c_.exec(QStringLiteral("INSERT INTO funOS (idOS, cdOS, dtOS, idStatusOS, idPessoaSolicitante, "
-                               "idPessoaFalecida, idContrato, idFilialDestino, idFilialCadastro, flOSDeMembro) "
-                               "SELECT %1 + N.i, N.i, %2, 1 + N.i % 3, %3 + 1 + (CAST(N.i AS BIGINT) * 7919) % %4, "
-                               "%3 + 1 + (CAST(N.i AS BIGINT) * 104729) % %4, "
-                               "CASE WHEN N.i % 10 < 7 THEN %5 + 1 + (CAST(N.i AS BIGINT) * 31) % %6 END, "
-                               "%7 + 1 + N.i % %8, %7 + 1 + N.i % %8, 0 FROM (%9) N")
-                    .arg(kPrimeiraOS)
-                    .arg(data)
-                    .arg(kPrimeiraPessoa)
-                    .arg(t_.pessoas)
-                    .arg(kPrimeiroContrato)
-                    .arg(t_.contratos)
-                    .arg(kPrimeiraFilial)
-                    .arg(t_.filiais)
-                    .arg(numeros(t_.ordens)));
+        // Persons, contracts and a million orders: keys checked and indexes built once all are in.
+        CargaEmMassa(
+            c_,
+            {QStringLiteral("tbgPessoa"), QStringLiteral("tbgPessoaFisica"), QStringLiteral("cntContrato"),
+             QStringLiteral("funOS")},
+            [&] {
+                c_.exec(QStringLiteral("WITH F (k, nome) AS (%1), S (k, nome) AS (%2) "
+                                       "INSERT INTO tbgPessoa (idPessoa, nmPessoa, flPessoaFisica) "
+                                       "SELECT %3 + N.i, F.nome || ' ' || S1.nome || ' ' || S2.nome || "
+                                       "CASE WHEN N.i % 50021 = 7 THEN ' ' || :raro ELSE '' END, 1 "
+                                       "FROM (%4) N JOIN F ON F.k = N.i % %5 JOIN S S1 ON S1.k = (N.i / %5) % %6 "
+                                       "JOIN S S2 ON S2.k = (N.i / 7) % %6")
+                            .arg(valores(nomes), valores(sobrenomes))
+                            .arg(kPrimeiraPessoa)
+                            .arg(numeros(t_.pessoas))
+                            .arg(nomes.size())
+                            .arg(sobrenomes.size()),
+                        {{":raro", SobrenomeRaro()}});
+                c_.exec(QStringLiteral("INSERT INTO tbgPessoaFisica (idPessoa) SELECT idPessoa FROM tbgPessoa "
+                                       "WHERE idPessoa > :k"),
+                        {{":k", kPrimeiraPessoa}});
+                c_.exec(QStringLiteral("INSERT INTO cntContrato (idContrato, cdContrato, idFilial) SELECT %1 + N.i, "
+                                       "CAST(N.i AS TEXT), %2 + 1 + N.i % %3 FROM (%4) N")
+                            .arg(kPrimeiroContrato)
+                            .arg(kPrimeiraFilial)
+                            .arg(t_.filiais)
+                            .arg(numeros(t_.contratos)));
+                const QString data =
+                    pg ? QStringLiteral("(TIMESTAMP '2015-01-01 00:00:00' + N.i * %1 * INTERVAL '1 second')")
+                             .arg(SegundosEntreOrdens())
+                       : QStringLiteral("(datetime('2015-01-01 00:00:00', '+' || (N.i * %1) || ' seconds') || "
+                                        "'.000')")
+                             .arg(SegundosEntreOrdens());
+                // Seven orders in ten come from a contract; applicants and deceased are spread over
+                // the persons by two different steps.
+                c_.exec(
+                    QStringLiteral("INSERT INTO funOS (idOS, cdOS, dtOS, idStatusOS, idPessoaSolicitante, "
+                                   "idPessoaFalecida, idContrato, idFilialDestino, idFilialCadastro, flOSDeMembro) "
+                                   "SELECT %1 + N.i, N.i, %2, 1 + N.i % 3, %3 + 1 + (CAST(N.i AS BIGINT) * 7919) % %4, "
+                                   "%3 + 1 + (CAST(N.i AS BIGINT) * 104729) % %4, "
+                                   "CASE WHEN N.i % 10 < 7 THEN %5 + 1 + (CAST(N.i AS BIGINT) * 31) % %6 END, "
+                                   "%7 + 1 + N.i % %8, %7 + 1 + N.i % %8, 0 FROM (%9) N")
+                        .arg(kPrimeiraOS)
+                        .arg(data)
+                        .arg(kPrimeiraPessoa)
+                        .arg(t_.pessoas)
+                        .arg(kPrimeiroContrato)
+                        .arg(t_.contratos)
+                        .arg(kPrimeiraFilial)
+                        .arg(t_.filiais)
+                        .arg(numeros(t_.ordens)));
+            });
         tx.commit();
         if (pg) {
             for (const char* tabela : {"tbgpessoa", "funos", "cntcontrato", "tbgfilial"})
