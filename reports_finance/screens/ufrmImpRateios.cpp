@@ -112,14 +112,17 @@ struct Juncao {
 // The joins of a kind of line after its orders. SQLite planned the summary's lines (which have no
 // order of their own) from the stock places: for each place and receiving branch it walked that
 // branch's orders of the period and all their lines, so every line was read once per place: a
-// month at a million orders took 10 s, where the same lines read from the orders take 0.3 s. There
-// the summary joins in the order written (CROSS JOIN, the conditions among the statement's), from
-// the period's orders to their lines, whatever the statistics say. The detail keeps its joins:
-// each part finds its orders by its names first, and its sort leads SQLite to that plan.
-// PostgreSQL joins them as its statistics find best.
-QString junta(exq::reports::ReportFilter& filtro, bool resumo, const QList<Juncao>& juncoes)
+// month at a million orders took 10 s, where the same lines read from the orders take 0.3 s. A
+// part of the detail kept its plan only through its sort: the same part unsorted took the stock
+// places' plan (a year's first name 2.6 s against 0.17 s), so other statistics (after ANALYZE or
+// PRAGMA optimize) could bring it back. On SQLite every kind of line therefore joins in the order
+// written (CROSS JOIN, the conditions among the statement's): the period's orders first (a part's
+// found by its receiving branch's names), then their lines, whatever the statistics say; a
+// month's or a year's lines read at once go from the orders by date. PostgreSQL joins them as its
+// statistics find best.
+QString junta(exq::reports::ReportFilter& filtro, const QList<Juncao>& juncoes)
 {
-    const bool naOrdemEscrita = resumo && DM->ADOConnection1.engine() == exq::db::Engine::Sqlite;
+    const bool naOrdemEscrita = DM->ADOConnection1.engine() == exq::db::Engine::Sqlite;
     QString sql;
     for (const Juncao& j : juncoes) {
         if (naOrdemEscrita) {
@@ -218,13 +221,12 @@ ComandoSql TfrmImpRateios::Componentes(bool resumo, bool parte) const
     exq::reports::ReportFilter filtro = Filtros(QStringLiteral("c"), parte);
     filtro.opcao(gruposDoItem(), grupo);
     const QString juncoes =
-        junta(filtro, resumo,
-              {{QStringLiteral("funComponenteOS CO"), QStringLiteral("CO.idOS = OS.idOS")},
-               {QStringLiteral("vwComponente C"), QStringLiteral("C.idComponente = CO.idComponente")},
-               {QStringLiteral("estMovimento M"), QStringLiteral("M.idMovimento = CO.idMovimento")},
-               {QStringLiteral("vwItemLocal IL"), QStringLiteral("IL.idItemLocal = M.idItemLocal")},
-               {QStringLiteral("tbgFilial FP"), QStringLiteral("FP.idFilial = IL.idFilial")},
-               {QStringLiteral("tbgFilial FR"), QStringLiteral("FR.idFilial = OS.idFilialDestino")}});
+        junta(filtro, {{QStringLiteral("funComponenteOS CO"), QStringLiteral("CO.idOS = OS.idOS")},
+                       {QStringLiteral("vwComponente C"), QStringLiteral("C.idComponente = CO.idComponente")},
+                       {QStringLiteral("estMovimento M"), QStringLiteral("M.idMovimento = CO.idMovimento")},
+                       {QStringLiteral("vwItemLocal IL"), QStringLiteral("IL.idItemLocal = M.idItemLocal")},
+                       {QStringLiteral("tbgFilial FP"), QStringLiteral("FP.idFilial = IL.idFilial")},
+                       {QStringLiteral("tbgFilial FR"), QStringLiteral("FR.idFilial = OS.idFilialDestino")}});
     return filtro.comando(cabecaDaLinha(resumo) +
                           QStringLiteral("       C.nmComponente AS Nome, CO.qtComponente * COALESCE(C.vlRateio, 0) "
                                          "AS Valor1,\n"
@@ -241,15 +243,14 @@ ComandoSql TfrmImpRateios::SubComponentes(bool resumo, bool parte) const
 {
     exq::reports::ReportFilter filtro = Filtros(QStringLiteral("s"), parte);
     filtro.opcao(gruposDoItem(), grupo);
-    const QString juncoes =
-        junta(filtro, resumo,
-              {{QStringLiteral("funComponenteOS CO"), QStringLiteral("CO.idOS = OS.idOS")},
-               {QStringLiteral("funSubComponenteOs SC"), QStringLiteral("SC.idComponenteOs = CO.idComponenteOs")},
-               {QStringLiteral("vwComponente C"), QStringLiteral("C.idComponente = SC.idSubComponente")},
-               {QStringLiteral("estMovimento M"), QStringLiteral("M.idMovimento = SC.idMovimento")},
-               {QStringLiteral("vwItemLocal IL"), QStringLiteral("IL.idItemLocal = M.idItemLocal")},
-               {QStringLiteral("tbgFilial FP"), QStringLiteral("FP.idFilial = IL.idFilial")},
-               {QStringLiteral("tbgFilial FR"), QStringLiteral("FR.idFilial = OS.idFilialDestino")}});
+    const QString juncoes = junta(
+        filtro, {{QStringLiteral("funComponenteOS CO"), QStringLiteral("CO.idOS = OS.idOS")},
+                 {QStringLiteral("funSubComponenteOs SC"), QStringLiteral("SC.idComponenteOs = CO.idComponenteOs")},
+                 {QStringLiteral("vwComponente C"), QStringLiteral("C.idComponente = SC.idSubComponente")},
+                 {QStringLiteral("estMovimento M"), QStringLiteral("M.idMovimento = SC.idMovimento")},
+                 {QStringLiteral("vwItemLocal IL"), QStringLiteral("IL.idItemLocal = M.idItemLocal")},
+                 {QStringLiteral("tbgFilial FP"), QStringLiteral("FP.idFilial = IL.idFilial")},
+                 {QStringLiteral("tbgFilial FR"), QStringLiteral("FR.idFilial = OS.idFilialDestino")}});
     return filtro.comando(
         cabecaDaLinha(resumo) +
         QStringLiteral("       C.nmComponente AS Nome, SC.qtSubComponenteOs * COALESCE(C.vlRateio, 0) "
@@ -269,7 +270,7 @@ ComandoSql TfrmImpRateios::Servicos(bool resumo, bool parte) const
     exq::reports::ReportFilter filtro = Filtros(QStringLiteral("p"), parte);
     filtro.chaves(QStringLiteral("SP.idServicoPrestado"), idServicoPrestado);
     const QString juncoes = junta(
-        filtro, resumo,
+        filtro,
         {{QStringLiteral("funServicoPrestadoOS SPOS"), QStringLiteral("SPOS.idOS = OS.idOS")},
          {QStringLiteral("funServicoPrestado SP"), QStringLiteral("SP.idServicoPrestado = SPOS.idServicoPrestado")},
          {QStringLiteral("tbgFilial FP"), QStringLiteral("FP.idFilial = SPOS.idFilialPrestadora")},
