@@ -16,6 +16,7 @@
 #include "platform/db/Dialect.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -162,35 +163,41 @@ inline QString ordensDoPeriodo(const db::Dialect& d, bool umaVez, bool porNome =
 }
 
 // The lines of "Principal" by hand: the components, the sub-components and the services of the
-// period's orders, `colunas` first, then each line's own columns.
-inline QString linhasAMao(const QString& colunas)
+// period's orders, `colunas` first, then each line's own columns. `naOrdemEscrita` (SQLite): every
+// inner join a CROSS JOIN, which SQLite keeps in the order written, from the period's orders to
+// their lines; left to itself it may start from the stock places or from every receiving branch.
+inline QString linhasAMao(const QString& colunas, bool naOrdemEscrita = false)
 {
     const QString fim = QStringLiteral(
         "JOIN vwItemLocal IL ON IL.idItemLocal = M.idItemLocal JOIN tbgFilial FP ON FP.idFilial = IL.idFilial "
         "JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino LEFT JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS ");
-    return QStringLiteral("SELECT ") + colunas +
-           QStringLiteral(", C.nmComponente AS Nome, CO.qtComponente * COALESCE(C.vlRateio, 0) AS Valor1, 0 AS "
-                          "Valor2, 0 AS Valor3, 1 AS Ordem, 'Item (componente)' AS nmTitulo1, 'Vl. Rateio' AS "
-                          "nmTitulo2, '' AS nmTitulo3, '' AS nmTitulo4, 'C' || CAST(CO.idComponenteOs AS "
-                          "VARCHAR(20)) AS idLinha FROM O JOIN funComponenteOS CO ON CO.idOS = O.idOS "
-                          "JOIN vwComponente C ON C.idComponente = CO.idComponente "
-                          "JOIN estMovimento M ON M.idMovimento = CO.idMovimento ") +
-           fim + QStringLiteral("UNION ALL SELECT ") + colunas +
-           QStringLiteral(", C.nmComponente, SC.qtSubComponenteOs * COALESCE(C.vlRateio, 0), 0, 0, 1, "
-                          "'Item (componente)', 'Vl. Rateio', '', '', 'S' || CAST(SC.idSubComponenteOs AS "
-                          "VARCHAR(20)) FROM O JOIN funComponenteOS CO ON CO.idOS = O.idOS "
-                          "JOIN funSubComponenteOs SC ON SC.idComponenteOs = CO.idComponenteOs "
-                          "JOIN vwComponente C ON C.idComponente = SC.idSubComponente "
-                          "JOIN estMovimento M ON M.idMovimento = SC.idMovimento ") +
-           fim + QStringLiteral("UNION ALL SELECT ") + colunas +
-           QStringLiteral(", SP.nmServicoPrestado, COALESCE(S.vlComissaoExecutante, 0), "
-                          "COALESCE(S.vlComissaoAjudante, 0), COALESCE(S.vlCusto, 0) * COALESCE(S.qtServicoPrestado, "
-                          "1), 2, 'Serviço Prestado', 'Com. Exec.', 'Com. Ajud.', 'Vl. Custo', 'P' || "
-                          "CAST(S.idServicoPrestadoOS AS VARCHAR(20)) FROM O JOIN funServicoPrestadoOS S ON S.idOS = "
-                          "O.idOS JOIN funServicoPrestado SP ON SP.idServicoPrestado = S.idServicoPrestado "
-                          "JOIN tbgFilial FP ON FP.idFilial = S.idFilialPrestadora "
-                          "JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino "
-                          "LEFT JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS ");
+    QString linhas =
+        QStringLiteral("SELECT ") + colunas +
+        QStringLiteral(", C.nmComponente AS Nome, CO.qtComponente * COALESCE(C.vlRateio, 0) AS Valor1, 0 AS "
+                       "Valor2, 0 AS Valor3, 1 AS Ordem, 'Item (componente)' AS nmTitulo1, 'Vl. Rateio' AS "
+                       "nmTitulo2, '' AS nmTitulo3, '' AS nmTitulo4, 'C' || CAST(CO.idComponenteOs AS "
+                       "VARCHAR(20)) AS idLinha FROM O JOIN funComponenteOS CO ON CO.idOS = O.idOS "
+                       "JOIN vwComponente C ON C.idComponente = CO.idComponente "
+                       "JOIN estMovimento M ON M.idMovimento = CO.idMovimento ") +
+        fim + QStringLiteral("UNION ALL SELECT ") + colunas +
+        QStringLiteral(", C.nmComponente, SC.qtSubComponenteOs * COALESCE(C.vlRateio, 0), 0, 0, 1, "
+                       "'Item (componente)', 'Vl. Rateio', '', '', 'S' || CAST(SC.idSubComponenteOs AS "
+                       "VARCHAR(20)) FROM O JOIN funComponenteOS CO ON CO.idOS = O.idOS "
+                       "JOIN funSubComponenteOs SC ON SC.idComponenteOs = CO.idComponenteOs "
+                       "JOIN vwComponente C ON C.idComponente = SC.idSubComponente "
+                       "JOIN estMovimento M ON M.idMovimento = SC.idMovimento ") +
+        fim + QStringLiteral("UNION ALL SELECT ") + colunas +
+        QStringLiteral(", SP.nmServicoPrestado, COALESCE(S.vlComissaoExecutante, 0), "
+                       "COALESCE(S.vlComissaoAjudante, 0), COALESCE(S.vlCusto, 0) * COALESCE(S.qtServicoPrestado, "
+                       "1), 2, 'Serviço Prestado', 'Com. Exec.', 'Com. Ajud.', 'Vl. Custo', 'P' || "
+                       "CAST(S.idServicoPrestadoOS AS VARCHAR(20)) FROM O JOIN funServicoPrestadoOS S ON S.idOS = "
+                       "O.idOS JOIN funServicoPrestado SP ON SP.idServicoPrestado = S.idServicoPrestado "
+                       "JOIN tbgFilial FP ON FP.idFilial = S.idFilialPrestadora "
+                       "JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino "
+                       "LEFT JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS ");
+    if (naOrdemEscrita)
+        linhas.replace(QRegularExpression(QStringLiteral("(?<!LEFT )JOIN ")), QStringLiteral("CROSS JOIN "));
+    return linhas;
 }
 
 // "Principal" by hand, every column, in the report's order. `porNome`: the lines of the
@@ -201,7 +208,8 @@ inline QString principalAMao(const db::Dialect& d, bool umaVez, bool porNome = f
     return ordensDoPeriodo(d, umaVez, porNome) +
            linhasAMao(QStringLiteral("O.idOS, O.cdOS, O.dtOS, O.dsServicosContrato, T.nmTipoOS, FP.idFilial AS "
                                      "idFilialPrestadora, FP.nmFilial AS nmFilialPrestadora, FR.idFilial AS "
-                                     "idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora")) +
+                                     "idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora"),
+                      d.engine() == db::Engine::Sqlite) +
            QStringLiteral("ORDER BY nmFilialRecebedora, nmFilialPrestadora, cdOS, Ordem, idLinha");
 }
 
