@@ -37,9 +37,7 @@ public:
         p.flAnexoCertidao = inteiroOuNulo(v(0));
         p.diasAposVencimento = v(1).toInt();
         p.diasAposOrdem = v(2).toInt();
-        p.dtPago = v(3).toDateTime().date();
-        if (!p.dtPago.isValid())
-            p.dtPago = v(3).toDate();
+        p.dtPago = exq::db::asDate(v(3));
         p.idFormaPagamento = v(4).toInt();
         p.flAvista = inteiroOuNulo(v(5));
         p.vlPago = exq::db::asMoney(v(6));

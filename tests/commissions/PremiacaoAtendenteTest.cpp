@@ -176,6 +176,33 @@ TEST_P(PremiacaoAtendenteDados, ThePaidInstalmentsOfThePeriodEachWithItsPremiumA
     EXPECT_FALSE(nenhum->next(linha));
 }
 
+// The day a payment was made, as each engine returns it, decides whether lateness cuts the
+// premium: a late payment in the last minute before the cut-off day keeps it, one in the first
+// minute of that day loses it.
+TEST_P(PremiacaoAtendenteDados, TheLatenessCutStartsOnItsDayWhateverTheHour)
+{
+    const QDate dia = kInicioCorteAtraso;
+    const int os = ordem(7101, dia.addDays(-60), QVariant());
+    parcela(os, {dia.addDays(-40), QDateTime(dia.addDays(-1), QTime(23, 59, 59, 999)), 100000, 903});
+    parcela(os, {dia.addDays(-40), QDateTime(dia, QTime(0, 0)), 100000, 903});
+    parcela(os, {dia.addDays(-40), QDateTime(dia, QTime(23, 59)), 100000, 903});
+
+    const RegrasAtendente regras{.diasTolerancia = 30,
+                                 .avista = *Taxa::doTexto(QStringLiteral("0.02")),
+                                 .outras = *Taxa::doTexto(QStringLiteral("0.015"))};
+    auto dados = DadosPremiacaoAtendente(db(), FiltroPremiacaoAtendente{.inicio = dia.addDays(-1), .fim = dia}, regras);
+    dados->open();
+    const QStringList campos = dados->fields();
+    const int valor = posicao(campos, QStringLiteral("vlComissao"));
+    const int regra = posicao(campos, QStringLiteral("dsFormaPagamento"));
+    QStringList obtido;
+    exq::report::Row linha;
+    while (dados->next(linha))
+        obtido << QStringLiteral("%1 %2").arg(linha.value(valor).toLongLong()).arg(linha.value(regra).toString());
+    EXPECT_EQ(obtido.join(QLatin1Char('\n')).toStdString(),
+              QStringLiteral("1500 FORMA DE PAGAMENTO OK\n0 EXCEDEU PRAZO\n0 EXCEDEU PRAZO").toStdString());
+}
+
 // The detailed rows: the orders with a live instalment paid in the period, each component line
 // with its allowance by commissioned user.
 TEST_P(PremiacaoAtendenteDados, TheDetailedRowsOfTheOrdersPaidInThePeriod)
