@@ -16,6 +16,7 @@
 //       same lines printed as the lower bound.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
+#include "bench/CargaEmMassa.h"
 #include "bench/GeradorOS.h"
 #include "bench/GeradorVendas.h"
 #include "bench/PremiacaoDeBench.h"
@@ -80,44 +81,53 @@ void Preenche(Connection& c)
                .arg(bench::GeradorOS::kPrimeiraFilial)
                .arg(filiais)
                .arg(bench::numbers(c, kAtendentes)));
-    // Two lines an order, the first with an allowance; two attendants on two orders in three.
-    c.exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, vlDesconto, "
-                          "vlComissao, idUsuarioComissiona, flComissao) SELECT O.idOS, %1 + 1 + (O.idOS + N.i) % 10, "
-                          "1, 10000 + 2500 * N.i, CASE WHEN N.i = 2 THEN 300 ELSE 0 END, "
-                          "CASE WHEN N.i = 1 THEN 500 END, "
-                          "%2 + 1 + (O.idOS * CASE WHEN O.idOS % 3 = 0 THEN 1 ELSE N.i END) % %3, 0 "
-                          "FROM funOS O, (%4) N WHERE O.idOS > %5")
-               .arg(kPrimeiro)
-               .arg(pessoa)
-               .arg(kAtendentes)
-               .arg(bench::numbers(c, 2))
-               .arg(bench::GeradorOS::kPrimeiraOS));
     // The list of commissioned components shows the orders of a type.
     c.exec(QStringLiteral("INSERT INTO funTipoOS (idTipoOS, nmTipoOS) SELECT 5, 'PARTICULAR' WHERE NOT EXISTS "
                           "(SELECT 1 FROM funTipoOS WHERE idTipoOS = 5)"));
-    c.exec(QStringLiteral("UPDATE funOS SET idTipoOS = 5 WHERE idOS > %1").arg(bench::GeradorOS::kPrimeiraOS));
     c.exec(QStringLiteral("INSERT INTO tbgFormaPagamento (idFormaPagamento, nmFormaPagamento, flAvista) VALUES "
                           "(%1 + 1, 'DINHEIRO', 1), (%1 + 2, 'BOLETO', 0)")
                .arg(kPrimeiro));
-    c.exec(QStringLiteral("UPDATE funFaturaOS SET idFormaPagamento = CASE WHEN idFatura % 5 = 0 THEN %1 + 1 "
-                          "ELSE %1 + 2 END")
-               .arg(kPrimeiro));
-    c.exec(QStringLiteral("INSERT INTO funComponenteVenda (idVenda, idComponente, qtComponente, vlComponente, "
-                          "vlDesconto, vlComissao, idUsuarioComissiona, idFilialVenda) SELECT V.idVenda, "
-                          "%1 + 1 + V.idVenda % 10, 1, V.vlTotalVenda, 0, 300, %2 + 1 + V.idVenda % %3, "
-                          "V.idFilialVende FROM funVenda V")
-               .arg(kPrimeiro)
-               .arg(pessoa)
-               .arg(kAtendentes));
-    c.exec(QStringLiteral("INSERT INTO cntFatura (idFatura, cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, "
-                          "flExcluida, idTipoFatura) SELECT %1 + V.idVenda, '001', V.dtVenda, V.vlTotalVenda, %2, "
-                          "V.vlTotalVenda, 0, 4 FROM funVenda V")
-               .arg(kPrimeiraFaturaVenda)
-               .arg(diasDepois));
-    c.exec(QStringLiteral("INSERT INTO funFaturaVenda (idVenda, idFatura, idFormaPagamento) SELECT V.idVenda, "
-                          "%1 + V.idVenda, %2 + 1 + V.idVenda % 2 FROM funVenda V")
-               .arg(kPrimeiraFaturaVenda)
-               .arg(kPrimeiro));
+    // Millions of lines and instalments written and updated: keys checked and indexes built once
+    // all are written.
+    bench::CargaEmMassa(
+        c,
+        {QStringLiteral("funComponenteOS"), QStringLiteral("funOS"), QStringLiteral("funFaturaOS"),
+         QStringLiteral("funComponenteVenda"), QStringLiteral("cntFatura"), QStringLiteral("funFaturaVenda")},
+        [&] {
+            // Two lines an order, the first with an allowance; two attendants on two orders in three.
+            c.exec(QStringLiteral(
+                       "INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, vlDesconto, "
+                       "vlComissao, idUsuarioComissiona, flComissao) SELECT O.idOS, %1 + 1 + (O.idOS + N.i) % 10, "
+                       "1, 10000 + 2500 * N.i, CASE WHEN N.i = 2 THEN 300 ELSE 0 END, "
+                       "CASE WHEN N.i = 1 THEN 500 END, "
+                       "%2 + 1 + (O.idOS * CASE WHEN O.idOS % 3 = 0 THEN 1 ELSE N.i END) % %3, 0 "
+                       "FROM funOS O, (%4) N WHERE O.idOS > %5")
+                       .arg(kPrimeiro)
+                       .arg(pessoa)
+                       .arg(kAtendentes)
+                       .arg(bench::numbers(c, 2))
+                       .arg(bench::GeradorOS::kPrimeiraOS));
+            c.exec(QStringLiteral("UPDATE funOS SET idTipoOS = 5 WHERE idOS > %1").arg(bench::GeradorOS::kPrimeiraOS));
+            c.exec(QStringLiteral("UPDATE funFaturaOS SET idFormaPagamento = CASE WHEN idFatura % 5 = 0 THEN %1 + 1 "
+                                  "ELSE %1 + 2 END")
+                       .arg(kPrimeiro));
+            c.exec(QStringLiteral("INSERT INTO funComponenteVenda (idVenda, idComponente, qtComponente, vlComponente, "
+                                  "vlDesconto, vlComissao, idUsuarioComissiona, idFilialVenda) SELECT V.idVenda, "
+                                  "%1 + 1 + V.idVenda % 10, 1, V.vlTotalVenda, 0, 300, %2 + 1 + V.idVenda % %3, "
+                                  "V.idFilialVende FROM funVenda V")
+                       .arg(kPrimeiro)
+                       .arg(pessoa)
+                       .arg(kAtendentes));
+            c.exec(QStringLiteral("INSERT INTO cntFatura (idFatura, cdReferencia, dtVencimento, vlFatura, dtPago, "
+                                  "vlPago, flExcluida, idTipoFatura) SELECT %1 + V.idVenda, '001', V.dtVenda, "
+                                  "V.vlTotalVenda, %2, V.vlTotalVenda, 0, 4 FROM funVenda V")
+                       .arg(kPrimeiraFaturaVenda)
+                       .arg(diasDepois));
+            c.exec(QStringLiteral("INSERT INTO funFaturaVenda (idVenda, idFatura, idFormaPagamento) SELECT V.idVenda, "
+                                  "%1 + V.idVenda, %2 + 1 + V.idVenda % 2 FROM funVenda V")
+                       .arg(kPrimeiraFaturaVenda)
+                       .arg(kPrimeiro));
+        });
     for (const auto& [id, taxa] :
          {std::pair{571, 0.02}, std::pair{572, 0.015}, std::pair{573, 0.03}, std::pair{574, 0.025}})
         c.exec(QStringLiteral("UPDATE cntParametro SET vlReal = :v WHERE idParametro = :id"),
