@@ -10,7 +10,9 @@
 //       practical way (the period's paid instalments first, only their orders' or sales' lines
 //       summed into the shares; for the component-sale premiums also the users' parts with their
 //       sale's base grouped at once; checked row for row, the benchmark fails when they differ)
-//       read bare (goal: at most 1.5x);
+//       read bare (goal: at most 1.5x); then the preview up to its first page shown, beside the same
+//       bound statement read bare plus the same rows laid out at once from memory (goal: at most
+//       1.5x);
 //   (b) "Atualize" of the commissioned-components list (about 10,000 lines at full size) beside
 //       bare per-line updates in one transaction (goal: at most 1.2x), with one bulk update of the
 //       same lines printed as the lower bound.
@@ -183,29 +185,54 @@ public:
     QString pickSaveFile(const QString&, const QString&, const QString&) override { std::exit(1); }
 };
 
-// The preview of a report's dataset under its template, from the statement to the first page shown:
-// the fastest of the runs and the pages made.
-std::pair<double, int> primeiraPagina(const char* modelo, const char* conjunto,
-                                      const std::function<std::unique_ptr<report::Dataset>()>& dados)
+// A report's dataset bound under its template, with the variables its screen sets.
+void monta(report::Report& r, const char* modelo, const char* conjunto, std::shared_ptr<report::Dataset> dados)
 {
-    double melhor = 1e300;
-    int paginas = 0;
+    r.bindDataset(QString::fromLatin1(conjunto), std::move(dados));
+    bench::carrega(r, QString::fromLatin1(modelo));
+    for (const char* v : {"Aplicacao", "Copyright", "Usuario", "Periodo", "Coordenador", "Empresa", "Regional",
+                          "Filial", "FilialAtendente", "Redutor", "nmRedutor"})
+        r.setVariable(QString::fromLatin1(v), report::Report::quoted(QStringLiteral("bench")));
+}
+
+struct Previa {
+    double ms;      // the fastest of the runs, from the statement to the first page shown
+    int paginas;    // the pages made
+    double leiaute; // the same rows, held in memory, laid out at once (Report::prepare): the fastest
+};
+
+// The preview of a report's dataset under its template, from the statement to the first page shown,
+// and the layout part of its floor: the dataset's rows as the report reads them, held in memory,
+// laid out at once with no preview.
+Previa primeiraPagina(const char* modelo, const char* conjunto,
+                      const std::function<std::unique_ptr<report::Dataset>()>& dados)
+{
+    Previa p{1e300, 0, 0};
     for (int i = 0; i < kRepeats; ++i) {
         QElapsedTimer timer;
         timer.start();
         report::Report r;
-        r.bindDataset(QString::fromLatin1(conjunto), dados());
-        bench::carrega(r, QString::fromLatin1(modelo));
-        for (const char* v : {"Aplicacao", "Copyright", "Usuario", "Periodo", "Coordenador", "Empresa", "Regional",
-                              "Filial", "FilialAtendente", "Redutor", "nmRedutor"})
-            r.setVariable(QString::fromLatin1(v), report::Report::quoted(QStringLiteral("bench")));
+        monta(r, modelo, conjunto, dados());
         report::ReportPreview preview(r);
         preview.show();
         QApplication::processEvents();
-        paginas = preview.pageCount();
-        melhor = std::min(melhor, timer.nsecsElapsed() / 1e6);
+        p.paginas = preview.pageCount();
+        p.ms = std::min(p.ms, timer.nsecsElapsed() / 1e6);
     }
-    return {melhor, paginas};
+    std::vector<report::Row> linhas;
+    QStringList campos;
+    {
+        const std::unique_ptr<report::Dataset> lidos = dados();
+        lidos->open();
+        campos = lidos->fields();
+        report::Row linha;
+        while (lidos->next(linha))
+            linhas.push_back(linha);
+    }
+    report::Report r;
+    monta(r, modelo, conjunto, std::make_shared<report::MemoryDataset>(campos, std::move(linhas)));
+    p.leiaute = bench::best([&] { (void)r.prepare(); }, kRepeats);
+    return p;
 }
 
 struct Relatorio {
@@ -284,14 +311,16 @@ void run(const char* engine, const ConnectionSettings& settings)
                 bench::printPlan(c, comando.sql, comando.params);
             // The preview's first page, beside the same rows read bare.
             bench::zeraPico();
-            const auto [previa, paginas] = primeiraPagina(r.modelo, "Relatorio", [&] { return r.dados(p); });
+            const Previa previa = primeiraPagina(r.modelo, "Relatorio", [&] { return r.dados(p); });
             const long picoPrevia = bench::picoKb();
             const double piso = bench::best([&] { bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
             bench::report(engine,
                           qPrintable(QStringLiteral("%1 preview, %2 (%3 pages)")
                                          .arg(QLatin1String(r.nome), QLatin1String(p.rotulo))
-                                         .arg(paginas)),
-                          previa, piso, "the same rows read bare");
+                                         .arg(previa.paginas)),
+                          previa.ms, piso + previa.leiaute, "the same rows read bare, then laid out at once");
+            std::printf("%-10s   the rows read bare %.1f ms, laid out from memory %.1f ms\n", engine, piso,
+                        previa.leiaute);
             std::printf("%-10s   peak memory during the preview %ld kB\n", engine, picoPrevia);
         }
     }
