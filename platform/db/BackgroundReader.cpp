@@ -1,5 +1,6 @@
 #include "platform/db/BackgroundReader.h"
 
+#include "platform/app/ThreadPriority.h"
 #include "platform/db/BackgroundScalar.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
@@ -192,6 +193,8 @@ void runRead(ReaderThread& t, const ReaderJob& job, Connection& connection, QMut
 
 void readerLoop(ReaderThread& t)
 {
+    // The window's thread comes first when the processors are short.
+    lowerThisThreadsPriority();
     static std::atomic<quint64> serial{0};
     Connection connection(QStringLiteral("exq_background_reader_%1").arg(++serial));
     QMutexLocker lock(&t.mutex);

@@ -1,5 +1,6 @@
 #include "platform/db/BackgroundScalar.h"
 
+#include "platform/app/ThreadPriority.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
 #include "platform/db/StatementGate.h"
@@ -280,6 +281,9 @@ void answer(CountingThread& counting, const std::shared_ptr<BackgroundJob>& job,
 void countingLoop(CountingThread& counting, std::shared_ptr<BackgroundJob> job)
 {
     onCountingThread = true;
+    // A list's count runs while the window shows and scrolls its first rows: the window's thread
+    // comes first when the processors are short.
+    lowerThisThreadsPriority();
     static std::atomic<quint64> serial{0};
     Connection connection(QStringLiteral("exq_background_%1").arg(++serial));
     while (job) {

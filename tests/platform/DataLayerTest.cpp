@@ -1611,6 +1611,34 @@ TEST_P(DataLayerOnDisk, AReportReadingGivesWayToTheWindowsThread)
     EXPECT_EQ(thisThreadsNice(), mainThreadsNice()) << "the window's thread keeps its own";
 }
 
+// A list's count and a screen's reader run below the window's thread too: they go on while the
+// window shows and scrolls the first rows. The count's thread (kept for the next count once one was
+// answered) and the reader's thread, seen from the work it runs, have the main thread's nice value
+// raised by kBackgroundNiceStep.
+TEST_P(DataLayerOnDisk, AListsCountAndAScreensReaderGiveWayToTheWindowsThread)
+{
+    const int abaixo = std::min(19, mainThreadsNice() + kBackgroundNiceStep);
+    {
+        BackgroundScalar conta(*openedWith(db()), QStringLiteral("SELECT 1"), {});
+        QSignalSpy respondeu(&conta, &BackgroundScalar::answered);
+        ASSERT_TRUE(respondeu.wait(30000));
+        const QList<int> nices = nicesOfThreadsNamed("exq_background");
+        ASSERT_FALSE(nices.isEmpty()) << "the count's thread, kept";
+        for (int nice : nices)
+            EXPECT_EQ(nice, abaixo);
+    }
+    BackgroundReader leitor;
+    std::atomic<int> doLeitor{-100};
+    leitor.start(*openedWith(db()), [&](Connection& c, const std::function<bool()>&) {
+        doLeitor = thisThreadsNice();
+        c.scalar(QStringLiteral("SELECT 1"));
+    });
+    ASSERT_TRUE(exq::test::EsperaAte([&] { return !leitor.reading(); }, QStringLiteral("the reader's answer"),
+                                     std::chrono::seconds(30)));
+    EXPECT_EQ(doLeitor.load(), abaixo);
+    EXPECT_EQ(thisThreadsNice(), mainThreadsNice()) << "the window's thread keeps its own";
+}
+
 // A screen's reader keeps its connection from one read to the next; a read dropped during a
 // statement that would run until interrupted says nothing, leaves no statement running and the
 // next read goes through on a connection opened anew; a refused statement reaches the asking
