@@ -228,7 +228,7 @@ DadosUsoCerimonial LeUsoCerimonial(exq::db::Connection& conexao, const FiltroUso
             ParcelaPaga p;
             p.diasAposVencimento = q.value(cDiasAposVencimento).toInt();
             p.diasAposOrdem = q.value(cDiasAposDocumento).toInt();
-            p.dtPago = q.value(cDtPago).toDateTime().date();
+            p.dtPago = exq::db::asDate(q.value(cDtPago));
             p.idFormaPagamento = q.value(cIdFormaPagamento).toInt();
             p.flAvista = flAvista;
             p.vlPago = vlPago;
