@@ -10,17 +10,23 @@ namespace exq::commissions {
 
 namespace {
 
-// The statement's rows, each completed by the premium rules.
+// The statement's rows, each completed by the premium rules as it is read: read here on the
+// connection, or read elsewhere (the report frame's reading off the window's thread), which it
+// follows.
 class DatasetPremiacaoAtendente : public exq::report::Dataset {
 public:
-    DatasetPremiacaoAtendente(exq::db::Connection& conexao, const ComandoPremiacao& comando, RegrasAtendente regras)
-        : consulta_(conexao, comando.sql, comando.params), regras_(std::move(regras))
+    DatasetPremiacaoAtendente(std::unique_ptr<exq::report::Dataset> linhas, RegrasAtendente regras)
+        : propria_(std::move(linhas)), linhas_(*propria_), regras_(std::move(regras))
+    {
+    }
+    DatasetPremiacaoAtendente(exq::report::Dataset& linhas, RegrasAtendente regras)
+        : linhas_(linhas), regras_(std::move(regras))
     {
     }
     void open() override
     {
-        consulta_.open();
-        campos_ = consulta_.fields();
+        linhas_.open();
+        campos_ = linhas_.fields();
         posicao_ = {};
         for (const char* nome : {"flAnexoCertidao", "nnDiasAposVencimento", "nnDiasAposOrdem", "dtPago",
                                  "idFormaPagamento", "flAvista", "vlPago", "vlParteUsuario", "vlBaseComissionada"})
@@ -28,9 +34,15 @@ public:
         campos_ << QStringLiteral("vlComissao") << QStringLiteral("dsFormaPagamento");
     }
     QStringList fields() const override { return campos_; }
+    std::optional<qsizetype> rowsInMemory(bool reopenedByMaster) const override
+    {
+        return linhas_.rowsInMemory(reopenedByMaster);
+    }
+    bool stillReading() const override { return linhas_.stillReading(); }
+    void stopReading() override { linhas_.stopReading(); }
     bool next(exq::report::Row& linha) override
     {
-        if (!consulta_.next(linha))
+        if (!linhas_.next(linha))
             return false;
         auto v = [&](int i) { return linha.value(posicao_[i]); };
         ParcelaPaga p;
@@ -48,7 +60,8 @@ public:
     }
 
 private:
-    exq::report::QueryDataset consulta_;
+    std::unique_ptr<exq::report::Dataset> propria_;
+    exq::report::Dataset& linhas_;
     RegrasAtendente regras_;
     QStringList campos_;
     std::vector<int> posicao_;
@@ -172,7 +185,14 @@ std::unique_ptr<exq::report::Dataset> DadosPremiacaoAtendente(exq::db::Connectio
                                                               const FiltroPremiacaoAtendente& filtro,
                                                               const RegrasAtendente& regras)
 {
-    return std::make_unique<DatasetPremiacaoAtendente>(conexao, ComandoPremiacaoAtendente(conexao, filtro), regras);
+    const ComandoPremiacao comando = ComandoPremiacaoAtendente(conexao, filtro);
+    return std::make_unique<DatasetPremiacaoAtendente>(
+        std::make_unique<exq::report::QueryDataset>(conexao, comando.sql, comando.params), regras);
+}
+
+std::shared_ptr<exq::report::Dataset> PremiosDasLinhas(exq::report::Dataset& linhas, const RegrasAtendente& regras)
+{
+    return std::make_shared<DatasetPremiacaoAtendente>(linhas, regras);
 }
 
 } // namespace exq::commissions
@@ -181,16 +201,18 @@ namespace exq::commissions {
 
 namespace {
 
+// The detailed statement's rows, each completed as it is read, here or elsewhere (as above).
 class DatasetPremiacaoDetalhada : public exq::report::Dataset {
 public:
-    DatasetPremiacaoDetalhada(exq::db::Connection& conexao, const ComandoPremiacao& comando)
-        : consulta_(conexao, comando.sql, comando.params)
+    explicit DatasetPremiacaoDetalhada(std::unique_ptr<exq::report::Dataset> linhas)
+        : propria_(std::move(linhas)), linhas_(*propria_)
     {
     }
+    explicit DatasetPremiacaoDetalhada(exq::report::Dataset& linhas) : linhas_(linhas) {}
     void open() override
     {
-        consulta_.open();
-        campos_ = consulta_.fields();
+        linhas_.open();
+        campos_ = linhas_.fields();
         posicao_.clear();
         for (const char* nome : {"idUsuario", "vlComissaoLinha", "idUsuarioComissiona", "flAnexoCertidao",
                                  "vlParteUsuario", "vlBaseComissionada"})
@@ -199,9 +221,15 @@ public:
                 << QStringLiteral("comissionar");
     }
     QStringList fields() const override { return campos_; }
+    std::optional<qsizetype> rowsInMemory(bool reopenedByMaster) const override
+    {
+        return linhas_.rowsInMemory(reopenedByMaster);
+    }
+    bool stillReading() const override { return linhas_.stillReading(); }
+    void stopReading() override { linhas_.stopReading(); }
     bool next(exq::report::Row& linha) override
     {
-        if (!consulta_.next(linha))
+        if (!linhas_.next(linha))
             return false;
         auto v = [&](int i) { return linha.value(posicao_[i]); };
         const bool certidao = CertidaoEmOrdem(inteiroOuNulo(v(3)));
@@ -215,7 +243,8 @@ public:
     }
 
 private:
-    exq::report::QueryDataset consulta_;
+    std::unique_ptr<exq::report::Dataset> propria_;
+    exq::report::Dataset& linhas_;
     QStringList campos_;
     std::vector<int> posicao_;
 };
@@ -269,7 +298,14 @@ ComandoPremiacao ComandoPremiacaoAtendenteDetalhado(const FiltroPremiacaoAtenden
 std::unique_ptr<exq::report::Dataset> DadosPremiacaoAtendenteDetalhado(exq::db::Connection& conexao,
                                                                        const FiltroPremiacaoAtendente& filtro)
 {
-    return std::make_unique<DatasetPremiacaoDetalhada>(conexao, ComandoPremiacaoAtendenteDetalhado(filtro));
+    const ComandoPremiacao comando = ComandoPremiacaoAtendenteDetalhado(filtro);
+    return std::make_unique<DatasetPremiacaoDetalhada>(
+        std::make_unique<exq::report::QueryDataset>(conexao, comando.sql, comando.params));
+}
+
+std::shared_ptr<exq::report::Dataset> PremiosDetalhadosDasLinhas(exq::report::Dataset& linhas)
+{
+    return std::make_shared<DatasetPremiacaoDetalhada>(linhas);
 }
 
 } // namespace exq::commissions

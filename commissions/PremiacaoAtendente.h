@@ -42,6 +42,9 @@ ComandoPremiacao ComandoPremiacaoAtendente(const exq::db::Connection& conexao, c
 std::unique_ptr<exq::report::Dataset> DadosPremiacaoAtendente(exq::db::Connection& conexao,
                                                               const FiltroPremiacaoAtendente& filtro,
                                                               const RegrasAtendente& regras);
+// The same, over the statement's rows read elsewhere (the report frame reads them off the window's
+// thread): each row of `linhas` completed as it is read. `linhas` outlives what is returned.
+std::shared_ptr<exq::report::Dataset> PremiosDasLinhas(exq::report::Dataset& linhas, const RegrasAtendente& regras);
 
 } // namespace exq::commissions
 
@@ -56,5 +59,7 @@ namespace exq::commissions {
 ComandoPremiacao ComandoPremiacaoAtendenteDetalhado(const FiltroPremiacaoAtendente& filtro);
 std::unique_ptr<exq::report::Dataset> DadosPremiacaoAtendenteDetalhado(exq::db::Connection& conexao,
                                                                        const FiltroPremiacaoAtendente& filtro);
+// The same, over the detailed statement's rows read elsewhere, as PremiosDasLinhas.
+std::shared_ptr<exq::report::Dataset> PremiosDetalhadosDasLinhas(exq::report::Dataset& linhas);
 
 } // namespace exq::commissions

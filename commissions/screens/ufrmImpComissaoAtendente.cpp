@@ -138,18 +138,22 @@ void TfrmImpComissaoAtendente::ColetaFiltros()
 
 QList<TfrmImpComissaoAtendente::Consulta> TfrmImpComissaoAtendente::MontaConsultas()
 {
-    // The rows are the statement's, completed by the premium rules: bound in DefineVariaveis.
-    return {};
+    // The statement's rows as the frame reads them (off the window's thread), each completed by
+    // the premium rules as the report reads it.
+    const exq::commissions::ComandoPremiacao comando =
+        exq::commissions::ComandoPremiacaoAtendente(DM->ADOConnection1, filtro_);
+    const exq::commissions::RegrasAtendente regras = parametros_.regrasAtendente();
+    return {{.dataset = QStringLiteral("Relatorio"),
+             .arquivo = QStringLiteral("ComissaoAtendente.sql"),
+             .comando = {comando.sql, comando.params},
+             .calcula = [regras](exq::report::Dataset& linhas) {
+                 return exq::commissions::PremiosDasLinhas(linhas, regras);
+             }}};
 }
 
 void TfrmImpComissaoAtendente::DefineVariaveis(exq::report::Report& relatorio)
 {
     using exq::report::Report;
-    const exq::commissions::ComandoPremiacao comando =
-        exq::commissions::ComandoPremiacaoAtendente(DM->ADOConnection1, filtro_);
-    Local->SalvaTextoSQL(comando.sql, QStringLiteral("ComissaoAtendente.sql"), QString(), comando.params);
-    relatorio.bindDataset(QStringLiteral("Relatorio"), exq::commissions::DadosPremiacaoAtendente(
-                                                           DM->ADOConnection1, filtro_, parametros_.regrasAtendente()));
     for (const auto& [nome, lista] :
          std::initializer_list<std::pair<const char*, exq::QueryCombo*>>{{"Coordenador", CmbCoordenador},
                                                                          {"Empresa", CmbEmpresa},

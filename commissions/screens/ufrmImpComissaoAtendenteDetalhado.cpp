@@ -104,17 +104,19 @@ void TfrmImpComissaoAtendenteDetalhado::ColetaFiltros()
 
 QList<TfrmImpComissaoAtendenteDetalhado::Consulta> TfrmImpComissaoAtendenteDetalhado::MontaConsultas()
 {
-    // The rows are the statement's, completed by the premium rules: bound in DefineVariaveis.
-    return {};
+    // The statement's rows as the frame reads them (off the window's thread), each completed by
+    // the premium rules as the report reads it.
+    const exq::commissions::ComandoPremiacao comando = exq::commissions::ComandoPremiacaoAtendenteDetalhado(filtro_);
+    return {
+        {.dataset = QStringLiteral("Relatorio"),
+         .arquivo = QStringLiteral("ComissaoAtendenteDetalhado.sql"),
+         .comando = {comando.sql, comando.params},
+         .calcula = [](exq::report::Dataset& linhas) { return exq::commissions::PremiosDetalhadosDasLinhas(linhas); }}};
 }
 
 void TfrmImpComissaoAtendenteDetalhado::DefineVariaveis(exq::report::Report& relatorio)
 {
     using exq::report::Report;
-    const exq::commissions::ComandoPremiacao comando = exq::commissions::ComandoPremiacaoAtendenteDetalhado(filtro_);
-    Local->SalvaTextoSQL(comando.sql, QStringLiteral("ComissaoAtendenteDetalhado.sql"), QString(), comando.params);
-    relatorio.bindDataset(QStringLiteral("Relatorio"),
-                          exq::commissions::DadosPremiacaoAtendenteDetalhado(DM->ADOConnection1, filtro_));
     for (const auto& [nome, lista] :
          std::initializer_list<std::pair<const char*, exq::QueryCombo*>>{{"Coordenador", CmbCoordenador},
                                                                          {"Empresa", CmbEmpresa},

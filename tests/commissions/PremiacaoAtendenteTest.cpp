@@ -436,6 +436,76 @@ TEST_P(PremiacaoAtendenteDados, TheReportStopsOnAMissingRateAndPrintsThePremiums
     EXPECT_EQ(negada->Redutor(), QStringLiteral("12,75"));
 }
 
+// Both screens read their statement off the window's thread (SQLite on a file a second
+// connection opens) and lay the report out there, each row completed by the premium rules as it
+// comes: the pages hold the premiums the rules give.
+class TelasDePremiacaoAtendente : public PremiacaoAtendenteDados {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(TelasDePremiacaoAtendente, ReadTheRowsOffTheWindowThreadAndCompleteThemThere)
+{
+    db().exec(QStringLiteral("UPDATE cntParametro SET vlReal = 0.02 WHERE idParametro = 571"));
+    db().exec(QStringLiteral("UPDATE cntParametro SET vlReal = 0.015 WHERE idParametro = 572"));
+    db().exec(QStringLiteral("UPDATE cntParametro SET vlInteger = 30 WHERE idParametro = 741"));
+    // Enough rows for each report to be laid out off the window's thread: an order of 500 lines
+    // with an allowance of 30,00 each, and 500 instalments paid in the period, one in cash on the
+    // fifth day.
+    const int os = ordem(7001, QDate(2024, 3, 1), QVariant());
+    const QString quinhentos =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) ");
+    db().exec(quinhentos + QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, "
+                                          "vlComponente, vlComissao, idUsuarioComissiona) "
+                                          "SELECT :os, :c, 1, 100000, 3000, :u FROM n"),
+              {{QStringLiteral(":os"), os},
+               {QStringLiteral(":c"), componenteDeServico()},
+               {QStringLiteral(":u"), atendente_}});
+    parcela(os, {QDate(2024, 3, 1), QDateTime(QDate(2024, 3, 5), QTime(10, 0)), 100000, 904});
+    db().exec(quinhentos + QStringLiteral("INSERT INTO cntFatura (cdReferencia, dtVencimento, dtPago, vlFatura, "
+                                          "vlPago, flExcluida) SELECT 'LOTE', :v, :p, 100000, 100000, 0 FROM n "
+                                          "WHERE i < 500"),
+              {{QStringLiteral(":v"), QDate(2024, 3, 1)},
+               {QStringLiteral(":p"), QDateTime(QDate(2024, 3, 20), QTime(10, 0))}});
+    db().exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, idFormaPagamento) SELECT idFatura, :os, 903 "
+                             "FROM cntFatura WHERE cdReferencia = 'LOTE'"),
+              {{QStringLiteral(":os"), os}});
+
+    const auto textos = [](auto* tela, const char* nome) {
+        std::unique_ptr<exq::reports::ReportScreen> dona(tela);
+        QStringList lidos;
+        EXPECT_TRUE(tela) << nome;
+        if (!tela)
+            return lidos;
+        tela->show();
+        tela->edtDtIni->setTexto(QStringLiteral("01/03/2024"));
+        tela->edtDtFim->setTexto(QStringLiteral("31/03/2024"));
+        exq::test::resetDialogs();
+        FechaPrevias previas([&lidos](exq::report::ReportPreview& p) {
+            for (const exq::report::RenderedPage& pagina : p.document().pages)
+                for (const exq::report::RenderedItem& item : pagina.items)
+                    lidos << p.document().textOf(item);
+        });
+        tela->Visualizar();
+        EXPECT_EQ(exq::test::dialogs().messages(), QStringList()) << nome;
+        EXPECT_EQ(previas.abertas, 1) << nome;
+        EXPECT_TRUE(tela->relatorio() && tela->relatorio()->laysOutInBackground()) << nome;
+        return lidos;
+    };
+    const auto cria = [](const char* nome) { return ScreenRegistry::create(QString::fromLatin1(nome)); };
+    // Cash on the fifth day at 2 %, the others at 1,5 %: 20,00 and 499 times 15,00, 7.505,00 in all.
+    const QStringList simples =
+        textos(qobject_cast<TfrmImpComissaoAtendente*>(cria("TfrmImpComissaoAtendente")), "TfrmImpComissaoAtendente");
+    for (const char* esperado : {"20,00", "15,00", "7.505,00", "FORMA DE PAGAMENTO OK"})
+        EXPECT_TRUE(simples.contains(QString::fromUtf8(esperado))) << esperado;
+    // Each line's allowance of 30,00, all of it the attendant's, to be paid.
+    const QStringList detalhado =
+        textos(qobject_cast<TfrmImpComissaoAtendenteDetalhado*>(cria("TfrmImpComissaoAtendenteDetalhado")),
+               "TfrmImpComissaoAtendenteDetalhado");
+    for (const char* esperado : {"TRASLADO", "30,00", "SIM"})
+        EXPECT_TRUE(detalhado.contains(QString::fromUtf8(esperado))) << esperado;
+}
+
 // The payment methods the rules treat apart are the deployment's: seeded with the first set-up's
 // keys, and read from Implantacao.ini when a deployment numbers them otherwise.
 TEST_P(PremiacaoAtendenteDados, TheMethodsTreatedApartAreDeploymentSettings)
@@ -479,5 +549,6 @@ TEST_P(PremiacaoAtendenteDados, TheMethodsTreatedApartAreDeploymentSettings)
 }
 
 EXQ_INSTANTIATE_DB_TEST(PremiacaoAtendenteDados);
+EXQ_INSTANTIATE_DB_TEST(TelasDePremiacaoAtendente);
 
 } // namespace
