@@ -109,7 +109,7 @@ namespace {
 // ceremonial counting even with no line (a group of 0), and the sub-lines holding the component
 // at its catalogue value summed apart. The same totals as vwCerimonial's, without its correlated
 // sums for every ceremonial.
-exq::reports::ComandoSql gruposPorFilial(const FiltroPremiacaoCerimonial& filtro)
+exq::reports::ComandoSql gruposPorFilial(const FiltroPremiacaoCerimonial& filtro, db::Engine engine)
 {
     const bool adm = filtro.porFilialAdministrativa;
     const auto parte = [&](const QString& selecao, const QString& juncao = {}) {
@@ -119,9 +119,9 @@ exq::reports::ComandoSql gruposPorFilial(const FiltroPremiacaoCerimonial& filtro
             .condicao({juncao, {}});
         return f.comando(selecao, QStringLiteral("GROUP BY CE.idFilial"));
     };
-    // SQLite finds the sub-lines from each ceremonial's lines, never from every sub-line of every
-    // order: CROSS JOIN keeps its order (the join's conditions among the statement's, as both
-    // engines take it); PostgreSQL joins them the way its statistics find best.
+    // PostgreSQL's parts: the lines with the component, and the sub-lines holding it found from
+    // each ceremonial's lines (CROSS JOIN is a plain join there, the join's conditions among the
+    // statement's), joined the way its statistics find best.
     const auto subLinhas = [&](const char* tabela, const char* chave, const char* subTabela, const char* chaveLinha,
                                const char* quantidade) {
         return parte(QStringLiteral("SELECT CE.idFilial, SUM(S.%1 * SC.vlComponente) AS vlTotal\n"
@@ -133,16 +133,46 @@ exq::reports::ComandoSql gruposPorFilial(const FiltroPremiacaoCerimonial& filtro
                      QStringLiteral("L.%1 = CE.%1 AND S.%2 = L.%2 AND S.idSubComponente = CE.idComponente")
                          .arg(QLatin1String(chave), QLatin1String(chaveLinha)));
     };
-    const exq::reports::ComandoSql porFilial = exq::reports::uniaoTotal(
-        {parte(QStringLiteral(
-             "SELECT CE.idFilial, SUM(COALESCE(LO.qtComponente * LO.vlComponente - LO.vlDesconto, "
-             "LV.qtComponente * LV.vlComponente - LV.vlDesconto, 0)) AS vlTotal\n"
-             "FROM cerCerimonial CE\n"
-             "LEFT JOIN funComponenteOS LO ON LO.idOS = CE.idOS AND LO.idComponente = CE.idComponente\n"
-             "LEFT JOIN funComponenteVenda LV ON LV.idVenda = CE.idVenda AND LV.idComponente = CE.idComponente\n")),
-         subLinhas("funComponenteOS", "idOS", "funSubComponenteOs", "idComponenteOs", "qtSubComponenteOs"),
-         subLinhas("funComponenteVenda", "idVenda", "funSubComponenteVenda", "idComponenteVenda",
-                   "qtSubComponenteVenda")});
+    // SQLite reads each ceremonial once, in the part of its kind (of an order, of a sale), with
+    // its lines and, on each line, the sub-lines holding the component: the lines and the
+    // sub-lines read apart walked the period twice, with a third walk for the sales, and took
+    // half as long again. A line holding several of those sub-lines comes once per sub-line, so
+    // its own value counts on the first of them only; a line of another component counts 0, and
+    // a ceremonial without lines one row of 0. PostgreSQL groups the lines and each kind's
+    // sub-lines apart, as its statistics join them best.
+    const auto doTipo = [&](const char* chave, const char* tabela, const char* chaveLinha, const char* subTabela,
+                            const char* chaveSub, const char* quantidade) {
+        return parte(QStringLiteral("SELECT CE.idFilial, SUM(CASE WHEN L.idComponente = CE.idComponente AND "
+                                    "(S.%5 IS NULL OR S.%5 = (SELECT MIN(P.%5) FROM %4 P WHERE P.%3 = L.%3 AND "
+                                    "P.idSubComponente = CE.idComponente))\n"
+                                    "      THEN L.qtComponente * L.vlComponente - L.vlDesconto ELSE 0 END\n"
+                                    "    + COALESCE(S.%6 * SC.vlComponente, 0)) AS vlTotal\n"
+                                    "FROM cerCerimonial CE\n"
+                                    "LEFT JOIN %2 L ON L.%1 = CE.%1\n"
+                                    "LEFT JOIN %4 S ON S.%3 = L.%3 AND S.idSubComponente = CE.idComponente\n"
+                                    "LEFT JOIN vwComponente SC ON SC.idComponente = S.idSubComponente\n")
+                         .arg(QLatin1String(chave), QLatin1String(tabela), QLatin1String(chaveLinha),
+                              QLatin1String(subTabela), QLatin1String(chaveSub), QLatin1String(quantidade)),
+                     QStringLiteral("CE.%1 IS NOT NULL").arg(QLatin1String(chave)));
+    };
+    const exq::reports::ComandoSql porFilial =
+        engine == db::Engine::Sqlite
+            ? exq::reports::uniaoTotal(
+                  {doTipo("idOS", "funComponenteOS", "idComponenteOs", "funSubComponenteOs", "idSubComponenteOs",
+                          "qtSubComponenteOs"),
+                   doTipo("idVenda", "funComponenteVenda", "idComponenteVenda", "funSubComponenteVenda",
+                          "idSubComponenteVenda", "qtSubComponenteVenda")})
+            : exq::reports::uniaoTotal(
+                  {parte(QStringLiteral(
+                       "SELECT CE.idFilial, SUM(COALESCE(LO.qtComponente * LO.vlComponente - LO.vlDesconto, "
+                       "LV.qtComponente * LV.vlComponente - LV.vlDesconto, 0)) AS vlTotal\n"
+                       "FROM cerCerimonial CE\n"
+                       "LEFT JOIN funComponenteOS LO ON LO.idOS = CE.idOS AND LO.idComponente = CE.idComponente\n"
+                       "LEFT JOIN funComponenteVenda LV ON LV.idVenda = CE.idVenda AND LV.idComponente = "
+                       "CE.idComponente\n")),
+                   subLinhas("funComponenteOS", "idOS", "funSubComponenteOs", "idComponenteOs", "qtSubComponenteOs"),
+                   subLinhas("funComponenteVenda", "idVenda", "funSubComponenteVenda", "idComponenteVenda",
+                             "qtSubComponenteVenda")});
     const QString chave = adm ? QStringLiteral("FL.idFilialAdministrativa") : QStringLiteral("V.idFilial");
     QStringList condicoes;
     QVariantList valores;
@@ -175,7 +205,7 @@ exq::reports::ComandoSql ComandoTotaisCerimonial(const FiltroPremiacaoCerimonial
 {
     // Grouped on the keys alone; the names, floors and persons joined to the groups after.
     const bool adm = filtro.porFilialAdministrativa;
-    const exq::reports::ComandoSql grupos = gruposPorFilial(filtro);
+    const exq::reports::ComandoSql grupos = gruposPorFilial(filtro, engine);
     const QString ramo =
         adm ? QStringLiteral("LEFT JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = X.idRamo\n")
             : QStringLiteral("JOIN tbgFilial F ON F.idFilial = X.idRamo\n");

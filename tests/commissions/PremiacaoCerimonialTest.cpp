@@ -279,6 +279,85 @@ TEST_P(PremiacaoCerimonialDados, TheTotalsCountSalesAndSubLines)
     EXPECT_EQ(totais, (QStringList{"NORTE|LESTE|200000", "SUL|PORTO|229000", "NORTE|ADM1|200000", "SUL|ADM2|229000"}));
 }
 
+// The lines and sub-lines a grouping could count twice or lose, in May: a line of the component
+// holding sub-lines of it (the line once, each sub-line at the catalogue value), a package holding
+// two sub-lines of it, another component's ceremonial on the same order, an order and a sale
+// without lines, and a ceremonial of June. Each engine's statement, and the other engine's read on
+// the same database, give the same rows.
+TEST_P(PremiacaoCerimonialDados, ALineCountsOnceWhateverTheSubLinesItHolds)
+{
+    exq::test::Cerimoniais d(db());
+    const int pacote = d.componente(QStringLiteral("PACOTE"), 90000);
+    const int culto = d.componente(QStringLiteral("CULTO"), 20000);
+    const QDateTime maio(QDate(2024, 5, 10), QTime(10, 0));
+    // LESTE, one order: MISSA 1,000.00 holding MISSA 1 and 2; CULTO 200.00 holding MISSA 1; a
+    // package holding CULTO 1, MISSA 4 and MISSA 1. MISSA: 1,000.00 + 9 × 100.00; CULTO: 200.00 +
+    // 1 × 200.00. Another order with a package alone: MISSA 0.
+    const int ordem = d.ordem(401, leste);
+    const int linhaMissa = d.linhaOS(ordem, missa, 1, 100000, 0);
+    d.subLinhaOS(linhaMissa, missa, 1);
+    d.subLinhaOS(linhaMissa, missa, 2);
+    d.subLinhaOS(d.linhaOS(ordem, culto, 1, 20000, 0), missa, 1);
+    const int linhaPacote = d.linhaOS(ordem, pacote, 1, 90000, 0);
+    d.subLinhaOS(linhaPacote, culto, 1);
+    d.subLinhaOS(linhaPacote, missa, 4);
+    d.subLinhaOS(linhaPacote, missa, 1);
+    d.cerimonial(ordem, 0, missa, leste, maio);
+    d.cerimonial(ordem, 0, culto, leste, maio);
+    const int soPacote = d.ordem(402, leste);
+    d.linhaOS(soPacote, pacote, 1, 90000, 0);
+    d.cerimonial(soPacote, 0, missa, leste, maio);
+    // PORTO: an order without lines, a group of 0.
+    d.cerimonial(d.ordem(403, porto), 0, missa, porto, maio);
+    // CENTRO: a sale of MISSA 2 × 500.00 less 10.00 holding MISSA 1 and 1, and MISSA 300.00; a
+    // sale without lines; in June, an order the period leaves out.
+    const int venda = d.venda(404, centro);
+    const int linhaVendida = d.linhaVenda(venda, missa, 2, 50000, 1000);
+    d.subLinhaVenda(linhaVendida, missa, 1);
+    d.subLinhaVenda(linhaVendida, missa, 1);
+    d.linhaVenda(venda, missa, 1, 30000, 0);
+    d.cerimonial(0, venda, missa, centro, maio);
+    d.cerimonial(0, d.venda(405, centro), missa, centro, maio);
+    const int junho = d.ordem(406, centro);
+    d.subLinhaOS(d.linhaOS(junho, missa, 1, 100000, 0), missa, 1);
+    d.cerimonial(junho, 0, missa, centro, QDateTime(QDate(2024, 6, 1), QTime(0, 0)));
+
+    const auto linhas = [&](const exq::reports::ComandoSql& comando) {
+        exq::report::QueryDataset totais(db(), comando.sql, comando.params);
+        totais.open();
+        QStringList t;
+        exq::report::Row r;
+        while (totais.next(r)) {
+            QStringList campos;
+            for (const QVariant& v : r)
+                campos << v.toString();
+            t << campos.join(u'|');
+        }
+        return t;
+    };
+    const struct {
+        FiltroPremiacaoCerimonial filtro;
+        QStringList totais; // regional|branch|total of the supervisors' rows
+    } casos[] = {
+        {{}, {"NORTE|CENTRO|149000", "NORTE|LESTE|230000", "SUL|PORTO|0"}},
+        {{.porFilialAdministrativa = true}, {"NORTE|ADM1|379000", "SUL|ADM2|0"}},
+        {{.idFilial = leste}, {"NORTE|LESTE|230000"}},
+    };
+    for (const auto& caso : casos) {
+        FiltroPremiacaoCerimonial filtro = caso.filtro;
+        filtro.inicio = QDate(2024, 5, 1);
+        filtro.fim = QDate(2024, 5, 31);
+        SCOPED_TRACE(caso.totais.join(u','));
+        QStringList totais;
+        for (const QString& l : texto(LePremiacaoCerimonial(db(), filtro).relatorio))
+            if (l.startsWith(QStringLiteral("Supervisor")))
+                totais << l.section(u'|', 1, 2) + u'|' + l.section(u'|', 4, 4);
+        EXPECT_EQ(totais, caso.totais);
+        EXPECT_EQ(linhas(ComandoTotaisCerimonial(filtro, exq::db::Engine::Sqlite)),
+                  linhas(ComandoTotaisCerimonial(filtro, exq::db::Engine::Postgres)));
+    }
+}
+
 class TelaPremiacaoCerimonial : public PremiacaoCerimonialDados {
 protected:
     // On disk, so that the report's statement is read on a connection of its own, as it is used.
