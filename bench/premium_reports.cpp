@@ -12,7 +12,10 @@
 //       sale's base grouped at once; checked row for row, the benchmark fails when they differ)
 //       read bare (goal: at most 1.5x); then the preview up to its first page shown, beside the same
 //       bound statement read bare plus the same rows laid out at once from memory (goal: at most
-//       1.5x);
+//       1.5x); and for the two attendant reports their screen's "Visualizar", watched from the
+//       window's thread: the first page on screen beside the statement read bare (goal: 1.2x, or
+//       within 1 s), the last page in beside the rows read bare plus laid out at once (goal: 1.5x),
+//       and the window's longest turn (goal: 50 ms);
 //   (b) "Atualize" of the commissioned-components list (about 10,000 lines at full size) beside
 //       bare per-line updates in one transaction (goal: at most 1.2x), with one bulk update of the
 //       same lines printed as the lower bound.
@@ -26,6 +29,8 @@
 #include "commissions/PremiacaoAtendente.h"
 #include "commissions/PremiacaoVenda.h"
 #include "commissions/screens/ufrmComissaoComponenteOS.h"
+#include "commissions/screens/ufrmImpComissaoAtendente.h"
+#include "commissions/screens/ufrmImpComissaoAtendenteDetalhado.h"
 #include "core/DialogService.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
@@ -34,7 +39,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 
@@ -235,6 +242,62 @@ Previa primeiraPagina(const char* modelo, const char* conjunto,
     return p;
 }
 
+// "Visualizar" of a report screen, watched from the window's thread by a 2 ms ticker: the first
+// page on screen and the last page in (ms from the click), and the longest turn of the window's
+// thread (the longest gap between two ticks, the preview's closing included).
+struct NaTela {
+    double primeira = -1;
+    double ultima = -1;
+    double maiorTurno = 0;
+    int paginas = 0;
+};
+
+NaTela visualiza(reports::ReportScreen& tela)
+{
+    NaTela m;
+    QElapsedTimer relogio;
+    double ultimo = 0;
+    QTimer tique;
+    tique.setTimerType(Qt::PreciseTimer);
+    tique.setInterval(2);
+    QObject::connect(&tique, &QTimer::timeout, [&] {
+        const double agora = relogio.nsecsElapsed() / 1e6;
+        m.maiorTurno = std::max(m.maiorTurno, agora - ultimo);
+        ultimo = agora;
+        auto* previa = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget());
+        if (!previa || !previa->isVisible())
+            return;
+        if (m.primeira < 0 && previa->pageCount() > 0)
+            m.primeira = agora;
+        if (m.ultima < 0 && previa->laidOut()) {
+            m.ultima = agora;
+            m.paginas = previa->pageCount();
+            QPointer<report::ReportPreview> fecha(previa);
+            QTimer::singleShot(0, previa, [fecha] {
+                if (fecha)
+                    fecha->reject();
+            });
+        }
+    });
+    relogio.start();
+    tique.start();
+    tela.Visualizar();
+    tique.stop();
+    m.maiorTurno = std::max(m.maiorTurno, relogio.nsecsElapsed() / 1e6 - ultimo);
+    return m;
+}
+
+// A screen of the attendant premiums with the period typed in.
+template <typename Tela> std::unique_ptr<reports::ReportScreen> telaDoPeriodo(const QDate& inicio, const QDate& fim)
+{
+    auto tela = std::make_unique<Tela>();
+    tela->show();
+    QApplication::processEvents();
+    tela->edtDtIni->setTexto(inicio.toString(QStringLiteral("dd/MM/yyyy")));
+    tela->edtDtFim->setTexto(fim.toString(QStringLiteral("dd/MM/yyyy")));
+    return tela;
+}
+
 struct Relatorio {
     const char* nome;
     const char* modelo;
@@ -245,6 +308,8 @@ struct Relatorio {
     // The statement leaves the order of a sale's lines within an instalment to the engine (the
     // report sums them): its rows are compared sorted.
     bool semOrdem = false;
+    // The report's screen, where the benchmark runs it ("Visualizar" for the period).
+    std::function<std::unique_ptr<reports::ReportScreen>(const Periodo&)> tela = {};
 };
 
 void run(const char* engine, const ConnectionSettings& settings)
@@ -264,13 +329,17 @@ void run(const char* engine, const ConnectionSettings& settings)
          [&](const Periodo& p) { return ComandoPremiacaoAtendente(c, simples(p)); },
          [&](const Periodo& p) { return DadosPremiacaoAtendente(c, simples(p), atendente); },
          premiacaoAtendenteAMao(c.dialect()),
-         {}},
+         {},
+         false,
+         [](const Periodo& p) { return telaDoPeriodo<TfrmImpComissaoAtendente>(p.inicio, p.fim); }},
         {"detailed attendant premiums",
          "ComissaoAtendenteDetalhado",
          [&](const Periodo& p) { return ComandoPremiacaoAtendenteDetalhado(simples(p)); },
          [&](const Periodo& p) { return DadosPremiacaoAtendenteDetalhado(c, simples(p)); },
          premiacaoDetalhadaAMao(c.dialect()),
-         {}},
+         {},
+         false,
+         [](const Periodo& p) { return telaDoPeriodo<TfrmImpComissaoAtendenteDetalhado>(p.inicio, p.fim); }},
         {"component-sale premiums", "ComissaoVendaComponentes",
          [&](const Periodo& p) {
              return ComandoPremiacaoVenda(c, FiltroPremiacaoVenda{.inicio = p.inicio, .fim = p.fim});
@@ -322,6 +391,33 @@ void run(const char* engine, const ConnectionSettings& settings)
             std::printf("%-10s   the rows read bare %.1f ms, laid out from memory %.1f ms\n", engine, piso,
                         previa.leiaute);
             std::printf("%-10s   peak memory during the preview %ld kB\n", engine, picoPrevia);
+            if (!r.tela)
+                continue;
+            // The screen: its statement read off the window's thread, the pages laid out there.
+            // Before its first page the whole statement runs (its order needs every row), so that
+            // page is held to the statement read bare.
+            NaTela melhor;
+            for (int i = 0; i < kRepeats; ++i) {
+                const NaTela m = visualiza(*r.tela(p));
+                if (m.ultima < 0) {
+                    std::printf("%-10s %s screen, %s: THE PREVIEW DID NOT OPEN\n", engine, r.nome, p.rotulo);
+                    bench::checkFailed() = true;
+                    break;
+                }
+                if (melhor.primeira < 0 || m.primeira < melhor.primeira)
+                    melhor.primeira = m.primeira;
+                if (melhor.ultima < 0 || m.ultima < melhor.ultima)
+                    melhor.ultima = m.ultima;
+                melhor.maiorTurno = std::max(melhor.maiorTurno, m.maiorTurno);
+                melhor.paginas = m.paginas;
+            }
+            std::printf("%-10s %s screen, %s (%d pages): first page on screen %.0f ms (the statement read bare "
+                        "%.0f ms: ratio %.3f, goal 1.2x or within 1 s), last page in %.0f ms (rows read bare + laid "
+                        "out at once %.0f ms: ratio %.3f, goal 1.5x); the window's longest turn %.1f ms (goal 50 "
+                        "ms; the longest of the runs)\n",
+                        engine, r.nome, p.rotulo, melhor.paginas, melhor.primeira, piso, melhor.primeira / piso,
+                        melhor.ultima, piso + previa.leiaute, melhor.ultima / (piso + previa.leiaute),
+                        melhor.maiorTurno);
         }
     }
 
