@@ -19,6 +19,7 @@
 //   (b) "Atualize" of the commissioned-components list (about 10,000 lines at full size) beside
 //       bare per-line updates in one transaction (goal: at most 1.2x), with one bulk update of the
 //       same lines printed as the lower bound.
+// EXQ_BENCH_PREMIOS picks some of them ("atendente,detalhado,venda,atualize"); all when unset.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/CargaEmMassa.h"
@@ -298,7 +299,16 @@ template <typename Tela> std::unique_ptr<reports::ReportScreen> telaDoPeriodo(co
     return tela;
 }
 
+// The parts a run measures: every one, or those EXQ_BENCH_PREMIOS names, so that one report is
+// measured again at full size without the others.
+bool mede(const char* parte)
+{
+    const QString pedidos = qEnvironmentVariable("EXQ_BENCH_PREMIOS");
+    return pedidos.isEmpty() || pedidos.split(QLatin1Char(','), Qt::SkipEmptyParts).contains(QLatin1String(parte));
+}
+
 struct Relatorio {
+    const char* chave; // its name in EXQ_BENCH_PREMIOS
     const char* nome;
     const char* modelo;
     std::function<ComandoPremiacao(const Periodo&)> comando;
@@ -324,7 +334,8 @@ void run(const char* engine, const ConnectionSettings& settings)
                             *Taxa::doTexto(QStringLiteral("0.03")), *Taxa::doTexto(QStringLiteral("0.025"))};
     const auto simples = [](const Periodo& p) { return FiltroPremiacaoAtendente{.inicio = p.inicio, .fim = p.fim}; };
     const Relatorio relatorios[] = {
-        {"attendant premiums",
+        {"atendente",
+         "attendant premiums",
          "ComissaoAtendente",
          [&](const Periodo& p) { return ComandoPremiacaoAtendente(c, simples(p)); },
          [&](const Periodo& p) { return DadosPremiacaoAtendente(c, simples(p), atendente); },
@@ -332,7 +343,8 @@ void run(const char* engine, const ConnectionSettings& settings)
          {},
          false,
          [](const Periodo& p) { return telaDoPeriodo<TfrmImpComissaoAtendente>(p.inicio, p.fim); }},
-        {"detailed attendant premiums",
+        {"detalhado",
+         "detailed attendant premiums",
          "ComissaoAtendenteDetalhado",
          [&](const Periodo& p) { return ComandoPremiacaoAtendenteDetalhado(simples(p)); },
          [&](const Periodo& p) { return DadosPremiacaoAtendenteDetalhado(c, simples(p)); },
@@ -340,7 +352,7 @@ void run(const char* engine, const ConnectionSettings& settings)
          {},
          false,
          [](const Periodo& p) { return telaDoPeriodo<TfrmImpComissaoAtendenteDetalhado>(p.inicio, p.fim); }},
-        {"component-sale premiums", "ComissaoVendaComponentes",
+        {"venda", "component-sale premiums", "ComissaoVendaComponentes",
          [&](const Periodo& p) {
              return ComandoPremiacaoVenda(c, FiltroPremiacaoVenda{.inicio = p.inicio, .fim = p.fim});
          },
@@ -350,6 +362,8 @@ void run(const char* engine, const ConnectionSettings& settings)
          premiacaoVendaAMao(c.dialect()), premiacaoVendaPartesAMao(c.dialect()), true},
     };
     for (const Relatorio& r : relatorios) {
+        if (!mede(r.chave))
+            continue;
         for (const Periodo& p : kPeriodos) {
             const ComandoPremiacao comando = r.comando(p);
             QList<bench::PisoAMao> pisos{{QStringLiteral("the period's instalments first"), r.piso}};
@@ -421,6 +435,10 @@ void run(const char* engine, const ConnectionSettings& settings)
         }
     }
 
+    if (!mede("atualize")) {
+        c.close();
+        return;
+    }
     // "Atualize": the lines of one attendant's branch over thirty months.
     Local->idUsuario = bench::GeradorOS::kPrimeiraPessoa + 1;
     TfrmComissaoComponenteOS lista;
