@@ -24,31 +24,40 @@ QString rotuloDaFaixa(int faixa)
     }
 }
 
-// The labelled rows.
+// The labelled rows: read here on the connection, or read elsewhere (the report frame's reading
+// off the window's thread), which it follows.
 class DatasetAcompanhamentoMeta : public exq::report::Dataset {
 public:
-    DatasetAcompanhamentoMeta(exq::db::Connection& conexao, const ComandoPremiacao& comando)
-        : consulta_(conexao, comando.sql, comando.params)
+    explicit DatasetAcompanhamentoMeta(std::unique_ptr<exq::report::Dataset> linhas)
+        : propria_(std::move(linhas)), linhas_(*propria_)
     {
     }
+    explicit DatasetAcompanhamentoMeta(exq::report::Dataset& linhas) : linhas_(linhas) {}
     void open() override
     {
-        consulta_.open();
-        campos_ = consulta_.fields();
+        linhas_.open();
+        campos_ = linhas_.fields();
         faixa_ = PosicaoDoCampo(campos_, QStringLiteral("nnFaixa"));
         campos_ << QStringLiteral("QtdAnoVencido");
     }
     QStringList fields() const override { return campos_; }
+    std::optional<qsizetype> rowsInMemory(bool reopenedByMaster) const override
+    {
+        return linhas_.rowsInMemory(reopenedByMaster);
+    }
+    bool stillReading() const override { return linhas_.stillReading(); }
+    void stopReading() override { linhas_.stopReading(); }
     bool next(exq::report::Row& linha) override
     {
-        if (!consulta_.next(linha))
+        if (!linhas_.next(linha))
             return false;
         linha << rotuloDaFaixa(linha.value(faixa_).toInt());
         return true;
     }
 
 private:
-    exq::report::QueryDataset consulta_;
+    std::unique_ptr<exq::report::Dataset> propria_;
+    exq::report::Dataset& linhas_;
     QStringList campos_;
     int faixa_ = -1;
 };
@@ -154,7 +163,14 @@ ComandoPremiacao ComandoAcompanhamentoMeta(VisaoDaMeta visao, const FiltroAcompa
 std::unique_ptr<exq::report::Dataset> DadosAcompanhamentoMeta(exq::db::Connection& conexao, VisaoDaMeta visao,
                                                               const FiltroAcompanhamentoMeta& filtro)
 {
-    return std::make_unique<DatasetAcompanhamentoMeta>(conexao, ComandoAcompanhamentoMeta(visao, filtro));
+    const ComandoPremiacao comando = ComandoAcompanhamentoMeta(visao, filtro);
+    return std::make_unique<DatasetAcompanhamentoMeta>(
+        std::make_unique<exq::report::QueryDataset>(conexao, comando.sql, comando.params));
+}
+
+std::shared_ptr<exq::report::Dataset> MetasDasLinhas(exq::report::Dataset& linhas)
+{
+    return std::make_shared<DatasetAcompanhamentoMeta>(linhas);
 }
 
 } // namespace exq::commissions

@@ -36,5 +36,8 @@ ComandoPremiacao ComandoAcompanhamentoMeta(VisaoDaMeta visao, const FiltroAcompa
 // Its rows with QtdAnoVencido, the band's label ("60 DIAS", "1 ANO", ...), after the columns.
 std::unique_ptr<exq::report::Dataset> DadosAcompanhamentoMeta(exq::db::Connection& conexao, VisaoDaMeta visao,
                                                               const FiltroAcompanhamentoMeta& filtro);
+// The same, over a statement's rows read elsewhere (the report frame reads them off the window's
+// thread): each row of `linhas` labelled as it is read. `linhas` outlives what is returned.
+std::shared_ptr<exq::report::Dataset> MetasDasLinhas(exq::report::Dataset& linhas);
 
 } // namespace exq::commissions

@@ -37,17 +37,19 @@ constexpr Papel kPapeis[] = {{"Executante", "vlPercentualExecutante", "idUsuario
                              {"Superintendente", "vlCustoRoderirudor", "idUsuarioSuperintendente"}};
 
 // The rows, one per instalment and role: the first of each (the band with the higher start, as
-// the statement orders them) completed by the premium.
+// the statement orders them) completed by the premium. Read here on the connection, or read
+// elsewhere (the report frame's reading off the window's thread), which it follows.
 class DatasetPremiacaoAcordo : public exq::report::Dataset {
 public:
-    DatasetPremiacaoAcordo(exq::db::Connection& conexao, const ComandoPremiacao& comando)
-        : consulta_(conexao, comando.sql, comando.params)
+    explicit DatasetPremiacaoAcordo(std::unique_ptr<exq::report::Dataset> linhas)
+        : propria_(std::move(linhas)), linhas_(*propria_)
     {
     }
+    explicit DatasetPremiacaoAcordo(exq::report::Dataset& linhas) : linhas_(linhas) {}
     void open() override
     {
-        consulta_.open();
-        campos_ = consulta_.fields();
+        linhas_.open();
+        campos_ = linhas_.fields();
         posicao_.clear();
         for (const char* nome : {"idFatura", "nmPapel", "vlPago", "vlPercentual"})
             posicao_.push_back(PosicaoDoCampo(campos_, QString::fromLatin1(nome)));
@@ -55,9 +57,15 @@ public:
         anterior_.clear();
     }
     QStringList fields() const override { return campos_; }
+    std::optional<qsizetype> rowsInMemory(bool reopenedByMaster) const override
+    {
+        return linhas_.rowsInMemory(reopenedByMaster);
+    }
+    bool stillReading() const override { return linhas_.stillReading(); }
+    void stopReading() override { linhas_.stopReading(); }
     bool next(exq::report::Row& linha) override
     {
-        while (consulta_.next(linha)) {
+        while (linhas_.next(linha)) {
             auto v = [&](int i) { return linha.value(posicao_[i]); };
             const QString chave = v(0).toString() + u'|' + v(1).toString();
             if (chave == anterior_)
@@ -73,7 +81,8 @@ public:
     }
 
 private:
-    exq::report::QueryDataset consulta_;
+    std::unique_ptr<exq::report::Dataset> propria_;
+    exq::report::Dataset& linhas_;
     QStringList campos_;
     std::vector<int> posicao_;
     QString anterior_;
@@ -183,7 +192,14 @@ ComandoPremiacao ComandoPremiacaoAcordo(const exq::db::Connection& conexao, cons
 std::unique_ptr<exq::report::Dataset> DadosPremiacaoAcordo(exq::db::Connection& conexao,
                                                            const FiltroPremiacaoAcordo& filtro)
 {
-    return std::make_unique<DatasetPremiacaoAcordo>(conexao, ComandoPremiacaoAcordo(conexao, filtro));
+    const ComandoPremiacao comando = ComandoPremiacaoAcordo(conexao, filtro);
+    return std::make_unique<DatasetPremiacaoAcordo>(
+        std::make_unique<exq::report::QueryDataset>(conexao, comando.sql, comando.params));
+}
+
+std::shared_ptr<exq::report::Dataset> PremiosDeAcordoDasLinhas(exq::report::Dataset& linhas)
+{
+    return std::make_shared<DatasetPremiacaoAcordo>(linhas);
 }
 
 } // namespace exq::commissions

@@ -56,6 +56,9 @@ ComandoPremiacao ComandoPremiacaoAcordo(const exq::db::Connection& conexao, cons
 // once; Null without a band).
 std::unique_ptr<exq::report::Dataset> DadosPremiacaoAcordo(exq::db::Connection& conexao,
                                                            const FiltroPremiacaoAcordo& filtro);
+// The same, over the statement's rows read elsewhere (the report frame reads them off the window's
+// thread): each row of `linhas` completed as it is read. `linhas` outlives what is returned.
+std::shared_ptr<exq::report::Dataset> PremiosDeAcordoDasLinhas(exq::report::Dataset& linhas);
 
 // The premium of a role: vlPago × percentual ÷ 100, percentual in hundredths of a percent (5 %
 // is 500), rounded once to the cent, half away from zero.

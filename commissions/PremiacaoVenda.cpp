@@ -18,17 +18,22 @@ const QStringList kCamposDaSaida = {QStringLiteral("idUsuario"),        QStringL
                                     QStringLiteral("nmFilial"),         QStringLiteral("vlComissao")};
 
 // The statement's component rows, summed per user and instalment as they come (the statement
-// orders them so).
+// orders them so): read here on the connection, or read elsewhere (the report frame's reading off
+// the window's thread), which it follows.
 class DatasetPremiacaoVenda : public exq::report::Dataset {
 public:
-    DatasetPremiacaoVenda(exq::db::Connection& conexao, const ComandoPremiacao& comando, RegrasVenda regras)
-        : consulta_(conexao, comando.sql, comando.params), regras_(std::move(regras))
+    DatasetPremiacaoVenda(std::unique_ptr<exq::report::Dataset> linhas, RegrasVenda regras)
+        : propria_(std::move(linhas)), linhas_(*propria_), regras_(std::move(regras))
+    {
+    }
+    DatasetPremiacaoVenda(exq::report::Dataset& linhas, RegrasVenda regras)
+        : linhas_(linhas), regras_(std::move(regras))
     {
     }
     void open() override
     {
-        consulta_.open();
-        const QStringList campos = consulta_.fields();
+        linhas_.open();
+        const QStringList campos = linhas_.fields();
         auto pos = [&](const char* nome) { return PosicaoDoCampo(campos, QString::fromLatin1(nome)); };
         p_ = {pos("idUsuario"),
               pos("nmUsuario"),
@@ -48,9 +53,15 @@ public:
               pos("vlParteUsuario"),
               pos("vlBaseComissionada"),
               pos("nnDiasAposVenda")};
-        temPendente_ = consulta_.next(pendente_);
+        temPendente_ = linhas_.next(pendente_);
     }
     QStringList fields() const override { return kCamposDaSaida; }
+    std::optional<qsizetype> rowsInMemory(bool reopenedByMaster) const override
+    {
+        return linhas_.rowsInMemory(reopenedByMaster);
+    }
+    bool stillReading() const override { return linhas_.stillReading(); }
+    void stopReading() override { linhas_.stopReading(); }
     bool next(exq::report::Row& linha) override
     {
         if (!temPendente_)
@@ -75,7 +86,7 @@ public:
             c.parte = {v(atual, p_.vlParteUsuario).toLongLong(),
                        qMax<qint64>(1, v(atual, p_.vlBaseComissionada).toLongLong())};
             premio += PremioComponenteVendaExato(c, regras_);
-            temPendente_ = consulta_.next(pendente_);
+            temPendente_ = linhas_.next(pendente_);
         } while (temPendente_ && mesmoGrupo(primeira, pendente_));
         if (!CertidaoEmOrdem(inteiroOuNulo(v(primeira, p_.flAnexoCertidao))))
             premio = {};
@@ -106,7 +117,8 @@ private:
             nnDiasAposVenda;
     };
 
-    exq::report::QueryDataset consulta_;
+    std::unique_ptr<exq::report::Dataset> propria_;
+    exq::report::Dataset& linhas_;
     RegrasVenda regras_;
     Posicoes p_{};
     exq::report::Row pendente_;
@@ -244,7 +256,14 @@ ComandoPremiacao ComandoPremiacaoVenda(const exq::db::Connection& conexao, const
 std::unique_ptr<exq::report::Dataset> DadosPremiacaoVenda(exq::db::Connection& conexao,
                                                           const FiltroPremiacaoVenda& filtro, const RegrasVenda& regras)
 {
-    return std::make_unique<DatasetPremiacaoVenda>(conexao, ComandoPremiacaoVenda(conexao, filtro), regras);
+    const ComandoPremiacao comando = ComandoPremiacaoVenda(conexao, filtro);
+    return std::make_unique<DatasetPremiacaoVenda>(
+        std::make_unique<exq::report::QueryDataset>(conexao, comando.sql, comando.params), regras);
+}
+
+std::shared_ptr<exq::report::Dataset> PremiosDeVendaDasLinhas(exq::report::Dataset& linhas, const RegrasVenda& regras)
+{
+    return std::make_shared<DatasetPremiacaoVenda>(linhas, regras);
 }
 
 } // namespace exq::commissions

@@ -40,5 +40,9 @@ ComandoPremiacao ComandoPremiacaoVenda(const exq::db::Connection& conexao, const
 // sale whose order lacks the death certificate).
 std::unique_ptr<exq::report::Dataset>
 DadosPremiacaoVenda(exq::db::Connection& conexao, const FiltroPremiacaoVenda& filtro, const RegrasVenda& regras);
+// The same, over the statement's rows read elsewhere (the report frame reads them off the window's
+// thread): the rows of `linhas` summed and completed as they are read. `linhas` outlives what is
+// returned.
+std::shared_ptr<exq::report::Dataset> PremiosDeVendaDasLinhas(exq::report::Dataset& linhas, const RegrasVenda& regras);
 
 } // namespace exq::commissions

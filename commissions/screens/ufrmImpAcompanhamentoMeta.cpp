@@ -101,23 +101,26 @@ void TfrmImpAcompanhamentoMeta::ColetaFiltros()
 
 QList<TfrmImpAcompanhamentoMeta::Consulta> TfrmImpAcompanhamentoMeta::MontaConsultas()
 {
-    // The rows are the statements', each band labelled: bound in DefineVariaveis.
-    return {};
-}
-
-void TfrmImpAcompanhamentoMeta::DefineVariaveis(exq::report::Report& relatorio)
-{
+    // The statements' rows as the frame reads them (off the window's thread), each band labelled
+    // as the report reads it.
     using exq::commissions::VisaoDaMeta;
-    using exq::report::Report;
+    QList<Consulta> consultas;
     for (const auto& [visao, nome] :
          {std::pair{VisaoDaMeta::Analitico, "Analitico"}, std::pair{VisaoDaMeta::Estrategico, "Estrategico"},
           std::pair{VisaoDaMeta::EstrategicoGeral, "EstrategicoGeral"}}) {
         const exq::commissions::ComandoPremiacao comando = exq::commissions::ComandoAcompanhamentoMeta(visao, filtro_);
-        Local->SalvaTextoSQL(comando.sql, QStringLiteral("AcompanhamentoMeta%1.sql").arg(QLatin1String(nome)),
-                             QString(), comando.params);
-        relatorio.bindDataset(QString::fromLatin1(nome),
-                              exq::commissions::DadosAcompanhamentoMeta(DM->ADOConnection1, visao, filtro_));
+        consultas.append(
+            {.dataset = QString::fromLatin1(nome),
+             .arquivo = QStringLiteral("AcompanhamentoMeta%1.sql").arg(QLatin1String(nome)),
+             .comando = {comando.sql, comando.params},
+             .calcula = [](exq::report::Dataset& linhas) { return exq::commissions::MetasDasLinhas(linhas); }});
     }
+    return consultas;
+}
+
+void TfrmImpAcompanhamentoMeta::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
     relatorio.setVariable(QStringLiteral("Regional"),
                           Report::quoted(QStringLiteral("Regional: ") + cbbRegional->currentText()));
     relatorio.setVariable(QStringLiteral("Periodo"),

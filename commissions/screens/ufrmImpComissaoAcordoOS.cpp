@@ -116,18 +116,20 @@ void TfrmImpComissaoAcordoOS::ColetaFiltros()
 
 QList<TfrmImpComissaoAcordoOS::Consulta> TfrmImpComissaoAcordoOS::MontaConsultas()
 {
-    // The rows are the statement's, completed by the premium rules: bound in DefineVariaveis.
-    return {};
+    // The statement's rows as the frame reads them (off the window's thread), each completed by
+    // the premium rules as the report reads it.
+    const exq::commissions::ComandoPremiacao comando =
+        exq::commissions::ComandoPremiacaoAcordo(DM->ADOConnection1, filtro_);
+    return {
+        {.dataset = QStringLiteral("Relatorio"),
+         .arquivo = QStringLiteral("ComissaoAcordoOS.sql"),
+         .comando = {comando.sql, comando.params},
+         .calcula = [](exq::report::Dataset& linhas) { return exq::commissions::PremiosDeAcordoDasLinhas(linhas); }}};
 }
 
 void TfrmImpComissaoAcordoOS::DefineVariaveis(exq::report::Report& relatorio)
 {
     using exq::report::Report;
-    const exq::commissions::ComandoPremiacao comando =
-        exq::commissions::ComandoPremiacaoAcordo(DM->ADOConnection1, filtro_);
-    Local->SalvaTextoSQL(comando.sql, QStringLiteral("ComissaoAcordoOS.sql"), QString(), comando.params);
-    relatorio.bindDataset(QStringLiteral("Relatorio"),
-                          exq::commissions::DadosPremiacaoAcordo(DM->ADOConnection1, filtro_));
     // The chosen user is not printed.
     for (const auto& [nome, lista] :
          std::initializer_list<std::pair<const char*, exq::QueryCombo*>>{{"Coordenador", CmbCoordenador},

@@ -125,18 +125,22 @@ void TfrmImpComissaoVendaComponente::ColetaFiltros()
 
 QList<TfrmImpComissaoVendaComponente::Consulta> TfrmImpComissaoVendaComponente::MontaConsultas()
 {
-    // The rows are the statement's, completed by the premium rules: bound in DefineVariaveis.
-    return {};
+    // The statement's rows as the frame reads them (off the window's thread), summed per user and
+    // instalment and completed by the premium rules as the report reads them.
+    const exq::commissions::ComandoPremiacao comando =
+        exq::commissions::ComandoPremiacaoVenda(DM->ADOConnection1, filtro_);
+    const exq::commissions::RegrasVenda regras = parametros_.regrasVenda();
+    return {{.dataset = QStringLiteral("Relatorio"),
+             .arquivo = QStringLiteral("ComissaoVendaComponente.sql"),
+             .comando = {comando.sql, comando.params},
+             .calcula = [regras](exq::report::Dataset& linhas) {
+                 return exq::commissions::PremiosDeVendaDasLinhas(linhas, regras);
+             }}};
 }
 
 void TfrmImpComissaoVendaComponente::DefineVariaveis(exq::report::Report& relatorio)
 {
     using exq::report::Report;
-    const exq::commissions::ComandoPremiacao comando =
-        exq::commissions::ComandoPremiacaoVenda(DM->ADOConnection1, filtro_);
-    Local->SalvaTextoSQL(comando.sql, QStringLiteral("ComissaoVendaComponente.sql"), QString(), comando.params);
-    relatorio.bindDataset(QStringLiteral("Relatorio"), exq::commissions::DadosPremiacaoVenda(
-                                                           DM->ADOConnection1, filtro_, parametros_.regrasVenda()));
     for (const auto& [nome, lista] :
          std::initializer_list<std::pair<const char*, exq::QueryCombo*>>{{"Coordenador", CmbCoordenador},
                                                                          {"Empresa", CmbEmpresa},

@@ -268,6 +268,76 @@ TEST_P(AcompanhamentoMeta, TheScreenRefusesTwoCompetencesAndPrintsTheThreeViews)
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 }
 
+// The screen reads its three statements off the window's thread (SQLite on a file a second
+// connection opens) and lays the report out there, each band labelled as it comes: its pages print
+// the figures of the same rows read on the program's connection. A statement the database refuses
+// shows its error and no preview.
+class TelaDeAcompanhamentoMeta : public AcompanhamentoMeta {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(TelaDeAcompanhamentoMeta, ReadsTheRowsOffTheWindowThreadAndPrintsTheSameFigures)
+{
+    // Enough rows for the report to be laid out off the window's thread: 90 more branches of
+    // NORTE, each with a debt in every band.
+    const QString noventa =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 90) ");
+    db().exec(noventa + QStringLiteral("INSERT INTO tbgFilial (nmFilial, idRegional, idFilialAdministrativa) "
+                                       "SELECT 'LOTE ' || CAST(100 + i AS TEXT), :r, :a FROM n"),
+              {{":r", norte_}, {":a", admNorte_}});
+    const QString faixas =
+        QStringLiteral("WITH RECURSIVE b(q) AS (SELECT 0 UNION ALL SELECT q + 1 FROM b WHERE q < 5) ");
+    db().exec(faixas + QStringLiteral("INSERT INTO funOS (cdOS, idFilialDestino) SELECT 100000 + F.idFilial * 10 + "
+                                      "b.q, F.idFilial FROM tbgFilial F, b WHERE F.nmFilial LIKE 'LOTE %'"));
+    db().exec(QStringLiteral("INSERT INTO funComissaoAdimplencia (idCompetencia, idRegional, idFilial, QtdAnoVencido, "
+                             "idOS, cdOS, vlDivida) SELECT :c, :r, idFilialDestino, MOD(cdOS, 10), idOS, cdOS, "
+                             "1000 + MOD(cdOS, 997) FROM funOS WHERE cdOS >= 100000"),
+              {{":c", fevereiro_}, {":r", norte_}});
+
+    std::unique_ptr<TfrmImpAcompanhamentoMeta> tela(
+        qobject_cast<TfrmImpAcompanhamentoMeta*>(ScreenRegistry::create(QStringLiteral("TfrmImpAcompanhamentoMeta"))));
+    ASSERT_TRUE(tela);
+    tela->show();
+    tela->edtInicial->setTexto(QStringLiteral("01/03/2024"));
+    tela->edtFinal->setTexto(QStringLiteral("31/03/2024"));
+    exq::test::resetDialogs();
+    QStringList figuras;
+    FechaPrevias previas(
+        [&figuras](exq::report::ReportPreview& p) { figuras = exq::test::FigurasDoDocumento(p.document()); });
+    tela->btnVisualizar->click();
+    EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
+    ASSERT_EQ(previas.abertas, 1);
+    ASSERT_TRUE(tela->relatorio());
+    EXPECT_TRUE(tela->relatorio()->laysOutInBackground());
+
+    // The same rows read on the program's connection, laid out at once.
+    exq::report::Report antes;
+    antes.load(tela->relatorio()->name());
+    exq::reports::ReportScreen::DefineVariaveisComuns(antes);
+    for (const char* variavel : {"Regional", "Periodo", "Competencia"})
+        antes.setVariable(QString::fromLatin1(variavel), QStringLiteral("''"));
+    for (const auto& [visao, nome] :
+         {std::pair{VisaoDaMeta::Analitico, "Analitico"}, std::pair{VisaoDaMeta::Estrategico, "Estrategico"},
+          std::pair{VisaoDaMeta::EstrategicoGeral, "EstrategicoGeral"}})
+        antes.bindDataset(QString::fromLatin1(nome), DadosAcompanhamentoMeta(db(), visao, tela->Filtro()));
+    const QStringList esperadas = exq::test::FigurasDoDocumento(antes.prepare());
+    EXPECT_GT(esperadas.size(), 1000);
+    EXPECT_EQ(figuras, esperadas);
+    // CENTRO's agreed 500,00 of its 1.000,00 of 60 days.
+    for (const char* esperada : {"1.000,00", "500,00"})
+        EXPECT_TRUE(figuras.contains(QString::fromLatin1(esperada))) << esperada;
+
+    // A statement the database refuses: its error, no preview.
+    db().exec(QStringLiteral("ALTER TABLE funComissaoAdimplencia RENAME COLUMN vlDivida TO vlDividaAntiga"));
+    exq::test::resetDialogs();
+    tela->btnVisualizar->click();
+    ASSERT_EQ(exq::test::dialogs().messages().size(), 1);
+    EXPECT_EQ(exq::test::dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    EXPECT_EQ(previas.abertas, 1);
+}
+
 EXQ_INSTANTIATE_DB_TEST(AcompanhamentoMeta);
+EXQ_INSTANTIATE_DB_TEST(TelaDeAcompanhamentoMeta);
 
 } // namespace

@@ -379,6 +379,76 @@ TEST_P(PremiacaoAcordo, TwoPeopleOfOneNameArePrintedApart)
     EXPECT_TRUE(texto.contains(QStringLiteral("3,00"))) << texto.toStdString();
 }
 
+// The screen reads its statement off the window's thread (SQLite on a file a second connection
+// opens) and lays the report out there, each row completed by the premium rules as it comes: its
+// pages print the figures of the same rows read on the program's connection. A statement the
+// database refuses shows its error and no preview.
+class TelaDePremiacaoAcordo : public PremiacaoAcordo {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(TelaDePremiacaoAcordo, ReadsTheRowsOffTheWindowThreadAndPrintsTheSameFigures)
+{
+    // Enough rows for the report to be laid out off the window's thread: an agreement of the four
+    // roles with 130 instalments paid in the period, half early and half 12 days late.
+    const int a =
+        acordo(6001, centro_, centro_,
+               {.executante = joao_, .gerente = gerente_, .geare = geare_, .superintendente = superintendente_});
+    for (const auto& [vencimento, pago] :
+         {std::pair{QDate(2024, 3, 10), QDate(2024, 3, 7)}, std::pair{QDate(2024, 3, 1), QDate(2024, 3, 13)}})
+        db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 65) "
+                                 "INSERT INTO cntFatura (cdReferencia, dtVencimento, dtPago, vlFatura, vlPago, "
+                                 "flExcluida) SELECT 'LOTE', :v, :p, 30000, 300 + i, 0 FROM n"),
+                  {{":v", vencimento}, {":p", QDateTime(pago, QTime(14, 0))}});
+    db().exec(QStringLiteral("INSERT INTO funFaturaAcordoOS (idFatura, idAcordo, dtVencimento, vlFaturaAcordo) "
+                             "SELECT idFatura, :a, dtVencimento, 30000 FROM cntFatura WHERE cdReferencia = 'LOTE'"),
+              {{":a", a}});
+    db().exec(QStringLiteral("INSERT INTO funPremiacaoAcordoRegional (dtCompetencia, idRegional, vlPremiacao) "
+                             "VALUES (:d, :r, 150000)"),
+              {{":d", QDate(2024, 2, 1)}, {":r", norte_}});
+
+    std::unique_ptr<TfrmImpComissaoAcordoOS> tela(
+        qobject_cast<TfrmImpComissaoAcordoOS*>(ScreenRegistry::create(QStringLiteral("TfrmImpComissaoAcordoOS"))));
+    ASSERT_TRUE(tela);
+    tela->show();
+    tela->edtDtIni->setTexto(QStringLiteral("01/03/2024"));
+    tela->edtDtFim->setTexto(QStringLiteral("31/03/2024"));
+    exq::test::resetDialogs();
+    QStringList figuras;
+    FechaPrevias previas(
+        [&figuras](exq::report::ReportPreview& p) { figuras = exq::test::FigurasDoDocumento(p.document()); });
+    tela->btnVisualizar->click();
+    EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
+    ASSERT_EQ(previas.abertas, 1);
+    ASSERT_TRUE(tela->relatorio());
+    EXPECT_TRUE(tela->relatorio()->laysOutInBackground());
+
+    // The same rows read on the program's connection, laid out at once.
+    exq::report::Report antes;
+    antes.load(tela->relatorio()->name());
+    exq::reports::ReportScreen::DefineVariaveisComuns(antes);
+    for (const char* variavel : {"Coordenador", "Empresa", "Regional", "FilialExecutante", "FilialRateio",
+                                 "FilialPagadora", "Periodo", "Competencia"})
+        antes.setVariable(QString::fromLatin1(variavel), QStringLiteral("''"));
+    antes.bindDataset(QStringLiteral("Relatorio"), DadosPremiacaoAcordo(db(), tela->Filtro()));
+    const QStringList esperadas = exq::test::FigurasDoDocumento(antes.prepare());
+    EXPECT_GT(esperadas.size(), 1000);
+    EXPECT_EQ(figuras, esperadas);
+    // The executor's 5 % of the first early instalment of 3,01, and the regional's premium.
+    for (const char* esperada : {"0,15", "1.500,00"})
+        EXPECT_TRUE(figuras.contains(QString::fromLatin1(esperada))) << esperada;
+
+    // A statement the database refuses: its error, no preview.
+    db().exec(QStringLiteral("ALTER TABLE funComissaoAcordo RENAME COLUMN vlPercentualGerente TO vlPercentualAntigo"));
+    exq::test::resetDialogs();
+    tela->btnVisualizar->click();
+    ASSERT_EQ(exq::test::dialogs().messages().size(), 1);
+    EXPECT_EQ(exq::test::dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    EXPECT_EQ(previas.abertas, 1);
+}
+
 EXQ_INSTANTIATE_DB_TEST(PremiacaoAcordo);
+EXQ_INSTANTIATE_DB_TEST(TelaDePremiacaoAcordo);
 
 } // namespace

@@ -1,6 +1,8 @@
 // The component-sale premium rows: each paid instalment of a sale releases its part of every
 // commissioned component's weighted allowance to each sharing user, read on both engines.
 #include "commissions/PremiacaoVenda.h"
+#include "commissions/ChavesComissao.h"
+#include "commissions/ParametrosPremiacao.h"
 #include "commissions/screens/ufrmImpComissaoVendaComponente.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
@@ -252,6 +254,84 @@ TEST_P(PremiacaoVendaDados, TheReportStopsOnAMissingRateAndPrintsWhatEachInstalm
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 }
 
+// The screen reads its statement off the window's thread (SQLite on a file a second connection
+// opens) and lays the report out there, the rows summed and completed by the premium rules as
+// they come: its pages print the figures of the same rows read on the program's connection. A
+// statement the database refuses shows its error and no preview.
+class TelaDePremiacaoVenda : public PremiacaoVendaDados {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(TelaDePremiacaoVenda, ReadsTheRowsOffTheWindowThreadAndPrintsTheSameFigures)
+{
+    for (const auto& [id, taxa] : {std::pair{571, 0.5}, std::pair{572, 1.0}, std::pair{573, 0.3}, std::pair{574, 0.4}})
+        db().exec(QStringLiteral("UPDATE cntParametro SET vlReal = :v WHERE idParametro = :id"),
+                  {{QStringLiteral(":v"), taxa}, {QStringLiteral(":id"), id}});
+    // Enough rows for the report to be laid out off the window's thread: a sale of two components
+    // paid in 500 instalments, one in cash, and a sale whose order lacks the death certificate.
+    const int v = venda(8001, QVariant(), filial_);
+    componente(v, comum_, 60000, 10000, vendedor_);
+    componente(v, cerimonial_, 40000, 5000, vendedor_);
+    parcela(v, 5, 1000, 904);
+    db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 499) "
+                             "INSERT INTO cntFatura (cdReferencia, dtVencimento, dtPago, vlFatura, vlPago, flExcluida) "
+                             "SELECT 'LOTE', :v, :p, 100 + i, 100 + i, 0 FROM n"),
+              {{QStringLiteral(":v"), QDate(2024, 3, 1)},
+               {QStringLiteral(":p"), QDateTime(QDate(2024, 3, 20), QTime(10, 0))}});
+    db().exec(QStringLiteral("INSERT INTO funFaturaVenda (idVenda, idFatura, idFormaPagamento) SELECT :v, idFatura, "
+                             "903 FROM cntFatura WHERE cdReferencia = 'LOTE'"),
+              {{QStringLiteral(":v"), v}});
+    const int semCertidao = venda(8003, 0, filial_);
+    componente(semCertidao, comum_, 10000, 10000, vendedor_);
+    parcela(semCertidao, 13, 10000, 904);
+
+    std::unique_ptr<TfrmImpComissaoVendaComponente> tela(qobject_cast<TfrmImpComissaoVendaComponente*>(
+        ScreenRegistry::create(QStringLiteral("TfrmImpComissaoVendaComponente"))));
+    ASSERT_TRUE(tela);
+    tela->show();
+    tela->edtDtIni->setTexto(QStringLiteral("01/03/2024"));
+    tela->edtDtFim->setTexto(QStringLiteral("31/03/2024"));
+    exq::test::resetDialogs();
+    QStringList figuras;
+    FechaPrevias previas(
+        [&figuras](exq::report::ReportPreview& p) { figuras = exq::test::FigurasDoDocumento(p.document()); });
+    tela->btnVisualizar->click();
+    EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
+    ASSERT_EQ(previas.abertas, 1);
+    ASSERT_TRUE(tela->relatorio());
+    EXPECT_TRUE(tela->relatorio()->laysOutInBackground());
+
+    // The same rows read on the program's connection, laid out at once.
+    const RegrasVenda regras =
+        LeParametrosPremiacao(db(),
+                              {kParametroPremioAvista, kParametroPremioOutras, kParametroPremioAvistaCerimonial,
+                               kParametroPremioOutrasCerimonial},
+                              false)
+            .regrasVenda();
+    exq::report::Report antes;
+    antes.load(tela->relatorio()->name());
+    exq::reports::ReportScreen::DefineVariaveisComuns(antes);
+    for (const char* variavel : {"Coordenador", "Empresa", "Regional", "Filial", "FilialAtendente", "Periodo"})
+        antes.setVariable(QString::fromLatin1(variavel), QStringLiteral("''"));
+    antes.bindDataset(QStringLiteral("Relatorio"),
+                      DadosPremiacaoVenda(db(), {.inicio = QDate(2024, 3, 1), .fim = QDate(2024, 3, 31)}, regras));
+    const QStringList esperadas = exq::test::FigurasDoDocumento(antes.prepare());
+    EXPECT_GT(esperadas.size(), 1000);
+    EXPECT_EQ(figuras, esperadas);
+    // Each instalment's row prints the sale's allowances.
+    EXPECT_TRUE(figuras.contains(QStringLiteral("150,00")));
+
+    // A statement the database refuses: its error, no preview.
+    db().exec(QStringLiteral("ALTER TABLE tbgFormaPagamento RENAME COLUMN flAvista TO flAvistaAntigo"));
+    exq::test::resetDialogs();
+    tela->btnVisualizar->click();
+    ASSERT_EQ(exq::test::dialogs().messages().size(), 1);
+    EXPECT_EQ(exq::test::dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    EXPECT_EQ(previas.abertas, 1);
+}
+
 EXQ_INSTANTIATE_DB_TEST(PremiacaoVendaDados);
+EXQ_INSTANTIATE_DB_TEST(TelaDePremiacaoVenda);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/report/ReportPreview.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTimer>
 #include <functional>
 
@@ -38,5 +39,18 @@ private:
     std::function<void(exq::report::ReportPreview&)> aoAbrir_;
     QTimer timer_;
 };
+
+// The figures a document prints (amounts and counts), page after page: what two layouts of the
+// same rows share, whatever their captions and variables.
+inline QStringList FigurasDoDocumento(const exq::report::RenderedDocument& documento)
+{
+    static const QRegularExpression figura(QStringLiteral("^-?[0-9.]*[0-9](,[0-9]+)?$"));
+    QStringList figuras;
+    for (const exq::report::RenderedPage& pagina : documento.pages)
+        for (const exq::report::RenderedItem& item : pagina.items)
+            if (const QString texto = documento.textOf(item).trimmed(); figura.match(texto).hasMatch())
+                figuras << texto;
+    return figuras;
+}
 
 } // namespace exq::test
