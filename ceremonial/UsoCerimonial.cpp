@@ -6,7 +6,10 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 
+#include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -195,8 +198,12 @@ ComandoSql ComandoUsoCerimonial(const exq::db::Connection& conexao, const Filtro
     return exq::reports::uniaoTotal({os, ve});
 }
 
-DadosUsoCerimonial LeUsoCerimonial(exq::db::Connection& conexao, const FiltroUsoCerimonial& filtro,
-                                   const exq::commissions::ParametrosPremiacao& parametros)
+namespace {
+
+// The statement's rows grouped into the three datasets: `proxima` gives the next row's value of a
+// column (an index of Coluna) through its argument, false past the last row.
+DadosUsoCerimonial agrupa(const std::function<bool(std::function<QVariant(int)>&)>& proxima,
+                          const exq::commissions::ParametrosPremiacao& parametros)
 {
     using namespace exq::commissions;
     const RegrasAtendente regrasOrdem = parametros.regrasAtendente();
@@ -209,27 +216,26 @@ DadosUsoCerimonial LeUsoCerimonial(exq::db::Connection& conexao, const FiltroUso
     std::map<std::pair<NomeOrdenado, NomeOrdenado>, Contagem> porFilial;
     std::map<NomeOrdenado, Contagem> porComponente;
 
-    const ComandoSql c = ComandoUsoCerimonial(conexao, filtro);
-    exq::db::Query q(conexao, c.sql, c.params, c.plano);
-    while (q.next()) {
-        const bool ordem = q.value(cParte).toString() == QLatin1String("O");
-        const qint64 documento = q.value(cIdDocumento).toLongLong();
-        const NomeOrdenado adm = ordenado(q.value(cNmFilialAdministrativa).toString());
-        const NomeOrdenado filial = ordenado(q.value(cNmFilial).toString());
-        const Parte parte{q.value(cVlParteUsuario).toLongLong(), q.value(cVlBaseComissionada).toLongLong()};
-        const std::optional<Money> vlComissao = dinheiroOuNulo(q.value(cVlComissao));
-        const Money vlTotal = exq::db::asMoney(q.value(cVlTotal));
-        const Money vlPago = exq::db::asMoney(q.value(cVlPago));
-        const std::optional<int> flAvista = inteiroOuNulo(q.value(cFlAvista));
+    std::function<QVariant(int)> q;
+    while (proxima(q)) {
+        const bool ordem = q(cParte).toString() == QLatin1String("O");
+        const qint64 documento = q(cIdDocumento).toLongLong();
+        const NomeOrdenado adm = ordenado(q(cNmFilialAdministrativa).toString());
+        const NomeOrdenado filial = ordenado(q(cNmFilial).toString());
+        const Parte parte{q(cVlParteUsuario).toLongLong(), q(cVlBaseComissionada).toLongLong()};
+        const std::optional<Money> vlComissao = dinheiroOuNulo(q(cVlComissao));
+        const Money vlTotal = exq::db::asMoney(q(cVlTotal));
+        const Money vlPago = exq::db::asMoney(q(cVlPago));
+        const std::optional<int> flAvista = inteiroOuNulo(q(cFlAvista));
         Centavos ajuda;
         if (parte.base <= 0) {
             ajuda = {};
         } else if (ordem) {
             ParcelaPaga p;
-            p.diasAposVencimento = q.value(cDiasAposVencimento).toInt();
-            p.diasAposOrdem = q.value(cDiasAposDocumento).toInt();
-            p.dtPago = exq::db::asDate(q.value(cDtPago));
-            p.idFormaPagamento = q.value(cIdFormaPagamento).toInt();
+            p.diasAposVencimento = q(cDiasAposVencimento).toInt();
+            p.diasAposOrdem = q(cDiasAposDocumento).toInt();
+            p.dtPago = exq::db::asDate(q(cDtPago));
+            p.idFormaPagamento = q(cIdFormaPagamento).toInt();
             p.flAvista = flAvista;
             p.vlPago = vlPago;
             p.parte = parte;
@@ -237,9 +243,9 @@ DadosUsoCerimonial LeUsoCerimonial(exq::db::Connection& conexao, const FiltroUso
         } else {
             ajuda = PremioComponenteVendaExato({vlComissao, 1, flAvista, vlPago, vlTotal, parte}, regrasVenda);
         }
-        comissao[{adm, filial, ordenado(q.value(cNmUsuario).toString()), q.value(cNmLogin).toString()}] += ajuda;
+        comissao[{adm, filial, ordenado(q(cNmUsuario).toString()), q(cNmLogin).toString()}] += ajuda;
         Contagem& f = porFilial[{adm, filial}];
-        Contagem& m = porComponente[ordenado(q.value(cNmComponente).toString())];
+        Contagem& m = porComponente[ordenado(q(cNmComponente).toString())];
         (ordem ? f.ordens : f.vendas).insert(documento);
         (ordem ? m.ordens : m.vendas).insert(documento);
     }
@@ -268,6 +274,55 @@ DadosUsoCerimonial LeUsoCerimonial(exq::db::Connection& conexao, const FiltroUso
         QStringList{QStringLiteral("nmComponente"), QStringLiteral("QtOS"), QStringLiteral("QtVenda")},
         std::move(linhas));
     return dados;
+}
+
+} // namespace
+
+DadosUsoCerimonial LeUsoCerimonial(exq::db::Connection& conexao, const FiltroUsoCerimonial& filtro,
+                                   const exq::commissions::ParametrosPremiacao& parametros)
+{
+    const ComandoSql c = ComandoUsoCerimonial(conexao, filtro);
+    exq::db::Query q(conexao, c.sql, c.params, c.plano);
+    return agrupa(
+        [&q](std::function<QVariant(int)>& valor) {
+            valor = [&q](int coluna) { return q.value(coluna); };
+            return q.next();
+        },
+        parametros);
+}
+
+DadosUsoCerimonial AgrupaUsoCerimonial(exq::report::Dataset& linhas,
+                                       const exq::commissions::ParametrosPremiacao& parametros)
+{
+    linhas.open();
+    exq::report::Row linha;
+    return agrupa(
+        [&](std::function<QVariant(int)>& valor) {
+            valor = [&linha](int coluna) { return linha.value(coluna); };
+            return linhas.next(linha);
+        },
+        parametros);
+}
+
+AgrupamentoUsoCerimonial AgrupaUsoCerimonialDasLinhas(const exq::commissions::ParametrosPremiacao& parametros)
+{
+    // The first of the three worked out groups the rows; the others take their part of it.
+    struct Agrupados {
+        std::mutex mutex;
+        std::optional<DadosUsoCerimonial> dados;
+    };
+    const auto agrupados = std::make_shared<Agrupados>();
+    const auto parte = [agrupados,
+                        parametros](std::unique_ptr<exq::report::MemoryDataset> DadosUsoCerimonial::*membro) {
+        return [agrupados, parametros, membro](exq::report::Dataset& linhas) -> std::shared_ptr<exq::report::Dataset> {
+            const std::lock_guard trava(agrupados->mutex);
+            if (!agrupados->dados)
+                agrupados->dados = AgrupaUsoCerimonial(linhas, parametros);
+            return std::shared_ptr<exq::report::Dataset>(std::move((*agrupados->dados).*membro));
+        };
+    };
+    return {parte(&DadosUsoCerimonial::comissao), parte(&DadosUsoCerimonial::quantidade),
+            parte(&DadosUsoCerimonial::componente)};
 }
 
 } // namespace exq::ceremonial

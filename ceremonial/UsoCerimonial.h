@@ -11,6 +11,7 @@
 #include "platform/report/Dataset.h"
 
 #include <QDate>
+#include <functional>
 #include <memory>
 
 namespace exq::db {
@@ -54,5 +55,19 @@ struct DadosUsoCerimonial {
 // and 574), each order and sale counted once per branch and per component.
 DadosUsoCerimonial LeUsoCerimonial(exq::db::Connection& conexao, const FiltroUsoCerimonial& filtro,
                                    const exq::commissions::ParametrosPremiacao& parametros);
+// The same grouping of the statement's rows read elsewhere (`linhas`, opened and read through).
+DadosUsoCerimonial AgrupaUsoCerimonial(exq::report::Dataset& linhas,
+                                       const exq::commissions::ParametrosPremiacao& parametros);
+
+// What a report works out of the statement's rows for each dataset, the rows read elsewhere (the
+// report frame reads them off the window's thread): the first of the three worked out groups the
+// rows once, the other two take their part of that grouping.
+struct AgrupamentoUsoCerimonial {
+    using Trabalho = std::function<std::shared_ptr<exq::report::Dataset>(exq::report::Dataset& linhas)>;
+    Trabalho comissao;
+    Trabalho quantidade;
+    Trabalho componente;
+};
+AgrupamentoUsoCerimonial AgrupaUsoCerimonialDasLinhas(const exq::commissions::ParametrosPremiacao& parametros);
 
 } // namespace exq::ceremonial

@@ -148,18 +148,28 @@ void TfrmUsoCerimonial::ColetaFiltros()
 
 QList<TfrmUsoCerimonial::Consulta> TfrmUsoCerimonial::MontaConsultas()
 {
-    // The rows are the statement's, completed by the premium rules: bound in DefineVariaveis.
-    return {};
+    // The statement read once by the frame (off the window's thread), its rows grouped into the
+    // three datasets by the premium rules as the report is laid out.
+    const exq::reports::ComandoSql comando = exq::ceremonial::ComandoUsoCerimonial(DM->ADOConnection1, filtro_);
+    const exq::ceremonial::AgrupamentoUsoCerimonial agrupamento =
+        exq::ceremonial::AgrupaUsoCerimonialDasLinhas(parametros_);
+    return {{.dataset = QStringLiteral("RelatorioComissao"),
+             .arquivo = {},
+             .comando = comando,
+             .calcula = agrupamento.comissao},
+            {.dataset = QStringLiteral("RelatorioQuantidade"),
+             .arquivo = {},
+             .comando = comando,
+             .calcula = agrupamento.quantidade},
+            {.dataset = QStringLiteral("ResumoComponente"),
+             .arquivo = {},
+             .comando = comando,
+             .calcula = agrupamento.componente}};
 }
 
 void TfrmUsoCerimonial::DefineVariaveis(exq::report::Report& relatorio)
 {
     using exq::report::Report;
-    exq::ceremonial::DadosUsoCerimonial dados =
-        exq::ceremonial::LeUsoCerimonial(DM->ADOConnection1, filtro_, parametros_);
-    relatorio.bindDataset(QStringLiteral("RelatorioComissao"), std::move(dados.comissao));
-    relatorio.bindDataset(QStringLiteral("RelatorioQuantidade"), std::move(dados.quantidade));
-    relatorio.bindDataset(QStringLiteral("ResumoComponente"), std::move(dados.componente));
     relatorio.setVariable(QStringLiteral("Periodo"), Report::quoted(QStringLiteral("De: ") + edtInicio->Texto() +
                                                                     QStringLiteral(" até ") + edtFim->Texto()));
     const std::pair<const char*, exq::QueryCombo*> listas[] = {{"Empresa", cbbEmpresa},

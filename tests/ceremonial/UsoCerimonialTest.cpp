@@ -467,6 +467,84 @@ TEST_P(UsoCerimonial, ChecksItsDatesAndPrints)
     EXPECT_TRUE(tela->relatorio()->exportFormats().contains(exq::report::ExportFormat::Xlsx));
 }
 
+// The screen reads its statement once off the window's thread (SQLite on a file a second
+// connection opens) and lays the report out there, the rows grouped into the three datasets by the
+// premium rules: its pages print the figures of the same rows read on the program's connection. A
+// statement the database refuses shows its error and no preview.
+class TelaDeUsoCerimonial : public UsoCerimonial {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(TelaDeUsoCerimonial, ReadsTheRowsOnceOffTheWindowThreadAndPrintsTheSameFigures)
+{
+    // Enough rows for the report to be laid out off the window's thread: 500 orders of May, each
+    // with a ceremonial line of ANA's or BIA's paid at once (in cash for every third), and a sale.
+    const QDate dia(2024, 5, 6);
+    const QString quinhentos =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) ");
+    db().exec(quinhentos + QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idFilialCadastro, idFilialDestino) "
+                                          "SELECT 50000 + i, :d, :f, :f FROM n"),
+              {{":d", QDateTime(dia, QTime(10, 0))}, {":f", centro}});
+    db().exec(
+        QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, vlDesconto, "
+                       "vlComissao, idUsuarioComissiona, idUsuarioVenda) SELECT idOS, CAST(CASE WHEN MOD(cdOS, 2) "
+                       "= 0 THEN :capela ELSE :flor END AS INTEGER), 1, 10000, 0, 1000 + MOD(cdOS, 7), "
+                       "CAST(CASE WHEN MOD(cdOS, 5) = 0 THEN :bia ELSE :ana END AS INTEGER), :ana FROM funOS "
+                       "WHERE cdOS > 50000"),
+        {{":capela", capela}, {":flor", flor}, {":ana", ana}, {":bia", bia}});
+    db().exec(QStringLiteral("INSERT INTO cntFatura (cdReferencia, dtVencimento, dtPago, vlFatura, vlPago, flExcluida) "
+                             "SELECT CAST(cdOS AS TEXT), :v, :p, 10000, 10000, 0 FROM funOS WHERE cdOS > 50000"),
+              {{":v", dia}, {":p", QDateTime(dia.addDays(2), QTime(9, 0))}});
+    db().exec(
+        QStringLiteral(
+            "INSERT INTO funFaturaOS (idOS, idFatura, idFormaPagamento) SELECT O.idOS, F.idFatura, "
+            "CAST(CASE WHEN MOD(O.cdOS, 3) = 0 THEN :avista ELSE :aprazo END AS INTEGER) FROM funOS O JOIN cntFatura F "
+            "ON F.cdReferencia = CAST(O.cdOS AS TEXT) WHERE O.cdOS > 50000"),
+        {{":avista", kAvista}, {":aprazo", kAPrazo}});
+    const int v = venda(dia, leste);
+    linhaVenda(v, capela, 10000, 2000, bia);
+    parcelaVenda(v, 10000, dia, kAvista);
+    periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
+
+    exq::test::resetDialogs();
+    QStringList figuras;
+    FechaPrevias previas(
+        [&figuras](exq::report::ReportPreview& p) { figuras = exq::test::FigurasDoDocumento(p.document()); });
+    tela->btnVisualizar->click();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    ASSERT_EQ(previas.abertas, 1);
+    ASSERT_TRUE(tela->relatorio());
+    EXPECT_TRUE(tela->relatorio()->laysOutInBackground());
+
+    // The same rows read on the program's connection, laid out at once.
+    exq::report::Report antes;
+    antes.load(tela->relatorio()->name());
+    exq::reports::ReportScreen::DefineVariaveisComuns(antes);
+    for (const char* variavel : {"Periodo", "Empresa", "Regional", "Coordenador", "FilialAdministrativa", "Filial"})
+        antes.setVariable(QString::fromLatin1(variavel), QStringLiteral("''"));
+    exq::ceremonial::DadosUsoCerimonial d = dados();
+    antes.bindDataset(QStringLiteral("RelatorioComissao"), std::move(d.comissao));
+    antes.bindDataset(QStringLiteral("RelatorioQuantidade"), std::move(d.quantidade));
+    antes.bindDataset(QStringLiteral("ResumoComponente"), std::move(d.componente));
+    const QStringList esperadas = exq::test::FigurasDoDocumento(antes.prepare());
+    EXPECT_FALSE(esperadas.isEmpty());
+    EXPECT_EQ(figuras, esperadas);
+    // ANA's 400 orders at CENTRO, BIA's 100 and her sale at LESTE, 250 orders of each component.
+    for (const char* esperada : {"400", "100", "250"})
+        EXPECT_TRUE(figuras.contains(QString::fromLatin1(esperada))) << esperada << "\n"
+                                                                     << figuras.join(u' ').toStdString();
+
+    // A statement the database refuses: its error, no preview.
+    db().exec(QStringLiteral("ALTER TABLE tbgFormaPagamento RENAME COLUMN flAvista TO flAvistaAntigo"));
+    exq::test::resetDialogs();
+    tela->btnVisualizar->click();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    EXPECT_EQ(previas.abertas, 1);
+}
+
 EXQ_INSTANTIATE_DB_TEST(UsoCerimonial);
+EXQ_INSTANTIATE_DB_TEST(TelaDeUsoCerimonial);
 
 } // namespace
