@@ -13,6 +13,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "platform/workbook/Workbook.h"
+#include "reports_orders/screens/LinhasLidas.h"
 #include "service_orders/Public.h"
 
 #include <QApplication>
@@ -366,7 +367,8 @@ void TfrmImpOSForaDeAtuacao::btnVisualizarClick()
     });
     ColetaFiltros();
     try {
-        PreencheLista();
+        if (!PreencheLista())
+            return; // cancelled: the list and the filters as they were
     } catch (const exq::db::DbError& erro) {
         TExequorioApplication::MostraErro(erro.text());
         return;
@@ -374,12 +376,16 @@ void TfrmImpOSForaDeAtuacao::btnVisualizarClick()
     TfrmImpPAI::btnVisualizarClick();
 }
 
-void TfrmImpOSForaDeAtuacao::PreencheLista()
+bool TfrmImpOSForaDeAtuacao::PreencheLista()
 {
     const ComandoSql comando = MontaQry();
     const ComandoSql dump = comando.expandido();
     Local->SalvaTextoSQL(dump.sql, QStringLiteral("OSForaDeAtuacao - MontaQry.SQL"), QString(), dump.params);
-    exq::db::Query q(DM->ADOConnection1, comando.sql, comando.params);
+    // Read off the window's thread, with the progress line and "Cancelar" of a report's reading.
+    const auto lidas = LeLinhas({comando});
+    if (!lidas)
+        return false;
+    exq::reports_orders::LinhasLidas q(*lidas->front());
     QList<QTreeWidgetItem*> linhas;
     while (q.next()) {
         auto* item = new QTreeWidgetItem;
@@ -419,6 +425,7 @@ void TfrmImpOSForaDeAtuacao::PreencheLista()
     lsvSolicitacoes->clear();
     lsvSolicitacoes->addTopLevelItems(linhas);
     lsvSolicitacoes->setUpdatesEnabled(true);
+    return true;
 }
 
 QString TfrmImpOSForaDeAtuacao::btnExportarParaExcelClick()
@@ -452,8 +459,8 @@ QString TfrmImpOSForaDeAtuacao::btnExportarParaExcelClick()
 
     QString caminho;
     try {
-        // The summaries first: a statement that fails leaves no file.
-        exq::db::Connection& conexao = DM->ADOConnection1;
+        // The summaries first, read off the window's thread with the progress line and "Cancelar"
+        // of a report's reading: a statement that fails, or a reading cancelled, leaves no file.
         const ComandoSql mensal = MontaResumoMensal();
         const ComandoSql estado = MontaResumoEstado();
         for (const auto& [comando, arquivo] :
@@ -461,11 +468,14 @@ QString TfrmImpOSForaDeAtuacao::btnExportarParaExcelClick()
             const ComandoSql dump = comando->expandido();
             Local->SalvaTextoSQL(dump.sql, QString::fromLatin1(arquivo), QString(), dump.params);
         }
+        const auto resumos = LeLinhas({mensal, estado});
+        if (!resumos)
+            return {};
         // Months in calendar order; branches by region and name.
         std::map<QString, int> meses; // "yyyyMM" -> column
         std::map<std::pair<QString, QString>, QMap<QString, qint64>> porFilial;
         {
-            exq::db::Query q(conexao, mensal.sql, mensal.params);
+            exq::reports_orders::LinhasLidas q(*(*resumos)[0]);
             while (q.next()) {
                 const QString anoMes = q.text(QStringLiteral("AnoMes"));
                 if (anoMes.isEmpty())
@@ -478,7 +488,7 @@ QString TfrmImpOSForaDeAtuacao::btnExportarParaExcelClick()
         QList<std::pair<QVariant, qint64>> estados;
         qint64 totalEstados = 0;
         {
-            exq::db::Query q(conexao, estado.sql, estado.params);
+            exq::reports_orders::LinhasLidas q(*(*resumos)[1]);
             while (q.next()) {
                 estados.append({q.value(QStringLiteral("sgEstadoCorpo")), q.integer(QStringLiteral("qtOS"))});
                 totalEstados += estados.last().second;

@@ -89,7 +89,8 @@ private:
     void MontaFilialAdministrativa();
     void MontaFilial();
     void MontaFilialUsuario();
-    void PreencheLista();
+    // The list of the filters' requests; false when the user cancelled the reading.
+    bool PreencheLista();
     bool ConfereDatasDoFiltro();
 
     int idRegional = 0;

@@ -13,6 +13,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/workbook/Workbook.h"
+#include "reports_orders/screens/LinhasLidas.h"
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
@@ -279,7 +280,8 @@ void TfrmTipoAtendimentoSintetico::btnVisualizarClick()
         return;
     ColetaFiltros();
     try {
-        PreencheLista();
+        if (!PreencheLista())
+            return; // cancelled: the list and the filters as they were
     } catch (const exq::db::DbError& erro) {
         TExequorioApplication::MostraErro(erro.text());
         return;
@@ -287,10 +289,14 @@ void TfrmTipoAtendimentoSintetico::btnVisualizarClick()
     TfrmImpPAI::btnVisualizarClick();
 }
 
-void TfrmTipoAtendimentoSintetico::PreencheLista()
+bool TfrmTipoAtendimentoSintetico::PreencheLista()
 {
-    const ComandoSql comando = MontaLista();
-    exq::db::Query q(DM->ADOConnection1, comando.sql, comando.params);
+    // The period's orders counted off the window's thread, with the progress line and "Cancelar"
+    // of a report's reading.
+    const auto lidas = LeLinhas({MontaLista()});
+    if (!lidas)
+        return false;
+    exq::reports_orders::LinhasLidas q(*lidas->front());
     QList<QTreeWidgetItem*> linhas;
     qint64 pessoal = 0;
     qint64 telefone = 0;
@@ -322,6 +328,7 @@ void TfrmTipoAtendimentoSintetico::PreencheLista()
     lsvResultado->clear();
     lsvResultado->addTopLevelItems(linhas);
     lsvResultado->setUpdatesEnabled(true);
+    return true;
 }
 
 QString TfrmTipoAtendimentoSintetico::btnExcelClick()

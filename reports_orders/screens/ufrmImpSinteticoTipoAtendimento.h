@@ -58,7 +58,8 @@ private:
     void MontaFilialAdm();
     void MontaFilial();
     void MontaTipoOS();
-    void PreencheLista();
+    // The counts of the filters' orders; false when the user cancelled the reading.
+    bool PreencheLista();
 
     QList<int> idRegional;
     QList<int> idFilialAdm;

@@ -9,6 +9,7 @@
 #include "platform/workbook/DesktopOpener.h"
 #include "reports_orders/screens/ufrmImpOSForaDeAtuacao.h"
 #include "reports_orders/screens/ufrmImpSinteticoTipoAtendimento.h"
+#include "tests/core_frames/LeituraSemFim.h"
 #include "tests/reports_orders/FrotaFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/workbook/XlsxReader.h"
@@ -443,6 +444,58 @@ TEST_P(OSForaDeAtuacao, AHundredAndFiftyRequestsInOneStateAndAnEmptyList)
 
 EXQ_INSTANTIATE_DB_TEST(OSForaDeAtuacao);
 
+// The list and the workbook's summaries are read off the window's thread (SQLite on a file a second
+// connection opens): a reading that runs long shows the progress line, whose "Cancelar" interrupts
+// it and leaves the screen as it was (no list, no file, nothing said); the next run reads them. A
+// statement the database refuses gives its error and no file.
+class OSForaDeAtuacaoLida : public OSForaDeAtuacao {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(OSForaDeAtuacaoLida, CancelarLeavesTheListAndTheWorkbookUnmade)
+{
+    quatroPedidos();
+    abre();
+    {
+        const exq::test::TabelaSemFim semFim(db(), QStringLiteral("funAnaliseOS"));
+        exq::test::CancelaLeitura usuario;
+        tela->btnVisualizarClick();
+        EXPECT_EQ(usuario.canceladas, 1);
+    }
+    EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled run says nothing";
+    EXPECT_EQ(ordens(), QStringList());
+    EXPECT_NE(tela->pgcPrincipal->currentWidget(), tela->tbsDados);
+    tela->btnVisualizarClick();
+    EXPECT_EQ(ordens().size(), 4);
+    EXPECT_EQ(tela->pgcPrincipal->currentWidget(), tela->tbsDados);
+
+    OpenerCapture abridor;
+    {
+        const exq::test::TabelaSemFim semFim(db(), QStringLiteral("funAnaliseOS"));
+        exq::test::CancelaLeitura usuario;
+        EXPECT_EQ(tela->btnExportarParaExcelClick(), QString());
+        EXPECT_EQ(usuario.canceladas, 1);
+    }
+    EXPECT_EQ(abridor.opened, QStringList());
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    const QString caminho = tela->btnExportarParaExcelClick();
+    ASSERT_FALSE(caminho.isEmpty()) << dialogs().lastMessage().toStdString();
+    EXPECT_EQ(abridor.opened, QStringList{caminho});
+    const XlsxReader livro(caminho);
+    EXPECT_EQ(livro.cell(QStringLiteral("A17")).value, QStringLiteral("TOTAL"));
+    EXPECT_EQ(livro.cell(QStringLiteral("B21")).value, QStringLiteral("2"));
+
+    db().exec(QStringLiteral("ALTER TABLE funAnaliseOS RENAME COLUMN TipoSolicitado TO TipoSolicitadoAntigo"));
+    exq::test::resetDialogs();
+    EXPECT_EQ(tela->btnExportarParaExcelClick(), QString());
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    EXPECT_EQ(abridor.opened.size(), 1);
+}
+
+EXQ_INSTANTIATE_DB_TEST(OSForaDeAtuacaoLida);
+
 class TipoAtendimento : public ListasNaTela {
 protected:
     using Tela = TfrmTipoAtendimentoSintetico;
@@ -607,5 +660,31 @@ TEST_P(TipoAtendimento, TheWorkbookAndAnEmptyListRefused)
 }
 
 EXQ_INSTANTIATE_DB_TEST(TipoAtendimento);
+
+// The period's counts are read off the window's thread (SQLite on a file a second connection
+// opens): a reading that runs long shows the progress line, whose "Cancelar" interrupts it and
+// leaves the screen as it was; the next run lists them.
+class TipoAtendimentoLido : public TipoAtendimento {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(TipoAtendimentoLido, CancelarLeavesTheScreenAsItWas)
+{
+    {
+        const exq::test::TabelaSemFim semFim(db(), QStringLiteral("segVisibilidadeFilial"));
+        exq::test::CancelaLeitura usuario;
+        tela->btnVisualizarClick();
+        EXPECT_EQ(usuario.canceladas, 1);
+    }
+    EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled run says nothing";
+    EXPECT_EQ(lista(), QStringList());
+    EXPECT_NE(tela->pgcPrincipal->currentWidget(), tela->tbsDados);
+    tela->btnVisualizarClick();
+    EXPECT_EQ(lista().last(), QStringLiteral("TOTAIS 3 2"));
+    EXPECT_EQ(tela->pgcPrincipal->currentWidget(), tela->tbsDados);
+}
+
+EXQ_INSTANTIATE_DB_TEST(TipoAtendimentoLido);
 
 } // namespace
