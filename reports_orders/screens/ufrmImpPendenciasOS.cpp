@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "registries/Public.h"
+#include "reports_orders/screens/LinhasLidas.h"
 #include "service_orders/Public.h"
 
 #include <QApplication>
@@ -302,7 +303,12 @@ void TfrmImpPendenciasOS::btnVisualizarClick()
     idFiliais = Local->ChavesClbLista(clbFilial);
     try {
         const ComandoSql comando = MontaRelatorio();
-        exq::db::Query q(DM->ADOConnection1, comando.sql, comando.params);
+        // Read off the window's thread, with the progress line and "Cancelar" of a report's
+        // reading: a cancelled reading leaves the list as it was.
+        const auto lidas = LeLinhas({comando});
+        if (!lidas)
+            return;
+        exq::reports_orders::LinhasLidas q(*lidas->front());
         LSV->clear();
         QList<QTreeWidgetItem*> linhas;
         while (q.next()) {

@@ -7,6 +7,7 @@
 #include "core/widgets/BoundChoices.h"
 #include "platform/report/Report.h"
 #include "reports_orders/screens/ufrmImpPendenciasOS.h"
+#include "tests/core_frames/LeituraSemFim.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_orders/FrotaFixture.h"
@@ -278,5 +279,33 @@ TEST_P(ImpPendenciasOS, PrintsTheListLastBuilt)
 }
 
 EXQ_INSTANTIATE_DB_TEST(ImpPendenciasOS);
+
+// The list is read off the window's thread (SQLite on a file a second connection opens): a reading
+// that runs long shows the progress line, whose "Cancelar" interrupts it and leaves the list as it
+// was; the next run lists the orders.
+class ImpPendenciasOSLida : public ImpPendenciasOS {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(ImpPendenciasOSLida, CancelarLeavesTheListAsItWas)
+{
+    tela->btnVisualizarClick();
+    const QStringList antes = lista();
+    ASSERT_EQ(antes.size(), 3);
+    marca(tela->clbFilial, {QStringLiteral("PORTO")});
+    {
+        const exq::test::TabelaSemFim semFim(db(), QStringLiteral("funStatusOS"));
+        exq::test::CancelaLeitura usuario;
+        tela->btnVisualizarClick();
+        EXPECT_EQ(usuario.canceladas, 1);
+    }
+    EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled run says nothing";
+    EXPECT_EQ(lista(), antes);
+    tela->btnVisualizarClick();
+    EXPECT_EQ(lista(), QStringList{QStringLiteral("PORTO 1003 02/03/2024 CANCELADA")});
+}
+
+EXQ_INSTANTIATE_DB_TEST(ImpPendenciasOSLida);
 
 } // namespace
