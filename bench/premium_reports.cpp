@@ -12,7 +12,7 @@
 //       sale's base grouped at once; checked row for row, the benchmark fails when they differ)
 //       read bare (goal: at most 1.5x); then the preview up to its first page shown, beside the same
 //       bound statement read bare plus the same rows laid out at once from memory (goal: at most
-//       1.5x); and for the two attendant reports their screen's "Visualizar", watched from the
+//       1.5x); and for each report its screen's "Visualizar", watched from the
 //       window's thread: the first page on screen beside the statement read bare (goal: 1.2x, or
 //       within 1 s), the last page in beside the rows read bare plus laid out at once (goal: 1.5x),
 //       and the window's longest turn (goal: 50 ms);
@@ -32,6 +32,7 @@
 #include "commissions/screens/ufrmComissaoComponenteOS.h"
 #include "commissions/screens/ufrmImpComissaoAtendente.h"
 #include "commissions/screens/ufrmImpComissaoAtendenteDetalhado.h"
+#include "commissions/screens/ufrmImpComissaoVendaComponente.h"
 #include "core/DialogService.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
@@ -288,7 +289,7 @@ NaTela visualiza(reports::ReportScreen& tela)
     return m;
 }
 
-// A screen of the attendant premiums with the period typed in.
+// A premium screen with the period typed in.
 template <typename Tela> std::unique_ptr<reports::ReportScreen> telaDoPeriodo(const QDate& inicio, const QDate& fim)
 {
     auto tela = std::make_unique<Tela>();
@@ -359,7 +360,8 @@ void run(const char* engine, const ConnectionSettings& settings)
          [&](const Periodo& p) {
              return DadosPremiacaoVenda(c, FiltroPremiacaoVenda{.inicio = p.inicio, .fim = p.fim}, venda);
          },
-         premiacaoVendaAMao(c.dialect()), premiacaoVendaPartesAMao(c.dialect()), true},
+         premiacaoVendaAMao(c.dialect()), premiacaoVendaPartesAMao(c.dialect()), true,
+         [](const Periodo& p) { return telaDoPeriodo<TfrmImpComissaoVendaComponente>(p.inicio, p.fim); }},
     };
     for (const Relatorio& r : relatorios) {
         if (!mede(r.chave))
