@@ -13,6 +13,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
+#include "reports_orders/screens/LinhasLidas.h"
 #include "service_orders/Public.h"
 #include "supervision/Public.h"
 
@@ -254,9 +255,9 @@ ComandoSql TfrmAcompanhamentoEquipeServico::MontaQry() const
     return c;
 }
 
-void TfrmAcompanhamentoEquipeServico::PreencheLista(const ComandoSql& comando)
+void TfrmAcompanhamentoEquipeServico::PreencheLista(exq::report::Dataset& lidas)
 {
-    exq::db::Query q(DM->ADOConnection1, comando.sql, comando.params);
+    exq::reports_orders::LinhasLidas q(lidas);
     LSV->setSortingEnabled(false);
     LSV->clear();
     QList<QTreeWidgetItem*> linhas;
@@ -293,7 +294,11 @@ void TfrmAcompanhamentoEquipeServico::btnAtualizarListaClick()
         return;
     ColetaFiltros();
     try {
-        PreencheLista(MontaQry());
+        // Read off the window's thread, with the progress line and "Cancelar" of a report's
+        // reading: a cancelled reading leaves the list as it was.
+        const auto lidas = LeLinhas({MontaQry()});
+        if (lidas)
+            PreencheLista(*lidas->front());
     } catch (const exq::db::DbError& erro) {
         TExequorioApplication::MostraErro(erro.text());
     }
@@ -307,7 +312,8 @@ void TfrmAcompanhamentoEquipeServico::btnImprimirClick()
 QList<TfrmAcompanhamentoEquipeServico::Consulta> TfrmAcompanhamentoEquipeServico::MontaConsultas()
 {
     const ComandoSql comando = MontaQry();
-    PreencheLista(comando);
+    exq::report::QueryDataset linhas(DM->ADOConnection1, comando.sql, comando.params);
+    PreencheLista(linhas);
     return {
         {QStringLiteral("Relatorio"), QStringLiteral("Acompanhamento da Equipe de Serviço - MontaQry.sql"), comando}};
 }

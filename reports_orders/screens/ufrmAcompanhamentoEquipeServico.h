@@ -62,7 +62,8 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    void PreencheLista(const exq::reports::ComandoSql& comando);
+    // The list from the statement's rows.
+    void PreencheLista(exq::report::Dataset& lidas);
 
     exq::reports::CascataDeFiliais* lugares_ = nullptr;
     exq::ListViewSortState OrdenarPelaColuna;

@@ -8,6 +8,7 @@
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Report.h"
 #include "reports_orders/screens/ufrmAcompanhamentoEquipeServico.h"
+#include "tests/core_frames/LeituraSemFim.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_orders/FrotaFixture.h"
@@ -294,5 +295,32 @@ TEST_P(AcompanhamentoEquipe, PrintsTheListItBuilds)
 }
 
 EXQ_INSTANTIATE_DB_TEST(AcompanhamentoEquipe);
+
+// "Atualizar Lista" reads off the window's thread (SQLite on a file a second connection opens): a
+// reading that runs long shows the progress line, whose "Cancelar" interrupts it and leaves the
+// list as it was.
+class AcompanhamentoEquipeLido : public AcompanhamentoEquipe {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(AcompanhamentoEquipeLido, CancelarLeavesTheListAsItWas)
+{
+    membro(QStringLiteral("ANA D'ÁVILA"));
+    periodo("01/02/2024", "31/03/2024", 1);
+    const QStringList antes = atualiza();
+    ASSERT_EQ(antes.size(), 4);
+    {
+        const exq::test::TabelaSemFim semFim(db(), QStringLiteral("funServicoPrestadoOS"));
+        exq::test::CancelaLeitura usuario;
+        tela->btnAtualizarListaClick();
+        EXPECT_EQ(usuario.canceladas, 1);
+    }
+    EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled run says nothing";
+    EXPECT_EQ(lista(), antes);
+    EXPECT_EQ(atualiza(), antes);
+}
+
+EXQ_INSTANTIATE_DB_TEST(AcompanhamentoEquipeLido);
 
 } // namespace
