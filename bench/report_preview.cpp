@@ -11,7 +11,9 @@
 //     pages, closing it) and the longest turn of each of these; beside it the most processor
 //     time the window's thread took between two ticks, and the longest turn split into the time
 //     the thread ran, waited for a processor (a loaded machine) and was blocked (a lock, a
-//     file, a wait on another thread), from the kernel's count of the thread's waits;
+//     file, a wait on another thread), from the kernel's count of the thread's waits, with the
+//     pages it faulted in, how often it gave up its processor or had it taken, and when the turn
+//     ended by the system's monotonic clock (to find it in a trace of the scheduler's events);
 //   - from the first page on screen to the last page in, the processor time the window's thread took
 //     in all and how many times it was woken (less sensitive to the machine's load than the longest turn);
 //   - the first page on screen (the first tick after the preview painted a page; goal: within
@@ -76,6 +78,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <initializer_list>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace exq;
@@ -111,6 +114,12 @@ struct Medida {
     double turnoNaFila = 0;
     double turnoBloqueado = 0;
     double maiorBloqueio = 0; // the longest the window's thread was blocked within one turn
+    // In the longest turn: the pages the window's thread faulted in (minor: no disk read), and how
+    // often it gave up its processor itself (to wait) or had it taken away (by the scheduler).
+    long turnoFaltas = 0;
+    long turnoCedeu = 0;
+    long turnoTomado = 0;
+    double turnoAcabou = 0; // when the longest turn ended, in s of the system's monotonic clock (to find it in a trace)
     std::array<double, 4> maiorPorFase{};
     int paginas = 0;
     // From the first page on screen to the last page in: the processor time the window's thread
@@ -133,6 +142,7 @@ public:
         ultimo_ = 0;
         ultimoCpu_ = cpu();
         ultimaFila_ = fila();
+        ultimoUso_ = uso();
         tick_.start();
     }
     ~Vigia() override
@@ -147,7 +157,7 @@ public:
     void termina()
     {
         tick_.stop();
-        nota(Fase::Fim, agora() - ultimo_, cpu() - ultimoCpu_, fila() - ultimaFila_);
+        nota(Fase::Fim, agora() - ultimo_, cpu() - ultimoCpu_, fila() - ultimaFila_, uso());
     }
 
 private:
@@ -174,14 +184,28 @@ private:
             return 0;
         return double(esperou) / 1e6;
     }
-    void nota(Fase durante, double gap, double gapCpu, double gapFila)
+    // The window's thread's own counts of faults and switches.
+    static rusage uso()
+    {
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        return u;
+    }
+    void nota(Fase durante, double gap, double gapCpu, double gapFila, const rusage& u)
     {
         const double bloqueado = std::max(0.0, gap - gapCpu - gapFila);
         if (gap > medida_.maiorTurno) {
             medida_.turnoRodou = gapCpu;
             medida_.turnoNaFila = gapFila;
             medida_.turnoBloqueado = bloqueado;
+            medida_.turnoFaltas = u.ru_minflt - ultimoUso_.ru_minflt + u.ru_majflt - ultimoUso_.ru_majflt;
+            medida_.turnoCedeu = u.ru_nvcsw - ultimoUso_.ru_nvcsw;
+            medida_.turnoTomado = u.ru_nivcsw - ultimoUso_.ru_nivcsw;
+            timespec t{};
+            clock_gettime(CLOCK_MONOTONIC, &t);
+            medida_.turnoAcabou = double(t.tv_sec) + t.tv_nsec / 1e9;
         }
+        ultimoUso_ = u;
         medida_.maiorTurno = std::max(medida_.maiorTurno, gap);
         medida_.maiorCpu = std::max(medida_.maiorCpu, gapCpu);
         medida_.maiorBloqueio = std::max(medida_.maiorBloqueio, bloqueado);
@@ -199,7 +223,7 @@ private:
         const Fase durante = (fase_ == Fase::Leitura && aberta) ? Fase::PrimeiraExibicao : fase_;
         const double c = cpu();
         const double f = fila();
-        nota(durante, t - ultimo_, c - ultimoCpu_, f - ultimaFila_);
+        nota(durante, t - ultimo_, c - ultimoCpu_, f - ultimaFila_, uso());
         ultimo_ = t;
         ultimoCpu_ = c;
         ultimaFila_ = f;
@@ -232,6 +256,7 @@ private:
     double ultimo_;
     double ultimoCpu_;
     double ultimaFila_ = 0;
+    rusage ultimoUso_{};
     mutable unsigned long long vezes_ = 0; // times the window's thread was put on a processor
     double cpuNaPrimeira_ = 0;
     unsigned long long vezesNaPrimeira_ = 0;
@@ -267,9 +292,12 @@ void relata(const char* engine, const char* relatorio, const char* rotulo, const
     std::printf("%-10s %s, %s (%d pages): first page on screen %.0f ms, last page in %.0f ms, closed %.0f ms\n", engine,
                 relatorio, rotulo, m.paginas, m.primeiraPagina, m.ultimaPagina, m.total);
     std::printf("%-10s   window's longest turn %.1f ms (goal 50 ms: it ran %.1f ms, waited for a processor %.1f ms, "
-                "was blocked %.1f ms), the most processor time of a turn %.1f ms, the longest blocked in a turn "
-                "%.1f ms; the longest turn by what the window was doing:",
-                engine, m.maiorTurno, m.turnoRodou, m.turnoNaFila, m.turnoBloqueado, m.maiorCpu, m.maiorBloqueio);
+                "was blocked %.1f ms; %ld page faults, gave up its processor %ld times, had it taken %ld times; ended "
+                "at %.3f s of the monotonic clock), the most processor time of a turn %.1f ms, the longest blocked in "
+                "a turn %.1f ms; the longest turn by "
+                "what the window was doing:",
+                engine, m.maiorTurno, m.turnoRodou, m.turnoNaFila, m.turnoBloqueado, m.turnoFaltas, m.turnoCedeu,
+                m.turnoTomado, m.turnoAcabou, m.maiorCpu, m.maiorBloqueio);
     for (size_t f = 0; f < kFases.size(); ++f)
         std::printf("%s %s %.1f ms", f ? "," : "", kFases[f], m.maiorPorFase[f]);
     const double seguindo = std::max(m.ultimaPagina - m.primeiraPagina, 1.0);
