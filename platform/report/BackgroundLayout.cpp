@@ -4,7 +4,9 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
 #include <QProgressDialog>
@@ -14,12 +16,22 @@
 #include <exception>
 #include <iterator>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace exq::report {
 
 // What the layout's thread and the asking thread share.
+//
+// The asking thread (the window's) never lets go of memory the layout's thread allocated while
+// the layout runs: doing so takes the lock of that thread's allocator arena, which the layout's
+// thread holds whenever it allocates, and the layout's thread runs at a lower priority: preempted
+// with that lock held on a busy machine, it would keep the window's thread waiting as long as it
+// waits for a processor (145 ms was seen at a million rows). So the pages are moved out of
+// `pending`, which keeps its memory for the next pages, and the event announcing them is made on
+// the asking thread, which deletes it once delivered.
 struct LayoutJob {
+    ~LayoutJob() { delete announcement; }
     std::atomic<bool> stop{false};
     std::atomic<bool> done{false}; // the layout's thread has nothing more to read
     std::atomic<int> laidOut{0};
@@ -27,12 +39,20 @@ struct LayoutJob {
     std::shared_ptr<const ReportTemplate> source;
     bool sourceTaken = false;
     std::vector<RenderedPage> pending;
-    bool announced = false; // a pagesReady is on its way and pending not yet taken
+    bool announced = false;         // a pagesReady is on its way and pending not yet taken
+    QEvent* announcement = nullptr; // the next one, made on the asking thread
     bool failed = false;
     QString error;
 };
 
 namespace {
+
+// The event the layout's thread posts to say that pages wait (delivered as pagesReady).
+QEvent::Type announcementType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
 
 // Thrown from the sink to end the layout where it stands.
 struct LayoutStopped {};
@@ -53,17 +73,18 @@ public:
     {
         if (job_.stop)
             throw LayoutStopped();
-        bool announce = false;
+        QEvent* announce = nullptr;
         {
             const std::lock_guard lock(job_.mutex);
             job_.pending.push_back(std::move(page));
-            announce = !job_.announced;
+            if (!job_.announced)
+                announce = std::exchange(job_.announcement, nullptr);
             job_.announced = true;
         }
         ++job_.laidOut;
         // Delivered on the receiver's thread; dropped with the receiver if it goes first.
         if (announce)
-            QMetaObject::invokeMethod(receiver_, &BackgroundLayout::pagesReady, Qt::QueuedConnection);
+            QCoreApplication::postEvent(receiver_, announce);
     }
 
 private:
@@ -77,6 +98,7 @@ BackgroundLayout::BackgroundLayout(const Report& report, std::optional<PageSetup
     : QObject(parent), job_(std::make_shared<LayoutJob>()), report_(report)
 {
     const QDateTime now = Report::now();
+    job_->announcement = new QEvent(announcementType());
     std::shared_ptr<LayoutJob> job = job_;
     thread_.reset(QThread::create([job, &report, setup, now, this] {
         // The window's thread comes first when the processors are short.
@@ -145,22 +167,28 @@ int BackgroundLayout::pagesLaidOut() const
     return job_->laidOut;
 }
 
+bool BackgroundLayout::event(QEvent* event)
+{
+    if (event->type() != announcementType())
+        return QObject::event(event);
+    emit pagesReady();
+    return true;
+}
+
 void BackgroundLayout::takePages(RenderedDocument& document)
 {
-    std::vector<RenderedPage> pages;
-    {
-        const std::lock_guard lock(job_->mutex);
-        pages.swap(job_->pending);
-        job_->announced = false;
-        if (!job_->sourceTaken && job_->source) {
-            document.source = job_->source;
-            job_->sourceTaken = true;
-        }
+    // The moved-from pages own nothing; the list keeps its memory (see LayoutJob).
+    const std::lock_guard lock(job_->mutex);
+    std::vector<RenderedPage>& pending = job_->pending;
+    std::move(pending.begin(), pending.end(), std::back_inserter(document.pages));
+    pending.clear();
+    job_->announced = false;
+    if (!job_->announcement)
+        job_->announcement = new QEvent(announcementType());
+    if (!job_->sourceTaken && job_->source) {
+        document.source = job_->source;
+        job_->sourceTaken = true;
     }
-    if (document.pages.empty())
-        document.pages = std::move(pages);
-    else
-        std::move(pages.begin(), pages.end(), std::back_inserter(document.pages));
 }
 
 bool waitForFirstPage(BackgroundLayout& layout, QWidget* parent)

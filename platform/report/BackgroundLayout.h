@@ -51,6 +51,9 @@ Q_SIGNALS:
     void pagesReady();
     void ended();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     std::shared_ptr<LayoutJob> job_;
     const Report& report_;
