@@ -20,6 +20,8 @@
 //     1 s, or within 1.2x of the first page's statement alone: the same statement limited to the
 //     rows of one page, read bare; for a statement read in parts, its keys and then its first part,
 //     as the screen reads them, read bare) and the last page in (goal: within 1.5x of the floor);
+//   - whether the run opened the screen's reading connection (its first report): that run's
+//     statements start on a new server session, while the floor's connection has read before;
 // beside the floor: the same statement read bare on the program's connection (with the page cache of the
 // screen's reading connection, db::prepareReportReading), then the same
 // report over the same rows in memory laid out at once (Report::prepare, no preview).
@@ -127,6 +129,9 @@ struct Medida {
     // the machine's load than the longest turn.
     double cpuSeguindo = 0;
     unsigned long long vezesSeguindo = 0;
+    // Reading connections the screen opened in this run (its first report): their first statements
+    // are planned and run on a new server session, where the floor's connection has read before.
+    int conexoesAbertas = 0;
 };
 
 // Ticks on the window's thread while the screen runs its report: notes the gaps between ticks,
@@ -267,6 +272,7 @@ Medida roda(reports::ReportScreen& tela)
 {
     QApplication::processEvents();
     Medida medida;
+    const int abertas = db::BackgroundRows::connectionsOpened();
     QElapsedTimer total;
     {
         Vigia vigia(medida);
@@ -275,6 +281,7 @@ Medida roda(reports::ReportScreen& tela)
         vigia.termina();
         medida.total = total.nsecsElapsed() / 1e6;
     }
+    medida.conexoesAbertas = db::BackgroundRows::connectionsOpened() - abertas;
     return medida;
 }
 
@@ -291,6 +298,10 @@ void relata(const char* engine, const char* relatorio, const char* rotulo, const
     const double piso = leitura + leiaute;
     std::printf("%-10s %s, %s (%d pages): first page on screen %.0f ms, last page in %.0f ms, closed %.0f ms\n", engine,
                 relatorio, rotulo, m.paginas, m.primeiraPagina, m.ultimaPagina, m.total);
+    if (m.conexoesAbertas > 0)
+        std::printf("%-10s   this run opened the screen's reading connection (%d): its first statements ran on a new "
+                    "session, the floor's on one that had read before\n",
+                    engine, m.conexoesAbertas);
     std::printf("%-10s   window's longest turn %.1f ms (goal 50 ms: it ran %.1f ms, waited for a processor %.1f ms, "
                 "was blocked %.1f ms; %ld page faults, gave up its processor %ld times, had it taken %ld times; ended "
                 "at %.3f s of the monotonic clock), the most processor time of a turn %.1f ms, the longest blocked in "
