@@ -1,22 +1,27 @@
 #pragma once
 
 // What the report benchmarks share: the process's peak memory, a statement read as a report's
-// dataset reads it, a template loaded as the program does, and a preview timed to its pages.
+// dataset reads it, a template loaded as the program does, a preview timed to its pages, and a
+// screen's "Visualizar" watched from the window's thread.
 #include "bench/BenchSupport.h"
 #include "core/frames/ReportFilter.h"
+#include "core/frames/ReportScreen.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -234,6 +239,51 @@ inline void relataPdf(const char* engine, const char* rotulo, db::Connection& c,
     const bool feito = r.exportTo(report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("relatorio.pdf")));
     std::printf("%-10s %s to PDF: %s in %.1f s, peak memory %ld kB (%ld kB before)\n", engine, rotulo,
                 feito ? "written" : "FAILED", timer.nsecsElapsed() / 1e9, picoKb(), antes);
+}
+
+// "Visualizar" of a report screen, watched from the window's thread by a 2 ms ticker: the first
+// page on screen and the last page in (ms from the click), and the longest turn of the window's
+// thread (the longest gap between two ticks, the preview's closing included).
+struct NaTela {
+    double primeira = -1;
+    double ultima = -1;
+    double maiorTurno = 0;
+    int paginas = 0;
+};
+
+inline NaTela visualiza(reports::ReportScreen& tela)
+{
+    NaTela m;
+    QElapsedTimer relogio;
+    double ultimo = 0;
+    QTimer tique;
+    tique.setTimerType(Qt::PreciseTimer);
+    tique.setInterval(2);
+    QObject::connect(&tique, &QTimer::timeout, [&] {
+        const double agora = relogio.nsecsElapsed() / 1e6;
+        m.maiorTurno = std::max(m.maiorTurno, agora - ultimo);
+        ultimo = agora;
+        auto* previa = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget());
+        if (!previa || !previa->isVisible())
+            return;
+        if (m.primeira < 0 && previa->pageCount() > 0)
+            m.primeira = agora;
+        if (m.ultima < 0 && previa->laidOut()) {
+            m.ultima = agora;
+            m.paginas = previa->pageCount();
+            QPointer<report::ReportPreview> fecha(previa);
+            QTimer::singleShot(0, previa, [fecha] {
+                if (fecha)
+                    fecha->reject();
+            });
+        }
+    });
+    relogio.start();
+    tique.start();
+    tela.Visualizar();
+    tique.stop();
+    m.maiorTurno = std::max(m.maiorTurno, relogio.nsecsElapsed() / 1e6 - ultimo);
+    return m;
 }
 
 } // namespace exq::bench

@@ -7,15 +7,18 @@
 // PostgreSQL's plan and the peak memory, which must not grow from the month to the year; the
 // statement beside a hand-written one giving the same rows from the tables (the period's
 // documents first; checked row for row, the benchmark fails when they differ; goal 1.5x); the
-// preview's first page beside the same rows read bare; the month's report written to PDF with its
-// time and peak memory.
+// preview's first page beside the same rows read bare; the screen's "Visualizar" watched from the
+// window's thread (first and last page, the window's longest turn: goal 50 ms); the month's report
+// written to PDF with its time and peak memory.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
 #include "bench/RelatorioDeBench.h"
 #include "ceremonial/UsoCerimonial.h"
+#include "ceremonial/screens/ufrmUsoCerimonial.h"
 #include "commissions/Public.h"
 #include "core/ChavesDosRelatorios.h"
+#include "core/services/MaskedEdit.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 
@@ -255,6 +258,34 @@ void run(const char* engine, const ConnectionSettings& settings)
                       qPrintable(QStringLiteral("preview, %1 (%2 pages)").arg(QLatin1String(p.rotulo)).arg(paginas)),
                       previa, piso, "the same rows read bare");
         std::printf("%-10s   peak memory during the preview %ld kB\n", engine, picoPrevia);
+
+        // The screen's "Visualizar": the statement read off the window's thread, its rows grouped
+        // where the pages are laid out, watched from the window's thread.
+        bench::NaTela melhor;
+        for (int i = 0; i < kRepeats; ++i) {
+            TfrmUsoCerimonial tela;
+            tela.show();
+            QApplication::processEvents();
+            tela.edtInicio->setTexto(p.inicio.toString(QStringLiteral("dd/MM/yyyy")));
+            tela.edtFim->setTexto(p.fim.toString(QStringLiteral("dd/MM/yyyy")));
+            const bench::NaTela m = bench::visualiza(tela);
+            if (m.ultima < 0) {
+                std::printf("%-10s screen, %s: THE PREVIEW DID NOT OPEN\n", engine, p.rotulo);
+                bench::checkFailed() = true;
+                break;
+            }
+            if (melhor.primeira < 0 || m.primeira < melhor.primeira)
+                melhor.primeira = m.primeira;
+            if (melhor.ultima < 0 || m.ultima < melhor.ultima)
+                melhor.ultima = m.ultima;
+            melhor.maiorTurno = std::max(melhor.maiorTurno, m.maiorTurno);
+            melhor.paginas = m.paginas;
+        }
+        std::printf("%-10s screen, %s (%d pages): first page on screen %.0f ms, last page in %.0f ms (the statement "
+                    "read bare %.0f ms: ratio %.3f; the same rows grouped and laid out at once on one thread %.0f "
+                    "ms: ratio %.3f); the window's longest turn %.1f ms (goal 50 ms; the longest of the runs)\n",
+                    engine, p.rotulo, melhor.paginas, melhor.primeira, melhor.ultima, piso, melhor.ultima / piso,
+                    previa, melhor.ultima / previa, melhor.maiorTurno);
 
         if (QLatin1String(p.rotulo) == QLatin1String("month")) {
             QTemporaryDir pasta;

@@ -244,51 +244,6 @@ Previa primeiraPagina(const char* modelo, const char* conjunto,
     return p;
 }
 
-// "Visualizar" of a report screen, watched from the window's thread by a 2 ms ticker: the first
-// page on screen and the last page in (ms from the click), and the longest turn of the window's
-// thread (the longest gap between two ticks, the preview's closing included).
-struct NaTela {
-    double primeira = -1;
-    double ultima = -1;
-    double maiorTurno = 0;
-    int paginas = 0;
-};
-
-NaTela visualiza(reports::ReportScreen& tela)
-{
-    NaTela m;
-    QElapsedTimer relogio;
-    double ultimo = 0;
-    QTimer tique;
-    tique.setTimerType(Qt::PreciseTimer);
-    tique.setInterval(2);
-    QObject::connect(&tique, &QTimer::timeout, [&] {
-        const double agora = relogio.nsecsElapsed() / 1e6;
-        m.maiorTurno = std::max(m.maiorTurno, agora - ultimo);
-        ultimo = agora;
-        auto* previa = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget());
-        if (!previa || !previa->isVisible())
-            return;
-        if (m.primeira < 0 && previa->pageCount() > 0)
-            m.primeira = agora;
-        if (m.ultima < 0 && previa->laidOut()) {
-            m.ultima = agora;
-            m.paginas = previa->pageCount();
-            QPointer<report::ReportPreview> fecha(previa);
-            QTimer::singleShot(0, previa, [fecha] {
-                if (fecha)
-                    fecha->reject();
-            });
-        }
-    });
-    relogio.start();
-    tique.start();
-    tela.Visualizar();
-    tique.stop();
-    m.maiorTurno = std::max(m.maiorTurno, relogio.nsecsElapsed() / 1e6 - ultimo);
-    return m;
-}
-
 // A premium screen with the period typed in.
 template <typename Tela> std::unique_ptr<reports::ReportScreen> telaDoPeriodo(const QDate& inicio, const QDate& fim)
 {
@@ -412,9 +367,9 @@ void run(const char* engine, const ConnectionSettings& settings)
             // The screen: its statement read off the window's thread, the pages laid out there.
             // Before its first page the whole statement runs (its order needs every row), so that
             // page is held to the statement read bare.
-            NaTela melhor;
+            bench::NaTela melhor;
             for (int i = 0; i < kRepeats; ++i) {
-                const NaTela m = visualiza(*r.tela(p));
+                const bench::NaTela m = bench::visualiza(*r.tela(p));
                 if (m.ultima < 0) {
                     std::printf("%-10s %s screen, %s: THE PREVIEW DID NOT OPEN\n", engine, r.nome, p.rotulo);
                     bench::checkFailed() = true;
