@@ -12,6 +12,7 @@
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Report.h"
+#include "tests/core_frames/PreviaEmSegundoPlano.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/DbFixture.h"
@@ -507,27 +508,19 @@ TEST_P(TelaDeUsoCerimonial, ReadsTheRowsOnceOffTheWindowThreadAndPrintsTheSameFi
     parcelaVenda(v, 10000, dia, kAvista);
     periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
 
-    exq::test::resetDialogs();
-    QStringList figuras;
-    FechaPrevias previas(
-        [&figuras](exq::report::ReportPreview& p) { figuras = exq::test::FigurasDoDocumento(p.document()); });
-    tela->btnVisualizar->click();
-    EXPECT_EQ(dialogs().messages(), QStringList());
-    ASSERT_EQ(previas.abertas, 1);
-    ASSERT_TRUE(tela->relatorio());
-    EXPECT_TRUE(tela->relatorio()->laysOutInBackground());
+    exq::test::FigurasDasPrevias vistas;
+    ASSERT_TRUE(exq::test::VisualizaEmSegundoPlano(*tela, vistas.previas));
+    const QStringList& figuras = vistas.figuras;
 
     // The same rows read on the program's connection, laid out at once.
-    exq::report::Report antes;
-    antes.load(tela->relatorio()->name());
-    exq::reports::ReportScreen::DefineVariaveisComuns(antes);
-    for (const char* variavel : {"Periodo", "Empresa", "Regional", "Coordenador", "FilialAdministrativa", "Filial"})
-        antes.setVariable(QString::fromLatin1(variavel), QStringLiteral("''"));
-    exq::ceremonial::DadosUsoCerimonial d = dados();
-    antes.bindDataset(QStringLiteral("RelatorioComissao"), std::move(d.comissao));
-    antes.bindDataset(QStringLiteral("RelatorioQuantidade"), std::move(d.quantidade));
-    antes.bindDataset(QStringLiteral("ResumoComponente"), std::move(d.componente));
-    const QStringList esperadas = exq::test::FigurasDoDocumento(antes.prepare());
+    const QStringList esperadas = exq::test::FigurasLidasDeUmaVez(
+        tela->relatorio()->name(), {"Periodo", "Empresa", "Regional", "Coordenador", "FilialAdministrativa", "Filial"},
+        [&](exq::report::Report& r) {
+            exq::ceremonial::DadosUsoCerimonial d = dados();
+            r.bindDataset(QStringLiteral("RelatorioComissao"), std::move(d.comissao));
+            r.bindDataset(QStringLiteral("RelatorioQuantidade"), std::move(d.quantidade));
+            r.bindDataset(QStringLiteral("ResumoComponente"), std::move(d.componente));
+        });
     EXPECT_FALSE(esperadas.isEmpty());
     EXPECT_EQ(figuras, esperadas);
     // ANA's 400 orders at CENTRO, BIA's 100 and her sale at LESTE, 250 orders of each component.
@@ -541,7 +534,7 @@ TEST_P(TelaDeUsoCerimonial, ReadsTheRowsOnceOffTheWindowThreadAndPrintsTheSameFi
     tela->btnVisualizar->click();
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
-    EXPECT_EQ(previas.abertas, 1);
+    EXPECT_EQ(vistas.previas.abertas, 1);
 }
 
 EXQ_INSTANTIATE_DB_TEST(UsoCerimonial);

@@ -8,6 +8,7 @@
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Report.h"
+#include "tests/core_frames/PreviaEmSegundoPlano.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/DbFixture.h"
@@ -301,27 +302,18 @@ TEST_P(TelaDeAcompanhamentoMeta, ReadsTheRowsOffTheWindowThreadAndPrintsTheSameF
     tela->show();
     tela->edtInicial->setTexto(QStringLiteral("01/03/2024"));
     tela->edtFinal->setTexto(QStringLiteral("31/03/2024"));
-    exq::test::resetDialogs();
-    QStringList figuras;
-    FechaPrevias previas(
-        [&figuras](exq::report::ReportPreview& p) { figuras = exq::test::FigurasDoDocumento(p.document()); });
-    tela->btnVisualizar->click();
-    EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
-    ASSERT_EQ(previas.abertas, 1);
-    ASSERT_TRUE(tela->relatorio());
-    EXPECT_TRUE(tela->relatorio()->laysOutInBackground());
+    exq::test::FigurasDasPrevias vistas;
+    ASSERT_TRUE(exq::test::VisualizaEmSegundoPlano(*tela, vistas.previas));
+    const QStringList& figuras = vistas.figuras;
 
     // The same rows read on the program's connection, laid out at once.
-    exq::report::Report antes;
-    antes.load(tela->relatorio()->name());
-    exq::reports::ReportScreen::DefineVariaveisComuns(antes);
-    for (const char* variavel : {"Regional", "Periodo", "Competencia"})
-        antes.setVariable(QString::fromLatin1(variavel), QStringLiteral("''"));
-    for (const auto& [visao, nome] :
-         {std::pair{VisaoDaMeta::Analitico, "Analitico"}, std::pair{VisaoDaMeta::Estrategico, "Estrategico"},
-          std::pair{VisaoDaMeta::EstrategicoGeral, "EstrategicoGeral"}})
-        antes.bindDataset(QString::fromLatin1(nome), DadosAcompanhamentoMeta(db(), visao, tela->Filtro()));
-    const QStringList esperadas = exq::test::FigurasDoDocumento(antes.prepare());
+    const QStringList esperadas = exq::test::FigurasLidasDeUmaVez(
+        tela->relatorio()->name(), {"Regional", "Periodo", "Competencia"}, [&](exq::report::Report& r) {
+            for (const auto& [visao, nome] :
+                 {std::pair{VisaoDaMeta::Analitico, "Analitico"}, std::pair{VisaoDaMeta::Estrategico, "Estrategico"},
+                  std::pair{VisaoDaMeta::EstrategicoGeral, "EstrategicoGeral"}})
+                r.bindDataset(QString::fromLatin1(nome), DadosAcompanhamentoMeta(db(), visao, tela->Filtro()));
+        });
     EXPECT_GT(esperadas.size(), 1000);
     EXPECT_EQ(figuras, esperadas);
     // CENTRO's agreed 500,00 of its 1.000,00 of 60 days.
@@ -334,7 +326,7 @@ TEST_P(TelaDeAcompanhamentoMeta, ReadsTheRowsOffTheWindowThreadAndPrintsTheSameF
     tela->btnVisualizar->click();
     ASSERT_EQ(exq::test::dialogs().messages().size(), 1);
     EXPECT_EQ(exq::test::dialogs().shown.last().icon, exq::DialogService::Icon::Error);
-    EXPECT_EQ(previas.abertas, 1);
+    EXPECT_EQ(vistas.previas.abertas, 1);
 }
 
 EXQ_INSTANTIATE_DB_TEST(AcompanhamentoMeta);

@@ -6,6 +6,7 @@
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/report/Report.h"
+#include "tests/core_frames/PreviaEmSegundoPlano.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/DbFixture.h"
@@ -414,25 +415,18 @@ TEST_P(TelaDePremiacaoAcordo, ReadsTheRowsOffTheWindowThreadAndPrintsTheSameFigu
     tela->show();
     tela->edtDtIni->setTexto(QStringLiteral("01/03/2024"));
     tela->edtDtFim->setTexto(QStringLiteral("31/03/2024"));
-    exq::test::resetDialogs();
-    QStringList figuras;
-    FechaPrevias previas(
-        [&figuras](exq::report::ReportPreview& p) { figuras = exq::test::FigurasDoDocumento(p.document()); });
-    tela->btnVisualizar->click();
-    EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
-    ASSERT_EQ(previas.abertas, 1);
-    ASSERT_TRUE(tela->relatorio());
-    EXPECT_TRUE(tela->relatorio()->laysOutInBackground());
+    exq::test::FigurasDasPrevias vistas;
+    ASSERT_TRUE(exq::test::VisualizaEmSegundoPlano(*tela, vistas.previas));
+    const QStringList& figuras = vistas.figuras;
 
     // The same rows read on the program's connection, laid out at once.
-    exq::report::Report antes;
-    antes.load(tela->relatorio()->name());
-    exq::reports::ReportScreen::DefineVariaveisComuns(antes);
-    for (const char* variavel : {"Coordenador", "Empresa", "Regional", "FilialExecutante", "FilialRateio",
-                                 "FilialPagadora", "Periodo", "Competencia"})
-        antes.setVariable(QString::fromLatin1(variavel), QStringLiteral("''"));
-    antes.bindDataset(QStringLiteral("Relatorio"), DadosPremiacaoAcordo(db(), tela->Filtro()));
-    const QStringList esperadas = exq::test::FigurasDoDocumento(antes.prepare());
+    const QStringList esperadas = exq::test::FigurasLidasDeUmaVez(
+        tela->relatorio()->name(),
+        {"Coordenador", "Empresa", "Regional", "FilialExecutante", "FilialRateio", "FilialPagadora", "Periodo",
+         "Competencia"},
+        [&](exq::report::Report& r) {
+            r.bindDataset(QStringLiteral("Relatorio"), DadosPremiacaoAcordo(db(), tela->Filtro()));
+        });
     EXPECT_GT(esperadas.size(), 1000);
     EXPECT_EQ(figuras, esperadas);
     // The executor's 5 % of the first early instalment of 3,01, and the regional's premium.
@@ -445,7 +439,7 @@ TEST_P(TelaDePremiacaoAcordo, ReadsTheRowsOffTheWindowThreadAndPrintsTheSameFigu
     tela->btnVisualizar->click();
     ASSERT_EQ(exq::test::dialogs().messages().size(), 1);
     EXPECT_EQ(exq::test::dialogs().shown.last().icon, exq::DialogService::Icon::Error);
-    EXPECT_EQ(previas.abertas, 1);
+    EXPECT_EQ(vistas.previas.abertas, 1);
 }
 
 EXQ_INSTANTIATE_DB_TEST(PremiacaoAcordo);

@@ -8,6 +8,7 @@
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
+#include "tests/core_frames/PreviaEmSegundoPlano.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/DbFixture.h"
@@ -292,15 +293,9 @@ TEST_P(TelaDePremiacaoVenda, ReadsTheRowsOffTheWindowThreadAndPrintsTheSameFigur
     tela->show();
     tela->edtDtIni->setTexto(QStringLiteral("01/03/2024"));
     tela->edtDtFim->setTexto(QStringLiteral("31/03/2024"));
-    exq::test::resetDialogs();
-    QStringList figuras;
-    FechaPrevias previas(
-        [&figuras](exq::report::ReportPreview& p) { figuras = exq::test::FigurasDoDocumento(p.document()); });
-    tela->btnVisualizar->click();
-    EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
-    ASSERT_EQ(previas.abertas, 1);
-    ASSERT_TRUE(tela->relatorio());
-    EXPECT_TRUE(tela->relatorio()->laysOutInBackground());
+    exq::test::FigurasDasPrevias vistas;
+    ASSERT_TRUE(exq::test::VisualizaEmSegundoPlano(*tela, vistas.previas));
+    const QStringList& figuras = vistas.figuras;
 
     // The same rows read on the program's connection, laid out at once.
     const RegrasVenda regras =
@@ -309,14 +304,12 @@ TEST_P(TelaDePremiacaoVenda, ReadsTheRowsOffTheWindowThreadAndPrintsTheSameFigur
                                kParametroPremioOutrasCerimonial},
                               false)
             .regrasVenda();
-    exq::report::Report antes;
-    antes.load(tela->relatorio()->name());
-    exq::reports::ReportScreen::DefineVariaveisComuns(antes);
-    for (const char* variavel : {"Coordenador", "Empresa", "Regional", "Filial", "FilialAtendente", "Periodo"})
-        antes.setVariable(QString::fromLatin1(variavel), QStringLiteral("''"));
-    antes.bindDataset(QStringLiteral("Relatorio"),
-                      DadosPremiacaoVenda(db(), {.inicio = QDate(2024, 3, 1), .fim = QDate(2024, 3, 31)}, regras));
-    const QStringList esperadas = exq::test::FigurasDoDocumento(antes.prepare());
+    const QStringList esperadas = exq::test::FigurasLidasDeUmaVez(
+        tela->relatorio()->name(), {"Coordenador", "Empresa", "Regional", "Filial", "FilialAtendente", "Periodo"},
+        [&](exq::report::Report& r) {
+            r.bindDataset(QStringLiteral("Relatorio"),
+                          DadosPremiacaoVenda(db(), {.inicio = QDate(2024, 3, 1), .fim = QDate(2024, 3, 31)}, regras));
+        });
     EXPECT_GT(esperadas.size(), 1000);
     EXPECT_EQ(figuras, esperadas);
     // Each instalment's row prints the sale's allowances.
@@ -328,7 +321,7 @@ TEST_P(TelaDePremiacaoVenda, ReadsTheRowsOffTheWindowThreadAndPrintsTheSameFigur
     tela->btnVisualizar->click();
     ASSERT_EQ(exq::test::dialogs().messages().size(), 1);
     EXPECT_EQ(exq::test::dialogs().shown.last().icon, exq::DialogService::Icon::Error);
-    EXPECT_EQ(previas.abertas, 1);
+    EXPECT_EQ(vistas.previas.abertas, 1);
 }
 
 EXQ_INSTANTIATE_DB_TEST(PremiacaoVendaDados);
