@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace exq::bench {
@@ -284,6 +285,28 @@ inline NaTela visualiza(reports::ReportScreen& tela)
     tique.stop();
     m.maiorTurno = std::max(m.maiorTurno, relogio.nsecsElapsed() / 1e6 - ultimo);
     return m;
+}
+
+// The best of `vezes` runs of `umaVez` (each a screen's "Visualizar" watched by visualiza): the
+// earliest first and last pages, and the longest turn of them all. `ultima` stays below zero when
+// a run's preview did not open; the runs stop there.
+inline NaTela melhorDe(int vezes, const std::function<NaTela()>& umaVez)
+{
+    NaTela melhor;
+    for (int i = 0; i < vezes; ++i) {
+        const NaTela m = umaVez();
+        if (m.ultima < 0) {
+            melhor.ultima = -1;
+            break;
+        }
+        if (melhor.primeira < 0 || m.primeira < melhor.primeira)
+            melhor.primeira = m.primeira;
+        if (melhor.ultima < 0 || m.ultima < melhor.ultima)
+            melhor.ultima = m.ultima;
+        melhor.maiorTurno = std::max(melhor.maiorTurno, m.maiorTurno);
+        melhor.paginas = m.paginas;
+    }
+    return melhor;
 }
 
 } // namespace exq::bench

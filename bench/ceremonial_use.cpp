@@ -261,25 +261,17 @@ void run(const char* engine, const ConnectionSettings& settings)
 
         // The screen's "Visualizar": the statement read off the window's thread, its rows grouped
         // where the pages are laid out, watched from the window's thread.
-        bench::NaTela melhor;
-        for (int i = 0; i < kRepeats; ++i) {
+        const bench::NaTela melhor = bench::melhorDe(kRepeats, [&] {
             TfrmUsoCerimonial tela;
             tela.show();
             QApplication::processEvents();
             tela.edtInicio->setTexto(p.inicio.toString(QStringLiteral("dd/MM/yyyy")));
             tela.edtFim->setTexto(p.fim.toString(QStringLiteral("dd/MM/yyyy")));
-            const bench::NaTela m = bench::visualiza(tela);
-            if (m.ultima < 0) {
-                std::printf("%-10s screen, %s: THE PREVIEW DID NOT OPEN\n", engine, p.rotulo);
-                bench::checkFailed() = true;
-                break;
-            }
-            if (melhor.primeira < 0 || m.primeira < melhor.primeira)
-                melhor.primeira = m.primeira;
-            if (melhor.ultima < 0 || m.ultima < melhor.ultima)
-                melhor.ultima = m.ultima;
-            melhor.maiorTurno = std::max(melhor.maiorTurno, m.maiorTurno);
-            melhor.paginas = m.paginas;
+            return bench::visualiza(tela);
+        });
+        if (melhor.ultima < 0) {
+            std::printf("%-10s screen, %s: THE PREVIEW DID NOT OPEN\n", engine, p.rotulo);
+            bench::checkFailed() = true;
         }
         std::printf("%-10s screen, %s (%d pages): first page on screen %.0f ms, last page in %.0f ms (the statement "
                     "read bare %.0f ms: ratio %.3f; the same rows grouped and laid out at once on one thread %.0f "

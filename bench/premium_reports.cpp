@@ -367,20 +367,10 @@ void run(const char* engine, const ConnectionSettings& settings)
             // The screen: its statement read off the window's thread, the pages laid out there.
             // Before its first page the whole statement runs (its order needs every row), so that
             // page is held to the statement read bare.
-            bench::NaTela melhor;
-            for (int i = 0; i < kRepeats; ++i) {
-                const bench::NaTela m = bench::visualiza(*r.tela(p));
-                if (m.ultima < 0) {
-                    std::printf("%-10s %s screen, %s: THE PREVIEW DID NOT OPEN\n", engine, r.nome, p.rotulo);
-                    bench::checkFailed() = true;
-                    break;
-                }
-                if (melhor.primeira < 0 || m.primeira < melhor.primeira)
-                    melhor.primeira = m.primeira;
-                if (melhor.ultima < 0 || m.ultima < melhor.ultima)
-                    melhor.ultima = m.ultima;
-                melhor.maiorTurno = std::max(melhor.maiorTurno, m.maiorTurno);
-                melhor.paginas = m.paginas;
+            const bench::NaTela melhor = bench::melhorDe(kRepeats, [&] { return bench::visualiza(*r.tela(p)); });
+            if (melhor.ultima < 0) {
+                std::printf("%-10s %s screen, %s: THE PREVIEW DID NOT OPEN\n", engine, r.nome, p.rotulo);
+                bench::checkFailed() = true;
             }
             std::printf("%-10s %s screen, %s (%d pages): first page on screen %.0f ms (the statement read bare "
                         "%.0f ms: ratio %.3f, goal 1.2x or within 1 s), last page in %.0f ms (rows read bare + laid "
