@@ -18,6 +18,7 @@
 #include <QPalette>
 #include <QProgressDialog>
 #include <QTimer>
+#include <algorithm>
 
 namespace exq::reports {
 
@@ -332,7 +333,9 @@ bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<
     };
     const auto naConexao = [&] {
         for (const Consulta& consulta : consultas) {
-            if (consulta.partes)
+            if (consulta.lidas)
+                vincula(consulta, consulta.lidas);
+            else if (consulta.partes)
                 vincula(consulta, std::make_shared<exq::report::PartsDataset>(DM->ADOConnection1, consulta.comando.sql,
                                                                               consulta.comando.params,
                                                                               LeituraPorPartes(*consulta.partes)));
@@ -342,8 +345,9 @@ bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<
         }
         return true;
     };
+    const bool aLer = std::any_of(consultas.begin(), consultas.end(), [](const Consulta& c) { return !c.lidas; });
     const std::optional<exq::db::ConnectionSettings> conexao =
-        consultas.isEmpty() ? std::nullopt : exq::frames::ConexaoEmSegundoPlano();
+        aLer ? exq::frames::ConexaoEmSegundoPlano() : std::nullopt;
     if (!conexao) {
         enquantoLe();
         return naConexao();
@@ -353,10 +357,14 @@ bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<
     QList<exq::db::RowsStatement> lista;
     QList<qsizetype> leituraDe;
     for (const Consulta& consulta : consultas) {
+        if (consulta.lidas) {
+            leituraDe.append(-1); // read already
+            continue;
+        }
         qsizetype mesma = -1;
         for (qsizetype j = 0; j < leituraDe.size() && mesma < 0 && !consulta.partes; ++j) {
             const Consulta& antes = consultas.at(j);
-            if (!antes.partes && antes.comando.sql == consulta.comando.sql &&
+            if (!antes.partes && !antes.lidas && antes.comando.sql == consulta.comando.sql &&
                 antes.comando.params.items() == consulta.comando.params.items())
                 mesma = leituraDe.at(j);
         }
@@ -381,6 +389,10 @@ bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<
         leitura->rethrow(); // a statement the database refused: its error, as on the program's connection
     for (qsizetype i = 0; i < consultas.size(); ++i) {
         const Consulta& consulta = consultas.at(i);
+        if (consulta.lidas) {
+            vincula(consulta, consulta.lidas);
+            continue;
+        }
         vincula(consulta, std::make_shared<exq::report::IncomingDataset>(DM->ADOConnection1, consulta.comando.sql,
                                                                          consulta.comando.params,
                                                                          leitura->feed(leituraDe.at(i))));

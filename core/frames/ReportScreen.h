@@ -70,6 +70,9 @@ public:
     // part. The dump shows the keys' statement, then the statement run for each key.
     // With `ultimo`, a part takes a run of keys (exq::db::RowsParts::lastKey): the run's first key
     // bound to `parametro`, its last to `ultimo`, the statement taking the keys between them.
+    //
+    // With `lidas`, the statement's rows were read already (LeLinhas, for a list the screen shows
+    // and prints): the template reads those rows, the statement is only dumped.
     struct Partes {
         ComandoSql chaves;
         QString parametro;
@@ -81,6 +84,7 @@ public:
         ComandoSql comando;
         std::function<std::shared_ptr<exq::report::Dataset>(exq::report::Dataset& linhas)> calcula = {};
         std::optional<Partes> partes = std::nullopt;
+        std::shared_ptr<exq::report::Dataset> lidas = nullptr;
     };
 
     ~ReportScreen() override;

@@ -306,16 +306,27 @@ void TfrmAcompanhamentoEquipeServico::btnAtualizarListaClick()
 
 void TfrmAcompanhamentoEquipeServico::btnImprimirClick()
 {
-    Visualizar();
+    if (!ConfereDatas() || !ConfereFiltros())
+        return;
+    ColetaFiltros();
+    // The period is read once, off the window's thread with the progress line and "Cancelar": a
+    // cancelled or refused reading leaves the list as it was and prints nothing. The list is built
+    // from the rows, and the report is printed from the same rows.
+    const auto lidas = LeLinhasOuMostraErro({MontaQry()});
+    if (!lidas)
+        return;
+    PreencheLista(*lidas->front());
+    Apresenta([&] {
+        QList<Consulta> consultas = MontaConsultas();
+        consultas.front().lidas = lidas->front();
+        return consultas;
+    });
 }
 
 QList<TfrmAcompanhamentoEquipeServico::Consulta> TfrmAcompanhamentoEquipeServico::MontaConsultas()
 {
-    const ComandoSql comando = MontaQry();
-    exq::report::QueryDataset linhas(DM->ADOConnection1, comando.sql, comando.params);
-    PreencheLista(linhas);
-    return {
-        {QStringLiteral("Relatorio"), QStringLiteral("Acompanhamento da Equipe de Serviço - MontaQry.sql"), comando}};
+    return {{QStringLiteral("Relatorio"), QStringLiteral("Acompanhamento da Equipe de Serviço - MontaQry.sql"),
+             MontaQry()}};
 }
 
 void TfrmAcompanhamentoEquipeServico::DefineVariaveis(exq::report::Report& relatorio)

@@ -55,7 +55,7 @@ protected:
     void PrimeiraExibicao() override;
     QString Modelo() const override { return QStringLiteral("AcompanhamentoEquipeServico.fr3"); }
     bool ConfereFiltros() override;
-    // Builds the list and gives its statement to the report.
+    // The list's statement, for the report.
     QList<Consulta> MontaConsultas() override;
     void DefineVariaveis(exq::report::Report& relatorio) override;
     exq::report::ExportSettings ConfiguracaoDeExportacao() const override;

@@ -241,6 +241,7 @@ public:
     QString consultaLonga;                  // a statement that runs until it is interrupted
     QString consultaDasFiliais;             // with consultaLonga: a second statement, "Filiais"
     std::shared_ptr<LinhasRetidas> retidas; // bound as "Retidas" when set
+    bool jaLidas = false;                   // consultaLonga's rows read by the screen before the run
     int exibicoes = 0;                      // first shows
     // The orders sorted by their branch's name, then its key: 1 read once, 2 read in parts by
     // branch.
@@ -290,6 +291,12 @@ protected:
         if (!consultaLonga.isEmpty() && !consultaDasFiliais.isEmpty())
             return {{QStringLiteral("Ordens"), QString(), {consultaLonga, {}}},
                     {QStringLiteral("Filiais"), QString(), {consultaDasFiliais, {}}}};
+        if (!consultaLonga.isEmpty() && jaLidas) {
+            const auto lidas = LeLinhas({{consultaLonga, {}}});
+            Consulta consulta{QStringLiteral("Ordens"), QString(), {consultaLonga, {}}};
+            consulta.lidas = lidas ? lidas->front() : nullptr;
+            return {consulta};
+        }
         if (!consultaLonga.isEmpty())
             return {{QStringLiteral("Ordens"), QString(), {consultaLonga, {}}}};
         if (consultaInvalida)
@@ -928,6 +935,21 @@ TEST_P(ReportScreenReadingTest, TwoDatasetsOfOneStatementReadItOnce)
     for (const char* linha : {"OS 1", "OS 2", "OS 3"})
         EXPECT_TRUE(texto.contains(QString::fromLatin1(linha))) << linha << "\n" << texto.toStdString();
     EXPECT_EQ(texto.count(QStringLiteral("Filial CENTRO")), 3) << texto.toStdString();
+}
+
+// Rows the screen read already (a list it shows and prints) are printed as they are: the statement
+// is not run again.
+TEST_P(ReportScreenReadingTest, RowsTheScreenReadAlreadyArePrintedWithoutReadingAgain)
+{
+    const ContaLeituras conta(db());
+    tela->consultaLonga = conta.consulta();
+    tela->jaLidas = true;
+    const QString texto = executa();
+    EXPECT_EQ(abertas, 1);
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_EQ(conta.vezes(), 1);
+    for (const char* linha : {"OS 1", "OS 2", "OS 3"})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(linha))) << linha << "\n" << texto.toStdString();
 }
 
 TEST_P(ReportScreenReadingTest, WithinATransactionTheProgramsOwnConnectionReadsWhatItWrote)

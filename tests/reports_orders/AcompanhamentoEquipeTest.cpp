@@ -1,7 +1,7 @@
 // The team follow-up on both engines: who took part as executor, assistant or attendant (an
 // attendant of three careers, each service once), the period by the service's times or the
 // order's date, sorting by each column's kind, the checks, a double click without the right,
-// and the list printed.
+// and the list printed, read once off the window's thread.
 #include "core/Local.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
@@ -319,6 +319,76 @@ TEST_P(AcompanhamentoEquipeLido, CancelarLeavesTheListAsItWas)
     EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled run says nothing";
     EXPECT_EQ(lista(), antes);
     EXPECT_EQ(atualiza(), antes);
+}
+
+// "Imprimir" reads the period as "Atualizar Lista" does and prints the rows it listed: the same
+// pages as the report reading its statement itself; "Cancelar" or a statement the database refuses
+// leaves the list as it was and prints nothing.
+TEST_P(AcompanhamentoEquipeLido, ImprimirReadsOffTheWindowsThreadAndPrintsTheSamePages)
+{
+    membro(QStringLiteral("ANA D'ÁVILA"));
+    periodo("01/02/2024", "31/03/2024", 1);
+    const QStringList antes = atualiza();
+    ASSERT_EQ(antes.size(), 4);
+    // The pages without the line of the moment they were printed.
+    const auto paginas = [this] {
+        QTemporaryDir pasta;
+        const QString pdf = pasta.filePath(QStringLiteral("equipe.pdf"));
+        if (!tela->relatorio() || !tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf))
+            return QStringList{QStringLiteral("(no report)")};
+        QStringList linhas = exq::test::report::pdfText(pdf).split(u'\n');
+        linhas.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("Impresso em")); });
+        return linhas;
+    };
+    QStringList doComando;
+    {
+        FechaPrevias previas;
+        tela->Visualizar();
+        ASSERT_EQ(previas.abertas, 1);
+        doComando = paginas();
+    }
+    ASSERT_TRUE(doComando.join(u'\n').contains(QStringLiteral("Serviços: 4"))) << doComando.join(u'\n').toStdString();
+
+    // Another list on the screen: a cancelled print leaves it and shows no preview.
+    periodo("01/03/2024", "31/03/2024", 1);
+    const QStringList marco = atualiza();
+    ASSERT_NE(marco, antes);
+    periodo("01/02/2024", "31/03/2024", 1);
+    {
+        const exq::test::TabelaSemFim semFim(db(), QStringLiteral("funServicoPrestadoOS"));
+        exq::test::CancelaLeitura usuario;
+        FechaPrevias previas;
+        tela->btnImprimirClick();
+        EXPECT_EQ(usuario.canceladas, 1);
+        EXPECT_EQ(previas.abertas, 0);
+    }
+    EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled run says nothing";
+    EXPECT_EQ(lista(), marco);
+
+    // A statement the database refuses: its error, the list as it was, no preview.
+    db().exec(QStringLiteral("ALTER TABLE funServicoPrestadoOS RENAME TO funServicoPrestadoOS_guardada"));
+    {
+        FechaPrevias previas;
+        tela->btnImprimirClick();
+        EXPECT_EQ(previas.abertas, 0);
+    }
+    db().exec(QStringLiteral("ALTER TABLE funServicoPrestadoOS_guardada RENAME TO funServicoPrestadoOS"));
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("ACONTECEU UM ERRO")))
+        << dialogs().messages().first().toStdString();
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    EXPECT_EQ(lista(), marco);
+
+    // Printed: the list of the period and the same pages.
+    exq::test::resetDialogs();
+    {
+        FechaPrevias previas;
+        tela->btnImprimirClick();
+        EXPECT_EQ(previas.abertas, 1);
+    }
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_EQ(lista(), antes);
+    EXPECT_EQ(paginas(), doComando);
 }
 
 EXQ_INSTANTIATE_DB_TEST(AcompanhamentoEquipeLido);
