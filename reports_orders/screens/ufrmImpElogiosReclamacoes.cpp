@@ -8,8 +8,8 @@
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
 #include "core/widgets/QueryCombo.h"
-#include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
+#include "platform/report/Dataset.h"
 #include "platform/report/Report.h"
 #include "service_orders/Public.h"
 
@@ -148,7 +148,10 @@ void TfrmImpElogiosReclamacoes::btnVisualizarClick()
     if (!ConfereDatas())
         return;
     ColetaFiltros();
-    if (!TemLinhas()) {
+    const std::optional<bool> temLinhas = TemLinhas();
+    if (!temLinhas)
+        return; // cancelled or refused: the screen as it was
+    if (!*temLinhas) {
         Local->MSG_OK(QStringLiteral("Sem OS para os filtros selecionados"), true);
         return;
     }
@@ -348,13 +351,18 @@ QString TfrmImpElogiosReclamacoes::Notas() const
                           "JOIN funOS OS ON OS.idOS = IE.idOS\n");
 }
 
-bool TfrmImpElogiosReclamacoes::TemLinhas() const
+std::optional<bool> TfrmImpElogiosReclamacoes::TemLinhas()
 {
     const exq::reports::ComandoSql primeira = analitico_ ? Lista(false) : MontaSintER();
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT 1 AS existe FROM (\n") + primeira.sql + QStringLiteral("\n) X LIMIT 1"),
-                     primeira.params);
-    return q.next();
+    const auto lidas = LeLinhasOuMostraErro(
+        {{QStringLiteral("SELECT 1 AS existe FROM (\n") + primeira.sql + QStringLiteral("\n) X LIMIT 1"),
+          primeira.params}});
+    if (!lidas)
+        return std::nullopt;
+    exq::report::Dataset& linhas = *lidas->front();
+    linhas.open();
+    exq::report::Row linha;
+    return linhas.next(linha);
 }
 
 QString TfrmImpElogiosReclamacoes::Modelo() const

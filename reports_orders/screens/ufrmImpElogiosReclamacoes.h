@@ -3,6 +3,7 @@
 #include "core/frames/ReportScreen.h"
 
 #include <QString>
+#include <optional>
 
 class QPushButton;
 class QRadioButton;
@@ -82,8 +83,10 @@ private:
     QString Notas() const;
     // The list without its order, as the answers read its calls.
     exq::reports::ComandoSql Lista(bool ordenada) const;
-    // The mode's first statement has a row.
-    bool TemLinhas() const;
+    // Whether the mode's first statement has a row, read off the window's thread with the progress
+    // line and "Cancelar" (a period's summary is worked out whole before its first row): nothing
+    // when the user cancelled or the database refused it (its error shown).
+    std::optional<bool> TemLinhas();
 
     Escopo escopo_ = Escopo::PropriaFilial;
     int idFilialUsuario_ = 0;

@@ -9,6 +9,7 @@
 #include "platform/report/Report.h"
 #include "reports_orders/screens/ufrmImpElogiosReclamacoes.h"
 #include "reports_orders/screens/ufrmImpPosServicoSintetico.h"
+#include "tests/core_frames/LeituraSemFim.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_orders/ElogiosFixture.h"
@@ -391,6 +392,62 @@ TEST_P(ImpElogiosReclamacoes, EachModePrintsItsTemplate)
 }
 
 EXQ_INSTANTIATE_DB_TEST(ImpElogiosReclamacoes);
+
+// Whether the period has notes is read off the window's thread (SQLite on a file a second
+// connection opens): a reading that runs long shows the progress line, whose "Cancelar"
+// interrupts it and leaves the screen as it was; a statement the database refuses gives its
+// error; the next run prints the same pages.
+class ImpElogiosReclamacoesLido : public ImpElogiosReclamacoes {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(ImpElogiosReclamacoesLido, CancelarOrARefusedCheckLeavesTheScreenAsItWas)
+{
+    abre();
+    for (QRadioButton* modo : {tela->rbAnalitico, tela->rbSintetico}) {
+        SCOPED_TRACE(modo->objectName().toStdString());
+        modo->setChecked(true);
+        // The pages without the line of the moment they were printed.
+        const auto paginas = [this] {
+            QStringList linhas = pdf("elogios.pdf").split(u'\n');
+            linhas.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("Impresso em")); });
+            return linhas;
+        };
+        const QStringList antes = paginas();
+        ASSERT_GT(antes.size(), 5);
+        const exq::report::Report* ultimo = tela->relatorio();
+        exq::test::resetDialogs();
+        {
+            const exq::test::TabelaSemFim semFim(db(), QStringLiteral("funInformacaoExtra"));
+            exq::test::CancelaLeitura usuario;
+            FechaPrevias previas;
+            tela->btnVisualizarClick();
+            EXPECT_EQ(usuario.canceladas, 1);
+            EXPECT_EQ(previas.abertas, 0);
+        }
+        EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled run says nothing";
+        EXPECT_EQ(tela->relatorio(), ultimo);
+
+        db().exec(QStringLiteral("ALTER TABLE funInformacaoExtra RENAME TO funInformacaoExtra_guardada"));
+        {
+            FechaPrevias previas;
+            tela->btnVisualizarClick();
+            EXPECT_EQ(previas.abertas, 0);
+        }
+        db().exec(QStringLiteral("ALTER TABLE funInformacaoExtra_guardada RENAME TO funInformacaoExtra"));
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("ACONTECEU UM ERRO")))
+            << dialogs().messages().first().toStdString();
+        EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+
+        exq::test::resetDialogs();
+        EXPECT_EQ(paginas(), antes);
+        EXPECT_EQ(dialogs().messages(), QStringList());
+    }
+}
+
+EXQ_INSTANTIATE_DB_TEST(ImpElogiosReclamacoesLido);
 
 class ImpPosServicoSintetico : public exq::test::ElogiosFixture {
 protected:
