@@ -22,9 +22,11 @@
 //     as the screen reads them, read bare) and the last page in (goal: within 1.5x of the floor);
 //   - whether the run opened the screen's reading connection (its first report): that run's
 //     statements start on a new server session, while the floor's connection has read before;
-// beside the floor: the same statement read bare on the program's connection (with the page cache of the
-// screen's reading connection, db::prepareReportReading), then the same
-// report over the same rows in memory laid out at once (Report::prepare, no preview).
+// beside the floor: the same statement read bare on a connection opened like the program's (with the
+// page cache of the screen's reading connection, db::prepareReportReading), then the same
+// report over the same rows in memory laid out at once (Report::prepare, no preview). The floors
+// and the row checks run on a thread of their own (Pisos), so that what they allocate never sits
+// in the window's thread's heap to be given back during the next run.
 // The program's statement sorts the period's rows first and works out each row's sums as it is
 // read; it is checked row for row against the same report worked out per row before the sort
 // (every column, in order: the benchmark fails when they differ), timed beside it.
@@ -62,7 +64,9 @@
 #include "commissions/screens/ufrmImpComissaoCerimonialista.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/BackgroundRows.h"
+#include "platform/db/BackgroundScalar.h"
 #include "platform/db/Query.h"
+#include "platform/db/Schema.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "reports_finance/screens/ufrmImpAnaliticoDasOS.h"
@@ -76,11 +80,19 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <fcntl.h>
+#include <functional>
 #include <initializer_list>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <sys/resource.h>
+#include <thread>
+#include <type_traits>
 #include <unistd.h>
 
 using namespace exq;
@@ -132,6 +144,102 @@ struct Medida {
     // Reading connections the screen opened in this run (its first report): their first statements
     // are planned and run on a new server session, where the floor's connection has read before.
     int conexoesAbertas = 0;
+};
+
+// Where the floors and the row checks run: a thread of their own, reading on a connection of their
+// own opened like the program's (the same database, readied as the screen's reading connection
+// is). What they read and lay out (a year's rows, a whole report's pages) is allocated and let go
+// there, never in the window's thread's heap, so that the window's longest turn in a run is the
+// program's alone and not the heap of a floor measured before it given back. The window's thread
+// waits while a floor runs; no run of the screen is going then.
+class Pisos {
+public:
+    explicit Pisos(const Connection& programa)
+    {
+        const std::optional<ConnectionSettings> settings = db::openedWith(programa);
+        if (!settings)
+            throw std::runtime_error("the floors need a database another connection can reach");
+        linha_ = std::thread([this, s = *settings] { laco(s); });
+        roda([](Connection&) {}); // the connection's opening, and its failure, here
+    }
+    ~Pisos()
+    {
+        {
+            const std::lock_guard trava(mutex_);
+            fim_ = true;
+        }
+        muda_.notify_all();
+        linha_.join();
+    }
+    Pisos(const Pisos&) = delete;
+    Pisos& operator=(const Pisos&) = delete;
+
+    // Runs `trabalho` with the floors' connection on their thread and returns what it returns.
+    template <typename F> auto operator()(F&& trabalho)
+    {
+        using R = std::invoke_result_t<F&, Connection&>;
+        if constexpr (std::is_void_v<R>) {
+            roda(trabalho);
+        } else {
+            std::optional<R> resultado;
+            roda([&](Connection& c) { resultado.emplace(trabalho(c)); });
+            return std::move(*resultado);
+        }
+    }
+
+private:
+    void roda(const std::function<void(Connection&)>& trabalho)
+    {
+        std::unique_lock trava(mutex_);
+        tarefa_ = &trabalho;
+        feita_ = false;
+        muda_.notify_all();
+        muda_.wait(trava, [this] { return feita_; });
+        if (const std::exception_ptr erro = std::exchange(erro_, nullptr))
+            std::rethrow_exception(erro);
+    }
+    void laco(const ConnectionSettings& settings)
+    {
+        Connection c(QStringLiteral("exq_bench_pisos"));
+        std::exception_ptr naAbertura;
+        try {
+            c.open(settings);
+            db::prepareFurtherConnection(c);
+            db::prepareReportReading(c);
+        } catch (...) {
+            naAbertura = std::current_exception();
+        }
+        std::unique_lock trava(mutex_);
+        for (;;) {
+            muda_.wait(trava, [this] { return tarefa_ || fim_; });
+            if (!tarefa_)
+                break;
+            const std::function<void(Connection&)>* trabalho = std::exchange(tarefa_, nullptr);
+            trava.unlock();
+            std::exception_ptr erro = naAbertura;
+            if (!erro) {
+                try {
+                    (*trabalho)(c);
+                } catch (...) {
+                    erro = std::current_exception();
+                }
+            }
+            trava.lock();
+            erro_ = erro;
+            feita_ = true;
+            muda_.notify_all();
+        }
+        trava.unlock();
+        c.close();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable muda_;
+    const std::function<void(Connection&)>* tarefa_ = nullptr;
+    bool feita_ = false;
+    bool fim_ = false;
+    std::exception_ptr erro_;
+    std::thread linha_;
 };
 
 // Ticks on the window's thread while the screen runs its report: notes the gaps between ticks,
@@ -285,7 +393,7 @@ Medida roda(reports::ReportScreen& tela)
     return medida;
 }
 
-// The first page's statements as the screen reads them, each alone on the program's connection:
+// The first page's statements as the screen reads them, each alone on the floors' connection:
 // `lidas` says what they are (e.g. the keys and the first part of a statement read in parts).
 struct PrimeiraPagina {
     const char* lidas;
@@ -328,7 +436,7 @@ void relata(const char* engine, const char* relatorio, const char* rotulo, const
 }
 
 // The first page's statements of a statement read in parts, as the screen reads them but bare, on
-// the program's connection: every key (the reading takes them all before its first part), then the
+// the floors' connection: every key (the reading takes them all before its first part), then the
 // first part alone, its first key bound as its run's first and last. The rows of that part.
 int primeiraParteNua(Connection& c, const reports::ReportScreen::Partes& partes, const reports::ComandoSql& comando)
 {
@@ -448,6 +556,7 @@ void rateios(const char* engine, Connection& c)
     TfrmImpRateios tela;
     tela.show();
     QApplication::processEvents();
+    Pisos pisos(c);
     for (const Periodo& p : {Periodo{"a month", "01/06/2020", "30/06/2020", QDate(2020, 6, 1), QDate(2020, 7, 1)},
                              Periodo{"a year", "01/01/2020", "31/12/2020", QDate(2020, 1, 1), QDate(2021, 1, 1)}}) {
         tela.edtDtInicial->setTexto(QString::fromLatin1(p.de));
@@ -460,36 +569,40 @@ void rateios(const char* engine, Connection& c)
         // joins kept rows without an index); on PostgreSQL the faster of that and the orders kept.
         QString principalMao = bench::principalAMao(c.dialect(), false);
         const QString resumoMao = bench::resumoAMao(c.dialect());
-        const QStringList nossas = bench::linhasEmTexto(c, principal.sql, principal.params);
         const QString rotulo = QStringLiteral("apportionment, ") + QLatin1String(p.rotulo);
-        if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (Principal)"), nossas,
-                                 bench::linhasEmTexto(c, principalMao, dias)) ||
-            !bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (Resumo)"),
-                                 bench::linhasEmTexto(c, resumo.sql, resumo.params),
-                                 bench::linhasEmTexto(c, resumoMao, dias)))
-            return;
-        if (c.engine() == Engine::Postgres) {
-            const QString guardadas = bench::principalAMao(c.dialect(), true);
-            if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (Principal, the orders kept)"), nossas,
-                                     bench::linhasEmTexto(c, guardadas, dias)))
-                return;
-            if (bench::best([&] { bench::bareRows(c, guardadas, dias, true); }, 1) <
-                bench::best([&] { bench::bareRows(c, principalMao, dias, true); }, 1))
-                principalMao = guardadas;
-        }
         // The floor of the rows a receiving branch name at a time, as the screen reads them: on
         // PostgreSQL each name's orders kept for its three kinds of line.
         const QString porNome = bench::principalAMao(c.dialect(), c.engine() == Engine::Postgres, true);
-        {
+        // The rows checked (their count kept), on the floors' thread.
+        const std::optional<qsizetype> linhasConferidas = pisos([&](Connection& pc) -> std::optional<qsizetype> {
+            const QStringList nossas = bench::linhasEmTexto(pc, principal.sql, principal.params);
+            if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (Principal)"), nossas,
+                                     bench::linhasEmTexto(pc, principalMao, dias)) ||
+                !bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (Resumo)"),
+                                     bench::linhasEmTexto(pc, resumo.sql, resumo.params),
+                                     bench::linhasEmTexto(pc, resumoMao, dias)))
+                return std::nullopt;
+            if (pc.engine() == Engine::Postgres) {
+                const QString guardadas = bench::principalAMao(pc.dialect(), true);
+                if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (Principal, the orders kept)"), nossas,
+                                         bench::linhasEmTexto(pc, guardadas, dias)))
+                    return std::nullopt;
+                if (bench::best([&] { bench::bareRows(pc, guardadas, dias, true); }, 1) <
+                    bench::best([&] { bench::bareRows(pc, principalMao, dias, true); }, 1))
+                    principalMao = guardadas;
+            }
             QStringList porNomeTexto;
-            bench::principalPorNome(c, porNome, dias, &porNomeTexto);
+            bench::principalPorNome(pc, porNome, dias, &porNomeTexto);
             if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (Principal, a receiving branch name at a time)"),
                                      nossas, porNomeTexto))
-                return;
-        }
+                return std::nullopt;
+            return nossas.size();
+        });
+        if (!linhasConferidas)
+            return;
         std::printf("%-10s apportionment, %s: %lld rows, the same as the hand-written floor's (Principal, at once and "
                     "a receiving branch name at a time, and Resumo)\n",
-                    engine, p.rotulo, static_cast<long long>(nossas.size()));
+                    engine, p.rotulo, static_cast<long long>(*linhasConferidas));
         for (int i = 0; i < repeticoes(); ++i) {
             const Medida m = roda(tela);
             if (m.ultimaPagina < 0 || !tela.relatorio()) {
@@ -497,29 +610,41 @@ void rateios(const char* engine, Connection& c)
                 bench::checkFailed() = true;
                 return;
             }
-            // The rows by the faster of the hand-written ways: at once, or a name at a time.
-            const double deUmaVez = bench::best([&] { bench::bareRows(c, principalMao, dias, true); }, 1);
-            const double umNomePorVez = bench::best([&] { bench::principalPorNome(c, porNome, dias); }, 1);
-            const double leitura =
-                std::min(deUmaVez, umNomePorVez) + bench::best([&] { bench::bareRows(c, resumoMao, dias, true); }, 1);
+            // The screen's statements of the first part, made here (the screen is the window's).
+            const reports::ReportScreen::Partes partes = tela.PartesDoPrincipal();
+            const reports::ComandoSql daParte = tela.MontaPrincipal(true);
+            const report::Report& feito = *tela.relatorio();
+            // [Date] and [Time] read here: the program's clock asks the program's connection.
+            const QDateTime agora = report::Report::now();
+            double deUmaVez = 0;
+            double umNomePorVez = 0;
+            double leitura = 0;
+            double primeira = 0;
+            double primeiraParte = 0;
+            int linhasDaParte = 0;
+            double leiaute = 0;
+            pisos([&](Connection& pc) {
+                // The rows by the faster of the hand-written ways: at once, or a name at a time.
+                deUmaVez = bench::best([&] { bench::bareRows(pc, principalMao, dias, true); }, 1);
+                umNomePorVez = bench::best([&] { bench::principalPorNome(pc, porNome, dias); }, 1);
+                leitura = std::min(deUmaVez, umNomePorVez) +
+                          bench::best([&] { bench::bareRows(pc, resumoMao, dias, true); }, 1);
+                // The first page's statements alone: the same, limited to the rows of one page.
+                const qsizetype porPagina = m.paginas > 0 ? (*linhasConferidas + m.paginas - 1) / m.paginas
+                                                          : std::max<qsizetype>(*linhasConferidas, 1);
+                const QString limite = QStringLiteral("\nLIMIT %1\n").arg(std::max<qsizetype>(porPagina, 1));
+                primeira = bench::best(
+                    [&] {
+                        bench::bareRows(pc, principalMao + limite, dias, true);
+                        bench::bareRows(pc, resumoMao + limite, dias, true);
+                    },
+                    1);
+                primeiraParte = bench::best([&] { linhasDaParte = primeiraParteNua(pc, partes, daParte); }, 1);
+                leiaute = bench::best([&] { (void)feito.prepare(std::nullopt, agora); }, 1);
+            });
             std::printf("%-10s   the rows (Principal) read bare at once %.0f ms, a receiving branch name at a time "
                         "%.0f ms\n",
                         engine, deUmaVez, umNomePorVez);
-            // The first page's statements alone: the same, limited to the rows of one page.
-            const qsizetype porPagina =
-                m.paginas > 0 ? (nossas.size() + m.paginas - 1) / m.paginas : std::max<qsizetype>(nossas.size(), 1);
-            const QString limite = QStringLiteral("\nLIMIT %1\n").arg(std::max<qsizetype>(porPagina, 1));
-            const double primeira = bench::best(
-                [&] {
-                    bench::bareRows(c, principalMao + limite, dias, true);
-                    bench::bareRows(c, resumoMao + limite, dias, true);
-                },
-                1);
-            int linhasDaParte = 0;
-            const double primeiraParte = bench::best(
-                [&] { linhasDaParte = primeiraParteNua(c, tela.PartesDoPrincipal(), tela.MontaPrincipal(true)); }, 1);
-            const report::Report& feito = *tela.relatorio();
-            const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
             const QByteArray comoATela =
                 QStringLiteral("the receiving names, then the first part's %1 rows, as the screen reads them")
                     .arg(linhasDaParte)
@@ -539,7 +664,7 @@ void rateios(const char* engine, Connection& c)
 // with the sub-lines found from their side; all checked row for row)
 // read bare plus the same report laid out at once. The first page needs every group (a premium
 // reads its regional's whole attainment), so its statement alone is the whole statement.
-void premiacao(const char* engine, Connection& c)
+void premiacao(const char* engine, Connection& c, Pisos& pisos)
 {
     TfrmImpComissaoCerimonial tela;
     tela.show();
@@ -556,25 +681,31 @@ void premiacao(const char* engine, Connection& c)
         // lines grouped with the sub-lines found from their side (each engine has its own), all
         // checked.
         const QString rotulo = QStringLiteral("team premiums, ") + QLatin1String(p.rotulo);
-        const QStringList nossas = bench::linhasEmTexto(c, nosso.sql, nosso.params);
-        const std::pair<const char*, QString> pisos[] = {
+        const std::pair<const char*, QString> maneiras[] = {
             {" (by keys)", bench::TotaisDaEquipePorChaveAMao(false)},
             {" (grouped lines)", bench::TotaisDaEquipeAgrupadosAMao(false)},
             {" (per branch)", bench::TotaisDaEquipePorFilialAMao(false, c.engine())},
         };
         QString piso;
-        double maisRapido = 1e300;
-        for (const auto& [nome, sql] : pisos) {
-            if (!bench::mesmasLinhas(engine, rotulo + QLatin1String(nome), nossas, bench::linhasEmTexto(c, sql, dias)))
-                return;
-            const double tempo = bench::best([&] { bench::bareRows(c, sql, dias, true); }, 1);
-            if (tempo < maisRapido) {
-                maisRapido = tempo;
-                piso = sql;
+        const std::optional<qsizetype> grupos = pisos([&](Connection& pc) -> std::optional<qsizetype> {
+            const QStringList nossas = bench::linhasEmTexto(pc, nosso.sql, nosso.params);
+            double maisRapido = 1e300;
+            for (const auto& [nome, sql] : maneiras) {
+                if (!bench::mesmasLinhas(engine, rotulo + QLatin1String(nome), nossas,
+                                         bench::linhasEmTexto(pc, sql, dias)))
+                    return std::nullopt;
+                const double tempo = bench::best([&] { bench::bareRows(pc, sql, dias, true); }, 1);
+                if (tempo < maisRapido) {
+                    maisRapido = tempo;
+                    piso = sql;
+                }
             }
-        }
+            return nossas.size();
+        });
+        if (!grupos)
+            return;
         std::printf("%-10s team premiums, %s: %lld groups, the same as the hand-written floor's\n", engine, p.rotulo,
-                    static_cast<long long>(nossas.size()));
+                    static_cast<long long>(*grupos));
         for (int i = 0; i < repeticoes(); ++i) {
             const Medida m = roda(tela);
             if (m.ultimaPagina < 0 || !tela.relatorio()) {
@@ -582,10 +713,14 @@ void premiacao(const char* engine, Connection& c)
                 bench::checkFailed() = true;
                 return;
             }
-            const double leitura = bench::best([&] { bench::bareRows(c, piso, dias, true); }, 1);
-            const double nossoNu = bench::best([&] { bench::bareRows(c, nosso.sql, nosso.params, true); }, 1);
             const report::Report& feito = *tela.relatorio();
-            const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
+            // [Date] and [Time] read here: the program's clock asks the program's connection.
+            const QDateTime agora = report::Report::now();
+            const auto [leitura, nossoNu, leiaute] = pisos([&](Connection& pc) {
+                return std::tuple{bench::best([&] { bench::bareRows(pc, piso, dias, true); }, 1),
+                                  bench::best([&] { bench::bareRows(pc, nosso.sql, nosso.params, true); }, 1),
+                                  bench::best([&] { (void)feito.prepare(std::nullopt, agora); }, 1)};
+            });
             relata(engine, "team premiums", p.rotulo, m,
                    {{"the grouped statement, as the screen reads it", nossoNu}, {"the floor", leitura}}, leitura,
                    leiaute);
@@ -604,6 +739,7 @@ void comissoes(const char* engine, Connection& c, const ConnectionSettings& sett
     // The floors read with the page cache the screen's reading connection has.
     db::prepareReportReading(c);
     Local->dtServidor = QDateTime(QDate(2020, 12, 31), QTime(10, 0));
+    Pisos pisos(c);
     TfrmImpComissaoCerimonialista tela;
     tela.show();
     QApplication::processEvents();
@@ -630,15 +766,21 @@ void comissoes(const char* engine, Connection& c, const ConnectionSettings& sett
             {"Componentes", commissions::ComandoResumoComponente(filtro), bench::PorComponenteCerimonialAMao()},
             {"Funcoes", commissions::ComandoResumoFuncao(filtro), bench::PorFuncaoCerimonialAMao()},
         };
-        qsizetype linhasDoDetalhe = 0;
-        for (const Conjunto& conjunto : conjuntos) {
-            const QStringList nossas = bench::linhasEmTexto(c, conjunto.nosso.sql, conjunto.nosso.params);
-            if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (%1)").arg(QLatin1String(conjunto.nome)), nossas,
-                                     bench::linhasEmTexto(c, conjunto.piso, dias)))
-                return;
-            if (&conjunto == &conjuntos[0])
-                linhasDoDetalhe = nossas.size();
-        }
+        const std::optional<qsizetype> conferidas = pisos([&](Connection& pc) -> std::optional<qsizetype> {
+            qsizetype doDetalhe = 0;
+            for (const Conjunto& conjunto : conjuntos) {
+                const QStringList nossas = bench::linhasEmTexto(pc, conjunto.nosso.sql, conjunto.nosso.params);
+                if (!bench::mesmasLinhas(engine, rotulo + QStringLiteral(" (%1)").arg(QLatin1String(conjunto.nome)),
+                                         nossas, bench::linhasEmTexto(pc, conjunto.piso, dias)))
+                    return std::nullopt;
+                if (&conjunto == &conjuntos[0])
+                    doDetalhe = nossas.size();
+            }
+            return doDetalhe;
+        });
+        if (!conferidas)
+            return;
+        const qsizetype linhasDoDetalhe = *conferidas;
         std::printf("%-10s commissions, %s: %lld rows, the same as the hand-written floor's (Relatorio and its three "
                     "summaries)\n",
                     engine, p.rotulo, static_cast<long long>(linhasDoDetalhe));
@@ -654,38 +796,6 @@ void comissoes(const char* engine, Connection& c, const ConnectionSettings& sett
                 bench::checkFailed() = true;
                 return;
             }
-            const double leitura = bench::best(
-                [&] {
-                    for (const Conjunto& conjunto : conjuntos)
-                        bench::bareRows(c, conjunto.piso, dias, true);
-                },
-                1);
-            // The first page's statements alone: the detail's rows of one page (the first page prints
-            // the detail only; the summaries have pages of their own after it).
-            const qsizetype porPagina =
-                m.paginas > 0 ? (linhasDoDetalhe + m.paginas - 1) / m.paginas : std::max<qsizetype>(linhasDoDetalhe, 1);
-            // Read the best practical way: the branches in the detail's order, then each one's
-            // rows until a page is full (the whole detail limited to a page sorts every row first).
-            const double primeira = bench::best(
-                [&] {
-                    QSqlQuery filiais(c.database());
-                    filiais.setForwardOnly(true);
-                    filiais.prepare(bench::FiliaisDosCerimonialistasAMao());
-                    for (const auto& [nome, valor] : dias.items())
-                        filiais.bindValue(nome, db::toBindable(valor));
-                    filiais.exec();
-                    qsizetype lidas = 0;
-                    while (lidas < porPagina && filiais.next()) {
-                        SqlParams daFilial = dias;
-                        daFilial.add(QStringLiteral(":nmRegional"), filiais.value(0));
-                        daFilial.add(QStringLiteral(":nmFilial"), filiais.value(1));
-                        lidas += bench::bareRows(c,
-                                                 bench::DetalheCerimonialistasDaFilialAMao(c.dialect()) +
-                                                     QStringLiteral("\nLIMIT %1\n").arg(porPagina - lidas),
-                                                 daFilial, true);
-                    }
-                },
-                1);
             // The same as the screen reads it: the keys of its parts, then the first part (a regional
             // and branch name pair; on PostgreSQL the pairs numbered, a part a run of them).
             const bool emSequencias = c.engine() == Engine::Postgres;
@@ -698,16 +808,53 @@ void comissoes(const char* engine, Connection& c, const ConnectionSettings& sett
             const reports::ComandoSql detalhe = emSequencias
                                                     ? commissions::ComandoComissaoCerimonialistaDosPares(filtro)
                                                     : commissions::ComandoComissaoCerimonialistaDaFilial(filtro);
-            const double primeiraParte = bench::best([&] { primeiraParteNua(c, partes, detalhe); }, 1);
             const report::Report& feito = *tela.relatorio();
-            const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
+            // [Date] and [Time] read here: the program's clock asks the program's connection.
+            const QDateTime agora = report::Report::now();
+            const auto [leitura, primeira, primeiraParte, leiaute] = pisos([&](Connection& pc) {
+                const double lida = bench::best(
+                    [&] {
+                        for (const Conjunto& conjunto : conjuntos)
+                            bench::bareRows(pc, conjunto.piso, dias, true);
+                    },
+                    1);
+                // The first page's statements alone: the detail's rows of one page (the first page prints
+                // the detail only; the summaries have pages of their own after it).
+                const qsizetype porPagina = m.paginas > 0 ? (linhasDoDetalhe + m.paginas - 1) / m.paginas
+                                                          : std::max<qsizetype>(linhasDoDetalhe, 1);
+                // Read the best practical way: the branches in the detail's order, then each one's
+                // rows until a page is full (the whole detail limited to a page sorts every row first).
+                const double daPrimeira = bench::best(
+                    [&] {
+                        QSqlQuery filiais(pc.database());
+                        filiais.setForwardOnly(true);
+                        filiais.prepare(bench::FiliaisDosCerimonialistasAMao());
+                        for (const auto& [nome, valor] : dias.items())
+                            filiais.bindValue(nome, db::toBindable(valor));
+                        filiais.exec();
+                        qsizetype lidas = 0;
+                        while (lidas < porPagina && filiais.next()) {
+                            SqlParams daFilial = dias;
+                            daFilial.add(QStringLiteral(":nmRegional"), filiais.value(0));
+                            daFilial.add(QStringLiteral(":nmFilial"), filiais.value(1));
+                            lidas += bench::bareRows(pc,
+                                                     bench::DetalheCerimonialistasDaFilialAMao(pc.dialect()) +
+                                                         QStringLiteral("\nLIMIT %1\n").arg(porPagina - lidas),
+                                                     daFilial, true);
+                        }
+                    },
+                    1);
+                const double daParte = bench::best([&] { primeiraParteNua(pc, partes, detalhe); }, 1);
+                const double feitoDeUmaVez = bench::best([&] { (void)feito.prepare(std::nullopt, agora); }, 1);
+                return std::tuple{lida, daPrimeira, daParte, feitoDeUmaVez};
+            });
             relata(engine, "commissions", p.rotulo, m,
                    {{"the keys, then the first part, as the screen reads them", primeiraParte},
                     {"a page of the first branches' rows read by hand", primeira}},
                    leitura, leiaute);
         }
     }
-    premiacao(engine, c);
+    premiacao(engine, c, pisos);
 }
 
 // The reports a run measures: every one, or those EXQ_BENCH_RELATORIOS names (a list of
@@ -733,6 +880,10 @@ void run(const char* engine, const ConnectionSettings& settings)
     TfrmImpAnaliticoDasOS tela;
     tela.show();
     QApplication::processEvents();
+    // Closed before the next report opens another copy of the base.
+    std::optional<Pisos> pisos;
+    if (mede("receitas"))
+        pisos.emplace(c);
     for (const Periodo& p : {Periodo{"a month", "01/06/2020", "30/06/2020", QDate(2020, 6, 1), QDate(2020, 7, 1)},
                              Periodo{"a year", "01/01/2020", "31/12/2020", QDate(2020, 1, 1), QDate(2021, 1, 1)}}) {
         if (!mede("receitas"))
@@ -743,12 +894,15 @@ void run(const char* engine, const ConnectionSettings& settings)
         {
             const SqlParams periodo{{":de", p.inicio}, {":ate", p.fimExclusivo}};
             const QString referencia = detalheSomadoAntes();
-            QStringList nossas;
-            QStringList deReferencia;
-            const double nosso = bench::best([&] { nossas = linhasDe(c, comando.sql, comando.params); }, 1);
-            const double antes = bench::best([&] { deReferencia = linhasDe(c, referencia, periodo); }, 1);
-            if (!mesmasLinhas(engine, p.rotulo, nossas, deReferencia))
-                bench::checkFailed() = true;
+            const auto [nosso, antes] = (*pisos)([&](Connection& pc) {
+                QStringList nossas;
+                QStringList deReferencia;
+                const double oNosso = bench::best([&] { nossas = linhasDe(pc, comando.sql, comando.params); }, 1);
+                const double oDeAntes = bench::best([&] { deReferencia = linhasDe(pc, referencia, periodo); }, 1);
+                if (!mesmasLinhas(engine, p.rotulo, nossas, deReferencia))
+                    bench::checkFailed() = true;
+                return std::pair{oNosso, oDeAntes};
+            });
             std::printf("%-10s   read whole through the data layer: the program's statement %.0f ms, summed per row "
                         "before the sort %.0f ms (ratio %.3f)\n",
                         engine, nosso, antes, nosso / antes);
@@ -761,20 +915,27 @@ void run(const char* engine, const ConnectionSettings& settings)
                 bench::checkFailed() = true;
                 return;
             }
-            int linhas = 0;
-            const double leitura =
-                bench::best([&] { linhas = bench::bareRows(c, comando.sql, comando.params, true); }, 1);
-            // The first page's statement alone: the same, limited to the rows of one page.
-            const int porPagina = m.paginas > 0 ? (linhas + m.paginas - 1) / m.paginas : linhas;
-            const QString primeiraSql = comando.sql + QStringLiteral("\nLIMIT %1\n").arg(std::max(porPagina, 1));
-            const double primeira = bench::best([&] { bench::bareRows(c, primeiraSql, comando.params, true); }, 1);
-            // The report the screen kept, its rows in memory, laid out at once on this thread.
             const report::Report& feito = *tela.relatorio();
-            const double leiaute = bench::best([&] { (void)feito.prepare(); }, 1);
+            // [Date] and [Time] read here: the program's clock asks the program's connection.
+            const QDateTime agora = report::Report::now();
+            const auto [leitura, primeira, leiaute] = (*pisos)([&](Connection& pc) {
+                int linhas = 0;
+                const double lida =
+                    bench::best([&] { linhas = bench::bareRows(pc, comando.sql, comando.params, true); }, 1);
+                // The first page's statement alone: the same, limited to the rows of one page.
+                const int porPagina = m.paginas > 0 ? (linhas + m.paginas - 1) / m.paginas : linhas;
+                const QString primeiraSql = comando.sql + QStringLiteral("\nLIMIT %1\n").arg(std::max(porPagina, 1));
+                const double daPrimeira =
+                    bench::best([&] { bench::bareRows(pc, primeiraSql, comando.params, true); }, 1);
+                // The report the screen kept, its rows in memory, laid out at once.
+                const double feitoDeUmaVez = bench::best([&] { (void)feito.prepare(std::nullopt, agora); }, 1);
+                return std::tuple{lida, daPrimeira, feitoDeUmaVez};
+            });
             relata(engine, "revenue detail", p.rotulo, m, {{"the statement limited to one page's rows", primeira}},
                    leitura, leiaute);
         }
     }
+    pisos.reset();
     if (mede("rateios"))
         rateios(engine, c);
     if (mede("comissoes"))

@@ -208,8 +208,13 @@ QStringList Report::pageNames() const
 
 RenderedDocument Report::prepare(const std::optional<PageSetup>& setup) const
 {
+    return prepare(setup, now());
+}
+
+RenderedDocument Report::prepare(const std::optional<PageSetup>& setup, const QDateTime& now) const
+{
     DocumentCollector pages;
-    layOut(pages, setup, now());
+    layOut(pages, setup, now);
     return pages.take();
 }
 

@@ -104,6 +104,9 @@ public:
     QStringList pageNames() const;
 
     RenderedDocument prepare(const std::optional<PageSetup>& setup = std::nullopt) const;
+    // The same with [Date] and [Time] read as `now`: for a layout on another thread than the one
+    // that reads the clock (the program's clock asks the program's connection).
+    RenderedDocument prepare(const std::optional<PageSetup>& setup, const QDateTime& now) const;
 
     // Whether the preview lays this report out on a thread of its own (BackgroundLayout): every
     // dataset holds its rows in memory, none is read again from the database by a master row,
