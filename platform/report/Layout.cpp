@@ -156,6 +156,9 @@ public:
     void startPage()
     {
         laidOut = RenderedPage();
+        // A report's pages hold about as many items as the one before: room for them at once,
+        // instead of the list growing (and moving every item) a dozen times a page.
+        laidOut.items.reserve(lastPageItems);
         page = &laidOut;
         page->size = pageSize;
         scope.page = ++pagesStarted;
@@ -178,6 +181,7 @@ public:
         bodyTop = y;
     }
     const Band* pendingTitle = nullptr;
+    std::size_t lastPageItems = 0;
     double bodyTop = 0; // where the page's first band goes: a band that does not fit there is cut
 
     void finishPage()
@@ -189,6 +193,7 @@ public:
             place(*tpage->pageFooter);
         }
         page = nullptr;
+        lastPageItems = laidOut.items.size();
         sink->add(std::move(laidOut));
     }
 
