@@ -283,6 +283,17 @@ void run(const char* engine, const ConnectionSettings& settings)
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas | bench::Vendas);
     Connection& c = DM->ADOConnection1;
     Preenche(c);
+    if (c.engine() == Engine::Postgres) {
+        // The bulk load leaves its server session with the memory of its large sorts kept: a
+        // statement read there never waits for fresh memory, where a desk's session (and the
+        // screen's reading one) takes some 3,500 page faults a run of a year's component-sale
+        // statement, about 1.3-1.4x its time (at a tenth). The measuring connection is opened
+        // again, a session like any other, so that floors and screens read on alike sessions.
+        ConnectionSettings copia = settings;
+        copia.database = c.database().databaseName();
+        c.close();
+        c.open(copia);
+    }
     const RegrasAtendente atendente{.diasTolerancia = 30,
                                     .avista = *Taxa::doTexto(QStringLiteral("0.02")),
                                     .outras = *Taxa::doTexto(QStringLiteral("0.015"))};
