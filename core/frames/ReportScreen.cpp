@@ -404,16 +404,28 @@ bool ReportScreen::VinculaConsultas(exq::report::Report& relatorio, const QList<
 std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>>
 ReportScreen::LeLinhasOuMostraErro(const QList<ComandoSql>& comandos)
 {
+    return LeLinhasDaTelaOuMostraErro(this, comandos);
+}
+
+std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>>
+ReportScreen::LeLinhas(const QList<ComandoSql>& comandos)
+{
+    return LeLinhasDaTela(this, comandos);
+}
+
+std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>>
+LeLinhasDaTelaOuMostraErro(QWidget* tela, const QList<ComandoSql>& comandos)
+{
     try {
-        return LeLinhas(comandos);
+        return LeLinhasDaTela(tela, comandos);
     } catch (const exq::db::DbError& erro) {
         TExequorioApplication::MostraErro(erro.text());
         return std::nullopt;
     }
 }
 
-std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>>
-ReportScreen::LeLinhas(const QList<ComandoSql>& comandos)
+std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>> LeLinhasDaTela(QWidget* tela,
+                                                                                 const QList<ComandoSql>& comandos)
 {
     std::vector<std::shared_ptr<exq::report::Dataset>> linhas;
     const auto naConexao = [&] {
@@ -430,7 +442,7 @@ ReportScreen::LeLinhas(const QList<ComandoSql>& comandos)
     for (const ComandoSql& comando : comandos)
         lista.append({comando.sql, comando.params});
     exq::db::BackgroundRows leitura(*conexao, lista);
-    if (!AguardaLeitura(leitura, this))
+    if (!AguardaLeitura(leitura, tela))
         return std::nullopt;
     if (leitura.connectionFailed())
         return naConexao(); // a connection the deployment does not allow: read as before

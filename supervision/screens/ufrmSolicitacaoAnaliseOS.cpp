@@ -2,12 +2,14 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/ReportScreen.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
 #include "core/widgets/Controles.h"
 #include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Procedures.h"
-#include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
+#include "platform/report/Dataset.h"
 #include "supervision/Public.h"
 #include "supervision/screens/ufrmInformacoesAdicionaisAnalise.h"
 
@@ -422,27 +424,45 @@ void TfrmSolicitacaoAnaliseOS::MontaLista()
     sql += QStringLiteral(" ORDER BY S.flPrioridade DESC, S.dtSolicitacao, S.idAnalise");
     Local->SalvaTextoSQL(sql, QStringLiteral("SolicitacoesDeAnalisesDeOS_MontaQry.SQL"), QString(), params);
 
-    // Every row is read before the list changes: a failing query leaves it as it was.
+    // Every row is read before the list changes, off the window's thread with the progress line
+    // and "Cancelar": a cancelled or failing reading leaves the list as it was.
+    const auto lidas = exq::reports::LeLinhasDaTelaOuMostraErro(this, {{sql, params}});
+    if (!lidas)
+        return;
+    exq::report::Dataset& q = *lidas->front();
+    q.open();
+    const QStringList campos = q.fields();
+    exq::report::Row linha;
+    const auto valor = [&](const char* coluna) {
+        for (qsizetype i = 0; i < campos.size(); ++i)
+            if (campos.at(i).compare(QLatin1String(coluna), Qt::CaseInsensitive) == 0)
+                return linha.value(i);
+        return QVariant();
+    };
+    const auto inteiro = [&](const char* coluna) {
+        const QVariant v = valor(coluna);
+        return exq::db::isNull(v) ? 0 : v.toInt();
+    };
+    const auto texto = [&](const char* coluna) {
+        const QVariant v = valor(coluna);
+        return exq::db::isNull(v) ? QString() : v.toString().trimmed();
+    };
+    const auto instante = [&](const char* coluna) { return exq::db::asDateTime(valor(coluna)); };
     struct Mostrada {
         Linha linha;
         QStringList textos;
     };
     std::vector<Mostrada> linhas;
-    exq::db::Query q(DM->ADOConnection1, sql, params);
-    while (q.next()) {
+    while (q.next(linha)) {
         Mostrada m;
-        m.linha = {static_cast<int>(q.integer(QStringLiteral("idAnalise"))),
-                   static_cast<int>(q.integer(QStringLiteral("idStatus"))),
-                   static_cast<int>(q.integer(QStringLiteral("idOS"))),
-                   static_cast<int>(q.integer(QStringLiteral("idContrato")))};
-        const auto texto = [&q](const char* coluna) { return q.text(QString::fromLatin1(coluna)).trimmed(); };
-        m.textos = {Data(q.dateTime(QStringLiteral("dtSolicitacao"))),
-                    Data(q.dateTime(QStringLiteral("dtAtendida"))),
+        m.linha = {inteiro("idAnalise"), inteiro("idStatus"), inteiro("idOS"), inteiro("idContrato")};
+        m.textos = {Data(instante("dtSolicitacao")),
+                    Data(instante("dtAtendida")),
                     texto("cdContrato"),
                     texto("cdOS"),
                     texto("nmTipoOS"),
-                    DataHora(q.dateTime(QStringLiteral("dtOS"))),
-                    DataHora(q.dateTime(QStringLiteral("dtFalecimento"))),
+                    DataHora(instante("dtOS")),
+                    DataHora(instante("dtFalecimento")),
                     texto("nmPessoa"),
                     texto("nmStatusAnalise"),
                     texto("nmUsuario"),

@@ -4,6 +4,7 @@
 #include "core/services/MaskedEdit.h"
 #include "supervision/screens/ufrmInformacoesAdicionaisAnalise.h"
 #include "supervision/screens/ufrmSolicitacaoAnaliseOS.h"
+#include "tests/core_frames/LeituraSemFim.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/supervision/AnaliseOSFixture.h"
 
@@ -397,5 +398,55 @@ TEST_P(SolicitacaoAnaliseOS, TheDetailsOpenOnTheSelectedRequestAndEscCloses)
 }
 
 } // namespace
+
+// The list is read off the window's thread (SQLite on a file a second connection opens): a
+// reading that runs long shows the progress line, whose "Cancelar" interrupts it and leaves the
+// list as it was; a statement the database refuses shows its error and leaves the list too.
+TEST_P(SolicitacaoAnaliseOS, CancelarOrARefusedReadingLeavesTheListAsItWas)
+{
+    const int contrato =
+        db().scalar(QStringLiteral("INSERT INTO cntContrato (cdContrato) VALUES ('C-5') RETURNING idContrato")).toInt();
+    pedido(101, {.dtSolicitacao = em(10, 9)});
+    pedido(102, {.dtSolicitacao = em(10, 8)}, 0, contrato);
+    pedido(103, {.dtSolicitacao = em(11, 9)});
+    // Every column of every row, in the list's order.
+    const auto linhas = [this] {
+        QStringList todas;
+        for (int i = 0; i < tela->LSV->topLevelItemCount(); ++i) {
+            QStringList textos;
+            for (int c = 0; c < tela->LSV->columnCount(); ++c)
+                textos << tela->LSV->topLevelItem(i)->text(c);
+            todas << textos.join(u'|');
+        }
+        return todas;
+    };
+    filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"));
+    const QStringList antes = linhas();
+    ASSERT_EQ(numeros(), (QStringList{"102", "101"}));
+    {
+        const exq::test::TabelaSemFim semFim(db(), QStringLiteral("funAnaliseOS"));
+        exq::test::CancelaLeitura usuario;
+        filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"), QStringLiteral("11/05/2026"));
+        EXPECT_EQ(usuario.canceladas, 1);
+    }
+    EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled reading says nothing";
+    EXPECT_EQ(linhas(), antes);
+
+    db().exec(QStringLiteral("ALTER TABLE funAnaliseOS RENAME TO funAnaliseOS_guardada"));
+    filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"), QStringLiteral("11/05/2026"));
+    db().exec(QStringLiteral("ALTER TABLE funAnaliseOS_guardada RENAME TO funAnaliseOS"));
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("ACONTECEU UM ERRO")))
+        << dialogs().messages().first().toStdString();
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    EXPECT_EQ(linhas(), antes);
+
+    exq::test::resetDialogs();
+    filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"), QStringLiteral("11/05/2026"));
+    EXPECT_EQ(numeros(), (QStringList{"102", "101", "103"}));
+    filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"));
+    EXPECT_EQ(linhas(), antes);
+    EXPECT_EQ(dialogs().messages(), QStringList());
+}
 
 EXQ_INSTANTIATE_DB_TEST(SolicitacaoAnaliseOS);
