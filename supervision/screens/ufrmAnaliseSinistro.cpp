@@ -3,12 +3,15 @@
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/ReportScreen.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
 #include "core/widgets/Controles.h"
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
+#include "platform/report/Dataset.h"
 #include "supervision/DocumentosOS.h"
 #include "supervision/MesaSinistro.h"
 #include "supervision/Public.h"
@@ -372,17 +375,34 @@ void TfrmAnaliseSinistro::MontaLista()
         condicao(" AND OS.dtOS < :fim", ":fim", QDateTime(fim.addDays(1), QTime(0, 0)));
     sql += QStringLiteral(" ORDER BY AN.dtAtualizado, AN.idAnaliseSinistro");
 
-    // Every row is read before the list changes: a failing query leaves it as it was.
+    // Every row is read before the list changes, off the window's thread with the progress line
+    // and "Cancelar": a cancelled or failing reading leaves the list as it was.
+    const auto lidas = exq::reports::LeLinhasDaTelaOuMostraErro(this, {{sql, params}});
+    if (!lidas)
+        return;
+    exq::report::Dataset& q = *lidas->front();
+    q.open();
+    const QStringList campos = q.fields();
+    exq::report::Row linha;
+    const auto valor = [&](const char* coluna) {
+        for (qsizetype i = 0; i < campos.size(); ++i)
+            if (campos.at(i).compare(QLatin1String(coluna), Qt::CaseInsensitive) == 0)
+                return linha.value(i);
+        return QVariant();
+    };
+    const auto inteiro = [&](const char* coluna) {
+        const QVariant v = valor(coluna);
+        return exq::db::isNull(v) ? 0 : v.toInt();
+    };
+    const auto texto = [&](const char* coluna) {
+        const QVariant v = valor(coluna);
+        return exq::db::isNull(v) ? QString() : v.toString().trimmed();
+    };
+    const auto dia = [&](const char* coluna) { return Data(exq::db::asDate(valor(coluna))); };
     std::vector<Linha> linhas;
-    exq::db::Query q(DM->ADOConnection1, sql, params);
-    while (q.next())
-        linhas.push_back({static_cast<int>(q.integer(QStringLiteral("idAnaliseSinistro"))),
-                          static_cast<int>(q.integer(QStringLiteral("idOS"))),
-                          static_cast<int>(q.integer(QStringLiteral("idStatus"))),
-                          Data(q.date(QStringLiteral("dtAtualizado"))), q.text(QStringLiteral("cdOS")).trimmed(),
-                          q.text(QStringLiteral("nmPessoa")).trimmed(), Data(q.date(QStringLiteral("dtOS"))),
-                          Data(q.date(QStringLiteral("dtFalecimento"))),
-                          q.text(QStringLiteral("dsDescricao")).trimmed()});
+    while (q.next(linha))
+        linhas.push_back({inteiro("idAnaliseSinistro"), inteiro("idOS"), inteiro("idStatus"), dia("dtAtualizado"),
+                          texto("cdOS"), texto("nmPessoa"), dia("dtOS"), dia("dtFalecimento"), texto("dsDescricao")});
     lvAnalise->clear();
     for (const Linha& l : linhas) {
         auto* item = new QTreeWidgetItem(lvAnalise);

@@ -10,6 +10,7 @@
 #include "supervision/Public.h"
 #include "supervision/screens/ufrmAnaliseSinistro.h"
 #include "supervision/screens/ufrmVisualizaArquivo.h"
+#include "tests/core_frames/LeituraSemFim.h"
 #include "tests/supervision/MonitoresFixture.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/Usuarios.h"
@@ -417,6 +418,53 @@ TEST_P(AnaliseSinistro, AnInvalidDateIsRefusedAndTheListStays)
         EXPECT_EQ(codigos(), (QStringList{QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("101")}));
         mesa->edtNome->clear();
     }
+}
+
+// The list is read off the window's thread (SQLite on a file a second connection opens): a
+// reading that runs long shows the progress line, whose "Cancelar" interrupts it and leaves the
+// list as it was; a statement the database refuses shows its error and leaves the list too.
+TEST_P(AnaliseSinistro, CancelarOrARefusedReadingLeavesTheListAsItWas)
+{
+    ASSERT_NE(abreMesa(), nullptr);
+    // Every column of every row, in the list's order.
+    const auto linhas = [this] {
+        QStringList todas;
+        for (int i = 0; i < mesa->lvAnalise->topLevelItemCount(); ++i) {
+            QStringList textos;
+            for (int c = 0; c < mesa->lvAnalise->columnCount(); ++c)
+                textos << mesa->lvAnalise->topLevelItem(i)->text(c);
+            todas << textos.join(u'|');
+        }
+        return todas;
+    };
+    const QStringList antes = linhas();
+    ASSERT_EQ(codigos(), (QStringList{QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("101")}));
+    mesa->edtCodOs->setValor(101);
+    {
+        const exq::test::TabelaSemFim semFim(db(), QStringLiteral("funAnaliseSinistro"));
+        exq::test::CancelaLeitura usuario;
+        mesa->btnAtualizar->click();
+        EXPECT_EQ(usuario.canceladas, 1);
+    }
+    EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled reading says nothing";
+    EXPECT_EQ(linhas(), antes);
+
+    db().exec(QStringLiteral("ALTER TABLE funAnaliseSinistro RENAME TO funAnaliseSinistro_guardada"));
+    mesa->btnAtualizar->click();
+    db().exec(QStringLiteral("ALTER TABLE funAnaliseSinistro_guardada RENAME TO funAnaliseSinistro"));
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("ACONTECEU UM ERRO")))
+        << dialogs().messages().first().toStdString();
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    EXPECT_EQ(linhas(), antes);
+
+    exq::test::resetDialogs();
+    mesa->btnAtualizar->click();
+    EXPECT_EQ(codigos(), QStringList{QStringLiteral("101")});
+    mesa->edtCodOs->setValor(0);
+    mesa->btnAtualizar->click();
+    EXPECT_EQ(linhas(), antes);
+    EXPECT_EQ(dialogs().messages(), QStringList());
 }
 
 TEST_P(AnaliseSinistro, AtendimentoOpensThePanelOnTheSelectedRowAndCancelarClosesIt)
