@@ -371,7 +371,7 @@ TEST_F(Features, PdfOpensAfterExportThroughTheDesktopOpener)
     setDesktopOpener({});
 }
 
-TEST_F(Features, DateAndTimeComeFromTheInstalledClock)
+TEST_F(Features, DateAndTimeComeFromTheInstalledClockOrTheInstantGiven)
 {
     Report::setClock([] { return QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5)); });
     Report r;
@@ -380,6 +380,18 @@ TEST_F(Features, DateAndTimeComeFromTheInstalledClock)
     const RenderedDocument doc = r.prepare();
     Report::setClock({});
     EXPECT_EQ(texts(doc, 0), QStringList{QStringLiteral("02/01/2030 03:04:05")});
+
+    // An instant read beforehand (where the clock may be asked) is taken as it is: the clock is
+    // not asked again on the thread that lays the report out.
+    bool asked = false;
+    Report::setClock([&asked] {
+        asked = true;
+        return QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5));
+    });
+    const RenderedDocument given = r.prepare(std::nullopt, QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9)));
+    Report::setClock({});
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(texts(given, 0), QStringList{QStringLiteral("06/05/2031 07:08:09")});
 }
 
 TEST_F(Features, AMissingTemplateIsEmptyOrAnErrorAsTheScreenChooses)
