@@ -5,6 +5,7 @@
 #include "core/ScreenRegistry.h"
 #include "core/frames/CascataDeFiliais.h"
 #include "core/frames/FormularioDeFiltros.h"
+#include "core/frames/LinhasLidas.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
@@ -13,7 +14,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
-#include "reports_orders/screens/LinhasLidas.h"
 #include "service_orders/Public.h"
 #include "supervision/Public.h"
 
@@ -257,7 +257,7 @@ ComandoSql TfrmAcompanhamentoEquipeServico::MontaQry() const
 
 void TfrmAcompanhamentoEquipeServico::PreencheLista(exq::report::Dataset& lidas)
 {
-    exq::reports_orders::LinhasLidas q(lidas);
+    exq::reports::LinhasLidas q(lidas);
     LSV->setSortingEnabled(false);
     LSV->clear();
     QList<QTreeWidgetItem*> linhas;

@@ -3,6 +3,7 @@
 #include "core/Application.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/LinhasLidas.h"
 #include "core/services/ListServices.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/ReportWorkbook.h"
@@ -13,7 +14,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "platform/workbook/Workbook.h"
-#include "reports_orders/screens/LinhasLidas.h"
 #include "service_orders/Public.h"
 
 #include <QApplication>
@@ -385,7 +385,7 @@ bool TfrmImpOSForaDeAtuacao::PreencheLista()
     const auto lidas = LeLinhas({comando});
     if (!lidas)
         return false;
-    exq::reports_orders::LinhasLidas q(*lidas->front());
+    exq::reports::LinhasLidas q(*lidas->front());
     QList<QTreeWidgetItem*> linhas;
     while (q.next()) {
         auto* item = new QTreeWidgetItem;
@@ -475,7 +475,7 @@ QString TfrmImpOSForaDeAtuacao::btnExportarParaExcelClick()
         std::map<QString, int> meses; // "yyyyMM" -> column
         std::map<std::pair<QString, QString>, QMap<QString, qint64>> porFilial;
         {
-            exq::reports_orders::LinhasLidas q(*(*resumos)[0]);
+            exq::reports::LinhasLidas q(*(*resumos)[0]);
             while (q.next()) {
                 const QString anoMes = q.text(QStringLiteral("AnoMes"));
                 if (anoMes.isEmpty())
@@ -488,7 +488,7 @@ QString TfrmImpOSForaDeAtuacao::btnExportarParaExcelClick()
         QList<std::pair<QVariant, qint64>> estados;
         qint64 totalEstados = 0;
         {
-            exq::reports_orders::LinhasLidas q(*(*resumos)[1]);
+            exq::reports::LinhasLidas q(*(*resumos)[1]);
             while (q.next()) {
                 estados.append({q.value(QStringLiteral("sgEstadoCorpo")), q.integer(QStringLiteral("qtOS"))});
                 totalEstados += estados.last().second;

@@ -4,6 +4,7 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/FormularioDeFiltros.h"
+#include "core/frames/LinhasLidas.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
@@ -11,7 +12,6 @@
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "registries/Public.h"
-#include "reports_orders/screens/LinhasLidas.h"
 #include "service_orders/Public.h"
 
 #include <QApplication>
@@ -308,7 +308,7 @@ void TfrmImpPendenciasOS::btnVisualizarClick()
         const auto lidas = LeLinhas({comando});
         if (!lidas)
             return;
-        exq::reports_orders::LinhasLidas q(*lidas->front());
+        exq::reports::LinhasLidas q(*lidas->front());
         LSV->clear();
         QList<QTreeWidgetItem*> linhas;
         while (q.next()) {

@@ -3,6 +3,7 @@
 #include "core/Application.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/LinhasLidas.h"
 #include "core/services/ListServices.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/ReportWorkbook.h"
@@ -13,7 +14,6 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/workbook/Workbook.h"
-#include "reports_orders/screens/LinhasLidas.h"
 #include "service_orders/Public.h"
 
 #include <QCheckBox>
@@ -296,7 +296,7 @@ bool TfrmTipoAtendimentoSintetico::PreencheLista()
     const auto lidas = LeLinhas({MontaLista()});
     if (!lidas)
         return false;
-    exq::reports_orders::LinhasLidas q(*lidas->front());
+    exq::reports::LinhasLidas q(*lidas->front());
     QList<QTreeWidgetItem*> linhas;
     qint64 pessoal = 0;
     qint64 telefone = 0;

@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/LinhasLidas.h"
 #include "core/frames/ReportScreen.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
@@ -380,27 +381,12 @@ void TfrmAnaliseSinistro::MontaLista()
     const auto lidas = exq::reports::LeLinhasDaTelaOuMostraErro(this, {{sql, params}});
     if (!lidas)
         return;
-    exq::report::Dataset& q = *lidas->front();
-    q.open();
-    const QStringList campos = q.fields();
-    exq::report::Row linha;
-    const auto valor = [&](const char* coluna) {
-        for (qsizetype i = 0; i < campos.size(); ++i)
-            if (campos.at(i).compare(QLatin1String(coluna), Qt::CaseInsensitive) == 0)
-                return linha.value(i);
-        return QVariant();
-    };
-    const auto inteiro = [&](const char* coluna) {
-        const QVariant v = valor(coluna);
-        return exq::db::isNull(v) ? 0 : v.toInt();
-    };
-    const auto texto = [&](const char* coluna) {
-        const QVariant v = valor(coluna);
-        return exq::db::isNull(v) ? QString() : v.toString().trimmed();
-    };
-    const auto dia = [&](const char* coluna) { return Data(exq::db::asDate(valor(coluna))); };
+    exq::reports::LinhasLidas q(*lidas->front());
+    const auto inteiro = [&](const char* coluna) { return int(q.integer(QLatin1String(coluna))); };
+    const auto texto = [&](const char* coluna) { return q.text(QLatin1String(coluna)).trimmed(); };
+    const auto dia = [&](const char* coluna) { return Data(exq::db::asDate(q.value(QLatin1String(coluna)))); };
     std::vector<Linha> linhas;
-    while (q.next(linha))
+    while (q.next())
         linhas.push_back({inteiro("idAnaliseSinistro"), inteiro("idOS"), inteiro("idStatus"), dia("dtAtualizado"),
                           texto("cdOS"), texto("nmPessoa"), dia("dtOS"), dia("dtFalecimento"), texto("dsDescricao")});
     lvAnalise->clear();

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-namespace exq::reports_orders {
+namespace exq::reports {
 
 // The rows of a statement a screen read through its report frame (off the window's thread), read
 // forward by column name as a query's are: names in any case, Null text read as "".
@@ -41,4 +41,4 @@ private:
     exq::report::Row linha_;
 };
 
-} // namespace exq::reports_orders
+} // namespace exq::reports
