@@ -2,7 +2,9 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/LinhasLidas.h"
 #include "core/frames/ReportFilter.h"
+#include "core/frames/ReportScreen.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/TextServices.h"
 #include "core/uDM.h"
@@ -174,23 +176,31 @@ void TfrmComissaoComponenteOS::btnMostreClick()
                        "JOIN funTipoOS TOS ON TOS.idTipoOS = OS.idTipoOS "
                        "JOIN segUsuario U ON U.idFilial = OS.idFilialCadastro AND CO.vlComponente > 0"),
         QStringLiteral("ORDER BY OS.cdOS, CO.idComponenteOs"));
+    // Read off the window's thread with the progress line and "Cancelar": a cancelled or failing
+    // reading leaves the list as it was.
+    const auto lidas = exq::reports::LeLinhasDaTelaOuMostraErro(this, {c});
+    if (!lidas)
+        return;
+    exq::reports::LinhasLidas q(*lidas->front());
+    const auto inteiro = [&](const char* coluna) { return static_cast<int>(q.integer(QLatin1String(coluna))); };
+    const auto valor = [&](const char* coluna) { return q.value(QLatin1String(coluna)); };
+    const auto texto = [&](const char* coluna) { return q.text(QLatin1String(coluna)).trimmed(); };
     lsvComponentes->clear();
     componentes_.clear();
-    db::Query q(DM->ADOConnection1, c.sql, c.params);
     while (q.next()) {
         auto linha = std::make_unique<TComponenteOs>();
-        linha->idComponenteOS = static_cast<int>(q.integer(QStringLiteral("idComponenteOs")));
-        linha->idComponente = static_cast<int>(q.integer(QStringLiteral("idComponente")));
-        linha->idOS = static_cast<int>(q.integer(QStringLiteral("idOS")));
-        linha->flComissao = q.flag(QStringLiteral("flComissao"));
-        linha->qtCompomente = static_cast<int>(q.integer(QStringLiteral("qtComponente")));
-        linha->vrComponente = q.money(QStringLiteral("vlComponente"));
-        linha->vrDesconto = q.money(QStringLiteral("vlDesconto"));
-        linha->nmComponente = q.text(QStringLiteral("nmComponente")).trimmed();
-        linha->dsTipoOs = q.text(QStringLiteral("nmTipoOS")).trimmed();
+        linha->idComponenteOS = inteiro("idComponenteOs");
+        linha->idComponente = inteiro("idComponente");
+        linha->idOS = inteiro("idOS");
+        linha->flComissao = db::asBool(valor("flComissao"));
+        linha->qtCompomente = inteiro("qtComponente");
+        linha->vrComponente = db::asMoney(valor("vlComponente"));
+        linha->vrDesconto = db::asMoney(valor("vlDesconto"));
+        linha->nmComponente = texto("nmComponente");
+        linha->dsTipoOs = texto("nmTipoOS");
         const Money total = Money::fromCents(linha->vrComponente.cents() * linha->qtCompomente) - linha->vrDesconto;
-        auto* item = new QTreeWidgetItem(lsvComponentes, {q.text(QStringLiteral("cdOS")).trimmed(), linha->dsTipoOs,
-                                                          linha->nmComponente, exq::formatCurrency(total)});
+        auto* item = new QTreeWidgetItem(
+            lsvComponentes, {texto("cdOS"), linha->dsTipoOs, linha->nmComponente, exq::formatCurrency(total)});
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, linha->flComissao ? Qt::Checked : Qt::Unchecked);

@@ -6,6 +6,7 @@
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
+#include "tests/core_frames/LeituraSemFim.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -262,5 +263,51 @@ TEST_P(ComponentesComissionados, ALineGoneAtTheThirdRowLeavesEveryTickUnwritten)
 }
 
 EXQ_INSTANTIATE_DB_TEST(ComponentesComissionados);
+
+// The list is read off the window's thread (SQLite on a file a second connection opens): a
+// reading that runs long shows the progress line, whose "Cancelar" interrupts it and leaves the
+// list as it was; a statement the database refuses shows its error and leaves the list too.
+class ComponentesComissionadosLidos : public ComponentesComissionados {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(ComponentesComissionadosLidos, CancelarOrARefusedReadingLeavesTheListAsItWas)
+{
+    auto tela = abre();
+    tela->edtOSDe->setTexto(QStringLiteral("01/03/2024"));
+    tela->edtOSAte->setTexto(QStringLiteral("31/03/2024"));
+    tela->btnMostre->click();
+    const QStringList antes = itens(*tela);
+    ASSERT_EQ(antes, (QStringList{kUrna9001, kTraslado9001, kTraslado9002}));
+    tela->edtOSAte->setTexto(QStringLiteral("30/04/2024"));
+    {
+        const exq::test::TabelaSemFim semFim(db(), QStringLiteral("funComponenteOS"));
+        exq::test::CancelaLeitura usuario;
+        tela->btnMostre->click();
+        EXPECT_EQ(usuario.canceladas, 1);
+    }
+    EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled reading says nothing";
+    EXPECT_EQ(itens(*tela), antes);
+
+    db().exec(QStringLiteral("ALTER TABLE funComponenteOS RENAME TO funComponenteOS_guardada"));
+    tela->btnMostre->click();
+    db().exec(QStringLiteral("ALTER TABLE funComponenteOS_guardada RENAME TO funComponenteOS"));
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("ACONTECEU UM ERRO")))
+        << dialogs().messages().first().toStdString();
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    EXPECT_EQ(itens(*tela), antes);
+
+    exq::test::resetDialogs();
+    tela->btnMostre->click();
+    EXPECT_EQ(itens(*tela), (QStringList{kUrna1900, kUrna9001, kTraslado9001, kTraslado9002}));
+    tela->edtOSAte->setTexto(QStringLiteral("31/03/2024"));
+    tela->btnMostre->click();
+    EXPECT_EQ(itens(*tela), antes);
+    EXPECT_EQ(dialogs().messages(), QStringList());
+}
+
+EXQ_INSTANTIATE_DB_TEST(ComponentesComissionadosLidos);
 
 } // namespace
