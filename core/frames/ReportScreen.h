@@ -26,6 +26,16 @@ class Report;
 
 namespace exq::reports {
 
+// The rows of statements a screen that is no report screen reads (a list of a period), read as a
+// report's are (ReportScreen::LeLinhas): off the window's thread with the progress line, held by
+// `tela`, and "Cancelar". Empty when the user cancelled; a statement the database refuses throws
+// its error.
+std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>> LeLinhasDaTela(QWidget* tela,
+                                                                                 const QList<ComandoSql>& comandos);
+// As LeLinhasDaTela, a statement the database refuses showing its error: empty then too.
+std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>>
+LeLinhasDaTelaOuMostraErro(QWidget* tela, const QList<ComandoSql>& comandos);
+
 // The base of the report screens. The user sets a period and a few filters and presses
 // "Visualizar"; the screen then, in this order: checks the start and end dates, runs its own
 // checks, collects its key lists, builds each statement from the filters and dumps it, binds
@@ -47,16 +57,6 @@ namespace exq::reports {
 // (PrimeiraExibicao; a window brought back keeps what the user left in it), its period fields
 // and their date check (DefineDatas), further checks, statements, template, variables, hidden
 // pages and export formats. Esc closes it; one window per class comes from the screen opener.
-// The rows of statements a screen that is no report screen reads (a list of a period), read as a
-// report's are (ReportScreen::LeLinhas): off the window's thread with the progress line, held by
-// `tela`, and "Cancelar". Empty when the user cancelled; a statement the database refuses throws
-// its error.
-std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>> LeLinhasDaTela(QWidget* tela,
-                                                                                 const QList<ComandoSql>& comandos);
-// As LeLinhasDaTela, a statement the database refuses showing its error: empty then too.
-std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>>
-LeLinhasDaTelaOuMostraErro(QWidget* tela, const QList<ComandoSql>& comandos);
-
 class ReportScreen : public TfrmSimples {
     Q_OBJECT
 public:
