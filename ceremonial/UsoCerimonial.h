@@ -61,7 +61,8 @@ DadosUsoCerimonial AgrupaUsoCerimonial(exq::report::Dataset& linhas,
 
 // What a report works out of the statement's rows for each dataset, the rows read elsewhere (the
 // report frame reads them off the window's thread): the first of the three worked out groups the
-// rows once, the other two take their part of that grouping.
+// rows once, the other two take their part of that grouping and never read their own rows (on the
+// program's connection their statement does not run).
 struct AgrupamentoUsoCerimonial {
     using Trabalho = std::function<std::shared_ptr<exq::report::Dataset>(exq::report::Dataset& linhas)>;
     Trabalho comissao;

@@ -66,8 +66,11 @@ public:
     // One statement of a run: the dataset the template reads it as, the dump's file name
     // (empty: not dumped). With `calcula`, the template reads instead what it works out of the
     // statement's rows (a summary): worked out off the window's thread, as the rows are read,
-    // when the report is laid out there. Two of one statement (the same text and values, not in
-    // parts) read it once off the window's thread, each dataset reading the same rows.
+    // when the report is laid out there; it opens the rows when it reads them, so that one taking
+    // its rows from elsewhere (its part of another's working of the same rows) reads none. Two of
+    // one statement (the same text and values, not in parts) read it once off the window's
+    // thread, each dataset reading the same rows; on the program's connection each reads it when
+    // it opens it.
     //
     // With `partes`, the statement is read in parts (exq::db::RowsParts): `partes->chaves` gives
     // the parts' keys in the statement's leading order (its first column), and `comando` runs once

@@ -168,7 +168,8 @@ void DerivedDataset::open()
     {
         const std::lock_guard lock(mutex_);
         if (!result_) {
-            source_->open();
+            // The work opens the source when it reads it: a query is not run for a work that takes
+            // its rows from elsewhere (its part of another's working of the same rows).
             result_ = work_(*source_);
             if (!result_)
                 result_ = std::make_shared<MemoryDataset>(QStringList(), std::vector<Row>());

@@ -127,7 +127,8 @@ private:
 // A dataset a screen works out of another's rows (a summary of a statement's rows): worked out
 // once, at the first pass, on the thread that lays the report out (off the window's thread for a
 // report laid out in the background), then handed out again at every pass. It holds its rows as
-// its source does and follows that source's reading.
+// its source does and follows that source's reading. The work opens the source when it reads it
+// (a query's source runs then, once); one that takes its rows from elsewhere leaves it unread.
 class DerivedDataset : public Dataset {
 public:
     using Work = std::function<std::shared_ptr<Dataset>(Dataset& source)>;

@@ -2,7 +2,8 @@
 // tolerance, its cut-off day and the exempt methods, the cash days after the order, the rates of
 // sales by cash flag, the service left out of orders), an order paid in three instalments, the
 // user's share, the counts per branch and per component, "Cerimonial Cadastrado", the branch
-// filter, the date checks and the report read back from a PDF.
+// filter, the date checks, the report read back from a PDF, and its statement read once, on a
+// connection of the frame's own or on the program's.
 #include "ceremonial/UsoCerimonial.h"
 #include "ceremonial/screens/ufrmUsoCerimonial.h"
 #include "commissions/Public.h"
@@ -11,7 +12,10 @@
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
+#include "platform/db/Query.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "tests/core_frames/ContaLeituras.h"
 #include "tests/core_frames/PreviaEmSegundoPlano.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
@@ -22,6 +26,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <tuple>
 
 using exq::test::dialogs;
 using exq::test::FechaPrevias;
@@ -535,6 +540,94 @@ TEST_P(TelaDeUsoCerimonial, ReadsTheRowsOnceOffTheWindowThreadAndPrintsTheSameFi
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
     EXPECT_EQ(vistas.previas.abertas, 1);
+}
+
+// The screen's statement with each of its runs counted (ContaLeituras::contada): the three
+// datasets still read one text.
+class TelaDeUsoContada : public TfrmUsoCerimonial {
+public:
+    explicit TelaDeUsoContada(const exq::test::ContaLeituras& conta) : conta_(conta) {}
+
+protected:
+    QList<Consulta> MontaConsultas() override
+    {
+        QList<Consulta> consultas = TfrmUsoCerimonial::MontaConsultas();
+        for (Consulta& consulta : consultas)
+            consulta.comando.sql = conta_.contada(consulta.comando.sql);
+        return consultas;
+    }
+
+private:
+    const exq::test::ContaLeituras& conta_;
+};
+
+// Where the frame has no connection of its own to read on (here within a transaction, as where
+// the deployment allows none), the three datasets read the statement once on the program's
+// connection, as the frame's own connection does, and the pages are the same.
+TEST_P(TelaDeUsoCerimonial, ReadsItsStatementOnceAlsoOnTheProgramsConnection)
+{
+    const QDate dia(2024, 5, 6);
+    for (const auto& [comp, quem, forma] :
+         {std::tuple{capela, ana, kAvista}, std::tuple{flor, ana, kAPrazo}, std::tuple{capela, bia, kAPrazo}}) {
+        const int os = ordem(dia);
+        linhaOS(os, comp, 10000, 2000, quem);
+        parcelaOS(os, 10000, dia.addDays(1), 0, forma);
+    }
+    const int v = venda(dia, leste);
+    linhaVenda(v, flor, 10000, 1500, bia);
+    parcelaVenda(v, 10000, dia, kAvista);
+
+    const exq::test::ContaLeituras conta(db());
+    tela = std::make_unique<TelaDeUsoContada>(conta);
+    tela->show();
+    periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
+
+    // The numbers one run of the statement alone takes.
+    tela->ColetaFiltros();
+    const exq::reports::ComandoSql comando = exq::ceremonial::ComandoUsoCerimonial(db(), tela->filtro());
+    {
+        exq::db::Query sozinha(db(), conta.contada(comando.sql), comando.params);
+        while (sozinha.next()) {
+        }
+    }
+    const qint64 umaLeitura = conta.vezes();
+    ASSERT_GT(umaLeitura, 0);
+
+    // Each page's texts, in order.
+    QList<QStringList> paginas;
+    FechaPrevias previas([&paginas](exq::report::ReportPreview& previa) {
+        paginas.clear();
+        const exq::report::RenderedDocument& documento = previa.document();
+        for (const exq::report::RenderedPage& pagina : documento.pages) {
+            QStringList textos;
+            for (const exq::report::RenderedItem& item : pagina.items)
+                textos << documento.textOf(item);
+            paginas << textos;
+        }
+    });
+    exq::test::resetDialogs();
+    tela->btnVisualizar->click();
+    ASSERT_EQ(previas.abertas, 1);
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_EQ(conta.vezes() - umaLeitura, umaLeitura) << "read on a connection of the frame's own";
+    const QList<QStringList> emSegundoPlano = paginas;
+    ASSERT_FALSE(emSegundoPlano.isEmpty());
+    // Every page has rows: both users' allowances, both components.
+    QStringList textos;
+    for (const QStringList& pagina : emSegundoPlano)
+        textos << pagina;
+    const QString texto = textos.join(u' ');
+    for (const char* esperado : {"ana - ANA", "bia - BIA", "CAPELA", "FLOR"})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(esperado))) << esperado << "\n" << texto.toStdString();
+
+    {
+        exq::db::Transaction transacao(db());
+        tela->btnVisualizar->click();
+        ASSERT_EQ(previas.abertas, 2);
+        EXPECT_EQ(dialogs().messages(), QStringList());
+        EXPECT_EQ(conta.vezes() - 2 * umaLeitura, umaLeitura) << "read on the program's connection";
+    }
+    EXPECT_EQ(paginas, emSegundoPlano);
 }
 
 EXQ_INSTANTIATE_DB_TEST(UsoCerimonial);

@@ -17,6 +17,7 @@
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
+#include "tests/core_frames/ContaLeituras.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/core_frames/TestOrders.h"
 #include "tests/report/ReportTestSupport.h"
@@ -34,13 +35,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
 #include <sqlite3.h>
 
+using exq::test::ContaLeituras;
 using exq::test::dialogs;
 using exq::test::FechaPrevias;
 using namespace exq::reports;
@@ -861,64 +862,6 @@ TEST_P(ReportScreenReadingTest, RowsReadOffTheWindowThreadGiveTheSameReportAndPr
     ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, outro));
     EXPECT_EQ(exq::test::report::pdfText(outro), texto);
 }
-
-// Counts the runs of a statement: PostgreSQL by a sequence, SQLite by a function of the tests
-// given to every connection opened while the count stands; the statement's uncorrelated
-// subquery takes one number a run.
-class ContaLeituras {
-public:
-    explicit ContaLeituras(exq::db::Connection& conexao) : conexao_(conexao)
-    {
-        if (conexao_.engine() == exq::db::Engine::Postgres)
-            conexao_.exec(QStringLiteral("CREATE SEQUENCE tst_leituras"));
-        else
-            sqlite3_auto_extension(reinterpret_cast<void (*)()>(&registra));
-        leituras() = 0;
-    }
-    ~ContaLeituras()
-    {
-        if (conexao_.engine() == exq::db::Engine::Postgres)
-            conexao_.exec(QStringLiteral("DROP SEQUENCE tst_leituras"));
-        else
-            sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&registra));
-    }
-    ContaLeituras(const ContaLeituras&) = delete;
-    ContaLeituras& operator=(const ContaLeituras&) = delete;
-
-    // Orders 1 to 3 of CENTRO, one number taken a run.
-    QString consulta() const
-    {
-        if (conexao_.engine() == exq::db::Engine::Postgres)
-            return QStringLiteral("SELECT n.i AS cdOS, 'CENTRO' AS nmFilial FROM generate_series(1, 3) AS n(i)"
-                                  " WHERE (SELECT nextval('tst_leituras')) > 0");
-        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3)"
-                              " SELECT i AS cdOS, 'CENTRO' AS nmFilial FROM n WHERE (SELECT tst_leitura()) > 0");
-    }
-    qint64 vezes() const
-    {
-        if (conexao_.engine() == exq::db::Engine::Postgres)
-            return conexao_
-                .scalar(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM tst_leituras"))
-                .toLongLong();
-        return leituras();
-    }
-
-private:
-    static std::atomic<qint64>& leituras()
-    {
-        static std::atomic<qint64> n{0};
-        return n;
-    }
-    static void leitura(sqlite3_context* contexto, int, sqlite3_value**)
-    {
-        sqlite3_result_int64(contexto, ++leituras());
-    }
-    static int registra(sqlite3* banco, const char**, const void*)
-    {
-        return sqlite3_create_function(banco, "tst_leitura", 0, SQLITE_UTF8, nullptr, &leitura, nullptr, nullptr);
-    }
-    exq::db::Connection& conexao_;
-};
 
 // Two datasets of one statement (a page and another worked out of the same rows) read it once,
 // and each prints every row.
