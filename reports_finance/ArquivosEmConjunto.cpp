@@ -104,8 +104,10 @@ void ArquivosEmConjunto::guardaAnterior(Arquivo& arquivo)
     arquivo.copiaDoAnterior = copia;
 }
 
-void ArquivosEmConjunto::conclui()
+void ArquivosEmConjunto::grava()
 {
+    if (gravado_)
+        return;
     for (Arquivo& arquivo : arquivos_) {
         if (!arquivo.parte->flush() || ::fsync(arquivo.parte->handle()) != 0)
             falha(arquivo, arquivo.parte->errorString());
@@ -113,6 +115,12 @@ void ArquivosEmConjunto::conclui()
         if (arquivo.parte->error() != QFileDevice::NoError)
             falha(arquivo, arquivo.parte->errorString());
     }
+    gravado_ = true;
+}
+
+void ArquivosEmConjunto::conclui()
+{
+    grava();
     for (Arquivo& arquivo : arquivos_)
         guardaAnterior(arquivo);
     for (size_t i = 0; i < arquivos_.size(); ++i) {

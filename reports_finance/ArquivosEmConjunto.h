@@ -38,7 +38,10 @@ public:
 
     // Appends bytes to the file at `indice` of the names given.
     void escreve(int indice, const QByteArray& bytes);
-    // Writes everything to the disk and gives each file its name; throws ErroDeGravacao.
+    // Writes everything to the disk, the files still under their temporary names (the long part
+    // of a large export, done where they were written); throws ErroDeGravacao. Once is enough.
+    void grava();
+    // Writes everything to the disk (grava) and gives each file its name; throws ErroDeGravacao.
     void conclui();
 
 private:
@@ -55,6 +58,7 @@ private:
 
     QString pasta_;
     std::vector<Arquivo> arquivos_;
+    bool gravado_ = false;
     bool concluido_ = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "reports_finance/ArquivosEmConjunto.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -132,9 +131,11 @@ ComandoSql ConsultaMastermaq(const FiltroMastermaq& filtro)
     return filtros(filtro).comando(kSelecao, QStringLiteral("ORDER BY O.cdOS"));
 }
 
-int ExportaMastermaq(exq::db::Connection& conexao, const FiltroMastermaq& filtro, const QString& pasta)
+std::optional<MastermaqEscrita> EscreveMastermaq(exq::db::Connection& conexao, const FiltroMastermaq& filtro,
+                                                 const QString& pasta, const std::function<bool()>& cancelada)
 {
-    ArquivosEmConjunto arquivos(pasta, ArquivosMastermaq());
+    const auto parou = [&cancelada] { return cancelada && cancelada(); };
+    auto arquivos = std::make_unique<ArquivosEmConjunto>(pasta, ArquivosMastermaq());
     // A statement of its own, read forward: SQLite steps through it as the rows are asked for
     // and PostgreSQL sends them one at a time, so the memory stays the same whatever the number
     // of orders (the connection's readers take a PostgreSQL result whole). One statement sees
@@ -146,17 +147,31 @@ int ExportaMastermaq(exq::db::Connection& conexao, const FiltroMastermaq& filtro
     if (!q.prepare(exq::db::expandListParameters(c.sql, c.params)))
         throw exq::db::DbError(exq::db::errorText(q));
     exq::db::bindParameters(q, c.params);
-    if (!q.exec())
+    if (!q.exec()) {
+        if (parou())
+            return std::nullopt; // interrupted as it was stopped
         throw exq::db::DbError(exq::db::errorText(q));
+    }
     int ordens = 0;
     while (q.next()) {
-        escreveOrdem(arquivos, ordemDaLinha(q));
+        if (parou())
+            return std::nullopt;
+        escreveOrdem(*arquivos, ordemDaLinha(q));
         ++ordens;
     }
+    if (parou())
+        return std::nullopt;
     if (q.lastError().isValid())
         throw exq::db::DbError(exq::db::errorText(q));
-    arquivos.conclui();
-    return ordens;
+    arquivos->grava();
+    return MastermaqEscrita{std::move(arquivos), ordens};
+}
+
+int ExportaMastermaq(exq::db::Connection& conexao, const FiltroMastermaq& filtro, const QString& pasta)
+{
+    std::optional<MastermaqEscrita> escrita = EscreveMastermaq(conexao, filtro, pasta);
+    escrita->arquivos->conclui();
+    return escrita->ordens;
 }
 
 } // namespace exq::reports_finance

@@ -6,6 +6,7 @@
 #include "core/services/MaskedEdit.h"
 #include "core/services/TextServices.h"
 #include "core/uDM.h"
+#include "platform/db/BackgroundReader.h"
 #include "platform/db/BackgroundRows.h"
 #include "platform/db/DbError.h"
 #include "platform/report/BackgroundRelease.h"
@@ -69,18 +70,15 @@ enum class Ate {
     Inicio, // the first statement's first rows (a report is laid out from them as the rest come)
 };
 
-// Waits for the reading with the window's thread free; true once it ended (well or not) or, when
-// `ate` says so, began; false when the user pressed "Cancelar" (the statement is interrupted).
-// Until the line shows, the user's input waits for it, so nothing else starts meanwhile; the
-// line is modal.
-bool AguardaLeitura(exq::db::BackgroundRows& leitura, QWidget* tela, Ate ate = Ate::Fim)
+// Waits with the window's thread free until `pronta` says so, checked again each time the loop
+// is woken (`liga` connects what wakes it); true then, false when the user pressed "Cancelar"
+// (`cancela` was called). Until the progress line shows, the user's input waits for it, so
+// nothing else starts meanwhile; the line is modal.
+bool Aguarda(QWidget* tela, const std::function<bool()>& pronta, const std::function<void(QEventLoop&)>& liga,
+             const std::function<void()>& cancela)
 {
-    const auto pronta = [&] { return leitura.finished() || (ate == Ate::Inicio && leitura.hasBegun()); };
     QEventLoop laco;
-    QObject::connect(&leitura, &exq::db::BackgroundRows::read, &laco, &QEventLoop::quit);
-    QObject::connect(&leitura, &exq::db::BackgroundRows::failed, &laco, &QEventLoop::quit);
-    if (ate == Ate::Inicio)
-        QObject::connect(&leitura, &exq::db::BackgroundRows::begun, &laco, &QEventLoop::quit);
+    liga(laco);
     if (pronta())
         return true;
     QTimer::singleShot(kAntesDaLinhaMs, &laco, &QEventLoop::quit);
@@ -97,7 +95,7 @@ bool AguardaLeitura(exq::db::BackgroundRows& leitura, QWidget* tela, Ate ate = A
     bool cancelada = false;
     QObject::connect(&linha, &QProgressDialog::canceled, &laco, [&] {
         cancelada = true;
-        leitura.cancel();
+        cancela();
         laco.quit();
     });
     linha.show();
@@ -106,6 +104,40 @@ bool AguardaLeitura(exq::db::BackgroundRows& leitura, QWidget* tela, Ate ate = A
     linha.hide();
     return !cancelada && pronta();
 }
+
+// Waits for the reading with the window's thread free; true once it ended (well or not) or, when
+// `ate` says so, began; false when the user pressed "Cancelar" (the statement is interrupted).
+bool AguardaLeitura(exq::db::BackgroundRows& leitura, QWidget* tela, Ate ate = Ate::Fim)
+{
+    return Aguarda(
+        tela, [&] { return leitura.finished() || (ate == Ate::Inicio && leitura.hasBegun()); },
+        [&](QEventLoop& laco) {
+            QObject::connect(&leitura, &exq::db::BackgroundRows::read, &laco, &QEventLoop::quit);
+            QObject::connect(&leitura, &exq::db::BackgroundRows::failed, &laco, &QEventLoop::quit);
+            if (ate == Ate::Inicio)
+                QObject::connect(&leitura, &exq::db::BackgroundRows::begun, &laco, &QEventLoop::quit);
+        },
+        [&] { leitura.cancel(); });
+}
+
+// Tells when a screen stops showing (closed) while its work runs.
+class VigiaDeFechamento : public QObject {
+public:
+    VigiaDeFechamento(QWidget* tela, std::function<void()> aoFechar) : aoFechar_(std::move(aoFechar))
+    {
+        if (tela)
+            tela->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Hide)
+            aoFechar_();
+        return false;
+    }
+
+private:
+    std::function<void()> aoFechar_;
+};
 
 // How the reading takes a statement's parts.
 exq::db::RowsParts LeituraPorPartes(const ReportScreen::Partes& partes)
@@ -457,6 +489,50 @@ std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>> LeLinhasDaTela
                                                                        std::move(lida.fields), std::move(lida.rows)));
     }
     return linhas;
+}
+
+bool TrabalhaDaTela(QWidget* tela, const TrabalhoNoBanco& trabalho)
+{
+    const auto naConexao = [&] {
+        trabalho(DM->ADOConnection1, [] { return false; });
+        return true;
+    };
+    const std::optional<exq::db::ConnectionSettings> conexao = exq::frames::ConexaoEmSegundoPlano();
+    if (!conexao)
+        return naConexao();
+    // Declared first, ended last: the reader's end waits for the work's, so that nothing of it
+    // runs once this returns.
+    exq::db::BackgroundReader leitor;
+    bool terminou = false;
+    bool falhou = false;
+    bool fechada = false;
+    QEventLoop* acorda = nullptr;
+    QObject::connect(&leitor, &exq::db::BackgroundReader::read, &leitor, [&] { terminou = true; });
+    QObject::connect(&leitor, &exq::db::BackgroundReader::failed, &leitor, [&] { terminou = falhou = true; });
+    const VigiaDeFechamento vigia(tela, [&] {
+        fechada = true;
+        if (acorda)
+            acorda->quit();
+    });
+    leitor.start(*conexao, trabalho);
+    const bool pronta = Aguarda(
+        tela, [&] { return terminou || fechada; },
+        [&](QEventLoop& laco) {
+            acorda = &laco;
+            QObject::connect(&leitor, &exq::db::BackgroundReader::read, &laco, &QEventLoop::quit);
+            QObject::connect(&leitor, &exq::db::BackgroundReader::failed, &laco, &QEventLoop::quit);
+        },
+        [&] { leitor.cancel(); });
+    acorda = nullptr;
+    if (!pronta || fechada) {
+        leitor.cancel();
+        return false;
+    }
+    if (falhou && leitor.connectionFailed())
+        return naConexao(); // a connection the deployment does not allow: as before
+    if (falhou)
+        leitor.rethrow(); // the work's error, as on the program's connection
+    return true;
 }
 
 void ReportScreen::FormShow()

@@ -18,7 +18,8 @@ class MaskedEdit;
 }
 namespace exq::db {
 class BackgroundRows;
-}
+class Connection;
+} // namespace exq::db
 namespace exq::report {
 class Dataset;
 class Report;
@@ -35,6 +36,18 @@ std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>> LeLinhasDaTela
 // As LeLinhasDaTela, a statement the database refuses showing its error: empty then too.
 std::optional<std::vector<std::shared_ptr<exq::report::Dataset>>>
 LeLinhasDaTelaOuMostraErro(QWidget* tela, const QList<ComandoSql>& comandos);
+
+// Work of a screen's own that reads the database as it goes (an export that writes each row as
+// it is read, so that a year need not fit in memory), run as the frame's reading is: off the
+// window's thread on a connection of its own, with the same progress line and "Cancelar". A
+// cancel, or `tela` closed meanwhile, interrupts the work's statement in the database, and
+// `cancelada` then says so to the work, which stops at its next row. Where no other connection
+// reaches the database, the work runs on the program's connection as it comes (`cancelada`
+// never says so). Gives false when the work was stopped, once it has ended; an error the work
+// threw is thrown here, on the window's thread.
+using TrabalhoNoBanco =
+    std::function<void(exq::db::Connection& conexao, const std::function<bool()>& cancelada)>;
+bool TrabalhaDaTela(QWidget* tela, const TrabalhoNoBanco& trabalho);
 
 // The base of the report screens. The user sets a period and a few filters and presses
 // "Visualizar"; the screen then, in this order: checks the start and end dates, runs its own

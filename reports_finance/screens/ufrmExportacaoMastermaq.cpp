@@ -4,23 +4,21 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/DateChecks.h"
+#include "core/frames/ReportScreen.h"
 #include "core/services/InputServices.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
-#include "core/uDM.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/DbError.h"
 #include "reports_finance/ArquivosEmConjunto.h"
 #include "reports_finance/ExportacaoMastermaq.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmExportacaoMastermaq)
@@ -155,10 +153,18 @@ void TfrmExportacaoMastermaq::btn2Click()
     }
     filtro.idFilialCadastro = cbbCmbFilialOrigem->Chave();
 
+    const QString pasta = edtCaminho->text();
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        exq::reports_finance::ExportaMastermaq(DM->ADOConnection1, filtro, edtCaminho->text());
+        // Written off the window's thread, each order as it is read; the files take their names
+        // here, once the user can no longer stop the export.
+        std::optional<exq::reports_finance::MastermaqEscrita> escrita;
+        const bool feita = exq::reports::TrabalhaDaTela(
+            this, [&](exq::db::Connection& conexao, const std::function<bool()>& cancelada) {
+                escrita = exq::reports_finance::EscreveMastermaq(conexao, filtro, pasta, cancelada);
+            });
+        if (!feita || !escrita)
+            return; // stopped: the folder as it was, nothing said
+        escrita->arquivos->conclui();
     } catch (const exq::reports_finance::ErroDeGravacao& erro) {
         Local->MSG_OK(erro.mensagem(), true);
         return;
@@ -166,5 +172,5 @@ void TfrmExportacaoMastermaq::btn2Click()
         TExequorioApplication::MostraErro(erro.text());
         return;
     }
-    Local->MSG_OK(QStringLiteral("Informações exportadas para a pasta ") + edtCaminho->text(), false);
+    Local->MSG_OK(QStringLiteral("Informações exportadas para a pasta ") + pasta, false);
 }

@@ -13,7 +13,8 @@ class QueryCombo;
 
 // "Exportação Exequorio / Mastermaq": the service orders of a period, of one number or of one
 // registering branch, written into a folder the user picks as the three files the accounting
-// system imports. Not a report: no template, and Esc does not close it.
+// system imports. Not a report: no template, and Esc does not close it. The files are written
+// off the window's thread, with the frame's progress line and "Cancelar" (TrabalhaDaTela).
 class TfrmExportacaoMastermaq : public TfrmSimples {
     Q_OBJECT
 public:
