@@ -50,8 +50,7 @@ struct MastermaqEscrita {
 // cannot hold (see RecusaDaOrdem) or a file that cannot be written throws ErroDeGravacao, a
 // database error exq::db::DbError; the folder is then as it was.
 std::optional<MastermaqEscrita> EscreveMastermaq(exq::db::Connection& conexao, const FiltroMastermaq& filtro,
-                                                 const QString& pasta,
-                                                 const std::function<bool()>& cancelada = {});
+                                                 const QString& pasta, const std::function<bool()>& cancelada = {});
 
 // Writes the three files into `pasta`, replacing those of the same names only once all three
 // are whole; gives the number of orders. An order the layout cannot hold (see RecusaDaOrdem)

@@ -45,8 +45,7 @@ LeLinhasDaTelaOuMostraErro(QWidget* tela, const QList<ComandoSql>& comandos);
 // reaches the database, the work runs on the program's connection as it comes (`cancelada`
 // never says so). Gives false when the work was stopped, once it has ended; an error the work
 // threw is thrown here, on the window's thread.
-using TrabalhoNoBanco =
-    std::function<void(exq::db::Connection& conexao, const std::function<bool()>& cancelada)>;
+using TrabalhoNoBanco = std::function<void(exq::db::Connection& conexao, const std::function<bool()>& cancelada)>;
 bool TrabalhaDaTela(QWidget* tela, const TrabalhoNoBanco& trabalho);
 
 // The base of the report screens. The user sets a period and a few filters and presses

@@ -1,26 +1,34 @@
 // The accounting export screen on both engines over a small world of orders: the three files
 // byte for byte against copies written from the accounting system's layout, the filters, the
 // totals' instalments, the checks before anything runs, and the folder left as it was by every
-// failure.
+// failure and by an export stopped while it runs off the window's thread.
+#include "reports_finance/ExportacaoMastermaq.h"
 #include "core/Local.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
+#include "platform/db/BackgroundReader.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "reports_finance/screens/ufrmExportacaoMastermaq.h"
+#include "tests/core_frames/LeituraSemFim.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SonoNoBanco.h"
 #include "tests/support/Usuarios.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <fcntl.h>
 #include <functional>
 #include <linux/fs.h>
@@ -45,6 +53,9 @@ const QStringList kArquivos{QStringLiteral("SRC.txt"), QStringLiteral("FMVIM.txt
 // - 2001 on 01/04 10:00, asked by a person of no kind, registered at CENTRO, 1.500.000,00 in cash.
 class ExportacaoMastermaq : public exq::test::SessionTest {
 protected:
+    // On a file, so that the export's own connection reaches it as on PostgreSQL.
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+
     void SetUp() override
     {
         SessionTest::SetUp();
@@ -418,6 +429,110 @@ TEST_P(ExportacaoMastermaq, AFailureLeavesEveryFileAsItWas)
     ASSERT_EQ(dialogs().shown.size(), 1);
     EXPECT_TRUE(dialogs().shown[0].text.startsWith(QStringLiteral("Não foi possível gravar o arquivo SRC.txt")));
     EXPECT_FALSE(QDir(escolhida).exists());
+}
+
+TEST_P(ExportacaoMastermaq, ADatabaseErrorGivesItsMessageAndLeavesEveryFile)
+{
+    antigos();
+    // The message the program's own connection gives for the same statement.
+    db().exec(QStringLiteral("ALTER TABLE tbgFormaPagamento RENAME TO tbgFormaPagamento_guardada"));
+    const auto devolve = qScopeGuard(
+        [this] { db().exec(QStringLiteral("ALTER TABLE tbgFormaPagamento_guardada RENAME TO tbgFormaPagamento")); });
+    QString esperado;
+    try {
+        QTemporaryDir outra;
+        exq::reports_finance::FiltroMastermaq filtro;
+        filtro.de = QDate(2024, 3, 1);
+        filtro.ate = QDate(2024, 3, 31);
+        exq::reports_finance::ExportaMastermaq(db(), filtro, outra.path());
+    } catch (const exq::db::DbError& erro) {
+        esperado = erro.text();
+    }
+    ASSERT_FALSE(esperado.isEmpty());
+    exporta();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("ACONTECEU UM ERRO")))
+        << dialogs().messages().first().toStdString();
+    EXPECT_TRUE(dialogs().messages().first().contains(esperado)) << dialogs().messages().first().toStdString();
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    esperaAntigos();
+    EXPECT_EQ(conteudo().size(), 3) << conteudo().join(u' ').toStdString();
+}
+
+// Within a transaction the rows it wrote are the program's connection's alone: that connection
+// writes the files, with what it sees.
+TEST_P(ExportacaoMastermaq, WithinATransactionTheProgramsConnectionExportsWhatItSees)
+{
+    exq::db::Transaction transacao(db());
+    db().exec(QStringLiteral("UPDATE funOS SET cdOS = 1003 WHERE cdOS = 1004"));
+    exporta();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Informações exportadas para a pasta ") + pasta.path() + u'/');
+    EXPECT_EQ(complementos(), (QList<QByteArray>{"S00000123", "S00001001", "S00001002", "S00001003"}));
+}
+
+// The export runs off the window's thread on a connection of its own. While its statement runs
+// long, the progress line's "Cancelar", or the screen closed, stops it: the statement is
+// interrupted in the database, its thread ends with its connection, the folder is as it was,
+// nothing is said, and the screen exports again.
+TEST_P(ExportacaoMastermaq, CancelarOrClosingTheScreenStopsTheExportAndLeavesEveryFile)
+{
+    antigos();
+    dialogs().paths.enqueue(pasta.path());
+    tela->btn1->click();
+    const int conexoes = exq::db::BackgroundReader::connectionsOpen();
+    for (const bool fecha : {false, true}) {
+        SCOPED_TRACE(fecha ? "the screen closed" : "Cancelar");
+        exq::test::resetDialogs();
+        int linhas = 0;
+        QString texto;
+        {
+            const exq::test::TabelaSemFim semFim(db(), QStringLiteral("funOS"));
+            QTimer usuario;
+            usuario.setInterval(10);
+            QObject::connect(&usuario, &QTimer::timeout, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* linha = qobject_cast<QProgressDialog*>(w);
+                    if (!linha || !linha->isVisible() || linha->objectName() != QLatin1String("prgLeituraDoRelatorio"))
+                        continue;
+                    ++linhas;
+                    texto = linha->labelText();
+                    if (fecha)
+                        tela->close();
+                    else
+                        QTest::mouseClick(linha->findChild<QPushButton*>(), Qt::LeftButton);
+                }
+            });
+            // A progress line that never shows fails the test, and the screen is closed so that
+            // the export ends.
+            QTimer guarda;
+            guarda.setSingleShot(true);
+            QObject::connect(&guarda, &QTimer::timeout, [&] {
+                ADD_FAILURE() << "the export's progress line never showed";
+                tela->close();
+            });
+            usuario.start();
+            guarda.start(60000);
+            exporta();
+        }
+        EXPECT_EQ(linhas, 1);
+        EXPECT_EQ(texto, QStringLiteral("Lendo os dados do relatório..."));
+        EXPECT_EQ(dialogs().messages(), QStringList()) << "a stopped export says nothing";
+        esperaAntigos();
+        EXPECT_EQ(conteudo().size(), 3) << conteudo().join(u' ').toStdString();
+        EXPECT_EQ(exq::db::BackgroundReader::connectionsOpen(), conexoes);
+        if (engine() == exq::db::Engine::Postgres) {
+            EXPECT_EQ(exq::test::SonosNoBanco(db()), 0) << "the statement was interrupted in the database";
+        }
+        EXPECT_EQ(tela->isVisible(), !fecha);
+
+        tela->show();
+        exporta();
+        EXPECT_EQ(dialogs().lastMessage(),
+                  QStringLiteral("Informações exportadas para a pasta ") + pasta.path() + u'/');
+        for (const QString& nome : kArquivos)
+            EXPECT_EQ(le(nome), modelo(nome)) << nome.toStdString();
+        antigos();
+    }
 }
 
 // Makes the folder refuse new names: by its permissions, or for the superuser, whom they do not
