@@ -1,15 +1,18 @@
 #pragma once
 
 // What a test of a screen's reading off the window's thread needs: a table whose every reading
-// runs until its statement is interrupted, and a user who presses "Cancelar" on the reading's
-// progress line as soon as it shows.
+// runs until its statement is interrupted, a user who presses "Cancelar" on the reading's
+// progress line as soon as it shows, and a table the database refuses to read.
 #include "platform/db/Connection.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
 
 namespace exq::test {
 
@@ -73,5 +76,43 @@ public:
 private:
     QTimer timer_;
 };
+
+// Runs `acao` with `tabela` away (renamed, so that the database refuses every statement reading
+// it; put back after, also when the action stops early), and checks that it showed the program's
+// error box, as for any statement the database refuses: one message since the dialogs were last
+// reset, beginning "ACONTECEU UM ERRO", with the error icon.
+inline ::testing::AssertionResult ErroSemATabela(exq::db::Connection& conexao, const QString& tabela,
+                                                 const std::function<void()>& acao)
+{
+    class Fora {
+    public:
+        Fora(exq::db::Connection& conexao, const QString& tabela)
+            : conexao_(conexao), tabela_(tabela), guardada_(tabela + QStringLiteral("_guardada"))
+        {
+            conexao_.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tabela_, guardada_));
+        }
+        ~Fora() { conexao_.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(guardada_, tabela_)); }
+        Fora(const Fora&) = delete;
+        Fora& operator=(const Fora&) = delete;
+
+    private:
+        exq::db::Connection& conexao_;
+        QString tabela_;
+        QString guardada_;
+    };
+    {
+        const Fora fora(conexao, tabela);
+        acao();
+    }
+    const QStringList mensagens = dialogs().messages();
+    if (mensagens.size() != 1)
+        return ::testing::AssertionFailure()
+               << mensagens.size() << " messages: " << mensagens.join(u'\n').toStdString();
+    if (!mensagens.first().startsWith(QStringLiteral("ACONTECEU UM ERRO")))
+        return ::testing::AssertionFailure() << "not the program's error: " << mensagens.first().toStdString();
+    if (dialogs().shown.last().icon != exq::DialogService::Icon::Error)
+        return ::testing::AssertionFailure() << "not the error icon: " << mensagens.first().toStdString();
+    return ::testing::AssertionSuccess();
+}
 
 } // namespace exq::test

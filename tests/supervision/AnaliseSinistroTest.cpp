@@ -12,6 +12,7 @@
 #include "supervision/screens/ufrmVisualizaArquivo.h"
 #include "tests/core_frames/LeituraSemFim.h"
 #include "tests/supervision/MonitoresFixture.h"
+#include "tests/support/LinhasDaLista.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/Usuarios.h"
 #include "tests/support/WebFolderStandIn.h"
@@ -426,17 +427,7 @@ TEST_P(AnaliseSinistro, AnInvalidDateIsRefusedAndTheListStays)
 TEST_P(AnaliseSinistro, CancelarOrARefusedReadingLeavesTheListAsItWas)
 {
     ASSERT_NE(abreMesa(), nullptr);
-    // Every column of every row, in the list's order.
-    const auto linhas = [this] {
-        QStringList todas;
-        for (int i = 0; i < mesa->lvAnalise->topLevelItemCount(); ++i) {
-            QStringList textos;
-            for (int c = 0; c < mesa->lvAnalise->columnCount(); ++c)
-                textos << mesa->lvAnalise->topLevelItem(i)->text(c);
-            todas << textos.join(u'|');
-        }
-        return todas;
-    };
+    const auto linhas = [this] { return exq::test::LinhasDaLista(mesa->lvAnalise, u'|'); };
     const QStringList antes = linhas();
     ASSERT_EQ(codigos(), (QStringList{QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("101")}));
     mesa->edtCodOs->setValor(101);
@@ -449,13 +440,8 @@ TEST_P(AnaliseSinistro, CancelarOrARefusedReadingLeavesTheListAsItWas)
     EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled reading says nothing";
     EXPECT_EQ(linhas(), antes);
 
-    db().exec(QStringLiteral("ALTER TABLE funAnaliseSinistro RENAME TO funAnaliseSinistro_guardada"));
-    mesa->btnAtualizar->click();
-    db().exec(QStringLiteral("ALTER TABLE funAnaliseSinistro_guardada RENAME TO funAnaliseSinistro"));
-    ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("ACONTECEU UM ERRO")))
-        << dialogs().messages().first().toStdString();
-    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    ASSERT_TRUE(
+        exq::test::ErroSemATabela(db(), QStringLiteral("funAnaliseSinistro"), [this] { mesa->btnAtualizar->click(); }));
     EXPECT_EQ(linhas(), antes);
 
     exq::test::resetDialogs();

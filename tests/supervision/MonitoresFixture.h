@@ -10,6 +10,7 @@
 #include "supervision/screens/MonitorLateral.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
+#include "tests/support/LinhasDaLista.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDateTime>
@@ -123,17 +124,7 @@ protected:
         return qobject_cast<T*>(frm);
     }
     // The rows of the list as shown: one text per column.
-    static QList<QStringList> linhas(const QTreeWidget* lista)
-    {
-        QList<QStringList> todas;
-        for (int i = 0; i < lista->topLevelItemCount(); ++i) {
-            QStringList textos;
-            for (int c = 0; c < lista->columnCount(); ++c)
-                textos << lista->topLevelItem(i)->text(c);
-            todas << textos;
-        }
-        return todas;
-    }
+    static QList<QStringList> linhas(const QTreeWidget* lista) { return exq::test::LinhasDaLista(lista); }
     static QStringList coluna(const QTreeWidget* lista, int c)
     {
         QStringList textos;

@@ -7,6 +7,7 @@
 #include "tests/core_frames/LeituraSemFim.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/supervision/AnaliseOSFixture.h"
+#include "tests/support/LinhasDaLista.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -409,17 +410,7 @@ TEST_P(SolicitacaoAnaliseOS, CancelarOrARefusedReadingLeavesTheListAsItWas)
     pedido(101, {.dtSolicitacao = em(10, 9)});
     pedido(102, {.dtSolicitacao = em(10, 8)}, 0, contrato);
     pedido(103, {.dtSolicitacao = em(11, 9)});
-    // Every column of every row, in the list's order.
-    const auto linhas = [this] {
-        QStringList todas;
-        for (int i = 0; i < tela->LSV->topLevelItemCount(); ++i) {
-            QStringList textos;
-            for (int c = 0; c < tela->LSV->columnCount(); ++c)
-                textos << tela->LSV->topLevelItem(i)->text(c);
-            todas << textos.join(u'|');
-        }
-        return todas;
-    };
+    const auto linhas = [this] { return exq::test::LinhasDaLista(tela->LSV, u'|'); };
     filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"));
     const QStringList antes = linhas();
     ASSERT_EQ(numeros(), (QStringList{"102", "101"}));
@@ -432,13 +423,9 @@ TEST_P(SolicitacaoAnaliseOS, CancelarOrARefusedReadingLeavesTheListAsItWas)
     EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled reading says nothing";
     EXPECT_EQ(linhas(), antes);
 
-    db().exec(QStringLiteral("ALTER TABLE funAnaliseOS RENAME TO funAnaliseOS_guardada"));
-    filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"), QStringLiteral("11/05/2026"));
-    db().exec(QStringLiteral("ALTER TABLE funAnaliseOS_guardada RENAME TO funAnaliseOS"));
-    ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("ACONTECEU UM ERRO")))
-        << dialogs().messages().first().toStdString();
-    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    ASSERT_TRUE(exq::test::ErroSemATabela(db(), QStringLiteral("funAnaliseOS"), [this] {
+        filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"), QStringLiteral("11/05/2026"));
+    }));
     EXPECT_EQ(linhas(), antes);
 
     exq::test::resetDialogs();
