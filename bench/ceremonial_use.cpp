@@ -8,7 +8,8 @@
 // statement beside a hand-written one giving the same rows from the tables (the period's
 // documents first; checked row for row, the benchmark fails when they differ; goal 1.5x); the
 // preview's first page beside the same rows read bare; the screen's "Visualizar" watched from the
-// window's thread (first and last page, the window's longest turn: goal 50 ms); the month's report
+// window's thread (first and last page, the window's longest turn: goal 50 ms), and again on the
+// program's connection, as where the frame gets no connection of its own; the month's report
 // written to PDF with its time and peak memory.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
@@ -278,6 +279,28 @@ void run(const char* engine, const ConnectionSettings& settings)
                     "ms: ratio %.3f); the window's longest turn %.1f ms (goal 50 ms; the longest of the runs)\n",
                     engine, p.rotulo, melhor.paginas, melhor.primeira, melhor.ultima, piso, melhor.ultima / piso,
                     previa, melhor.ultima / previa, melhor.maiorTurno);
+
+        // The same "Visualizar" where the frame gets no connection of its own to read on (within a
+        // transaction here, as where the deployment allows none): the statement read on the
+        // program's connection and the pages laid out on the window's thread.
+        const bench::NaTela naConexao = bench::melhorDe(kRepeats, [&] {
+            Transaction tx(c);
+            TfrmUsoCerimonial tela;
+            tela.show();
+            QApplication::processEvents();
+            tela.edtInicio->setTexto(p.inicio.toString(QStringLiteral("dd/MM/yyyy")));
+            tela.edtFim->setTexto(p.fim.toString(QStringLiteral("dd/MM/yyyy")));
+            return bench::visualiza(tela);
+        });
+        if (naConexao.ultima < 0) {
+            std::printf("%-10s screen on the program's connection, %s: THE PREVIEW DID NOT OPEN\n", engine, p.rotulo);
+            bench::checkFailed() = true;
+        }
+        std::printf("%-10s screen on the program's connection, %s (%d pages): last page in %.0f ms (the statement "
+                    "read bare %.0f ms: ratio %.3f; the same rows grouped and laid out at once on one thread %.0f "
+                    "ms: ratio %.3f)\n",
+                    engine, p.rotulo, naConexao.paginas, naConexao.ultima, piso, naConexao.ultima / piso, previa,
+                    naConexao.ultima / previa);
 
         if (QLatin1String(p.rotulo) == QLatin1String("month")) {
             QTemporaryDir pasta;
