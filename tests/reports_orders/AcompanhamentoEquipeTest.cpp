@@ -366,17 +366,11 @@ TEST_P(AcompanhamentoEquipeLido, ImprimirReadsOffTheWindowsThreadAndPrintsTheSam
     EXPECT_EQ(lista(), marco);
 
     // A statement the database refuses: its error, the list as it was, no preview.
-    db().exec(QStringLiteral("ALTER TABLE funServicoPrestadoOS RENAME TO funServicoPrestadoOS_guardada"));
-    {
+    ASSERT_TRUE(exq::test::ErroSemATabela(db(), QStringLiteral("funServicoPrestadoOS"), [this] {
         FechaPrevias previas;
         tela->btnImprimirClick();
         EXPECT_EQ(previas.abertas, 0);
-    }
-    db().exec(QStringLiteral("ALTER TABLE funServicoPrestadoOS_guardada RENAME TO funServicoPrestadoOS"));
-    ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("ACONTECEU UM ERRO")))
-        << dialogs().messages().first().toStdString();
-    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    }));
     EXPECT_EQ(lista(), marco);
 
     // Printed: the list of the period and the same pages.

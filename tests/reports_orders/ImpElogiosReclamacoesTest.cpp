@@ -429,17 +429,11 @@ TEST_P(ImpElogiosReclamacoesLido, CancelarOrARefusedCheckLeavesTheScreenAsItWas)
         EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled run says nothing";
         EXPECT_EQ(tela->relatorio(), ultimo);
 
-        db().exec(QStringLiteral("ALTER TABLE funInformacaoExtra RENAME TO funInformacaoExtra_guardada"));
-        {
+        ASSERT_TRUE(exq::test::ErroSemATabela(db(), QStringLiteral("funInformacaoExtra"), [this] {
             FechaPrevias previas;
             tela->btnVisualizarClick();
             EXPECT_EQ(previas.abertas, 0);
-        }
-        db().exec(QStringLiteral("ALTER TABLE funInformacaoExtra_guardada RENAME TO funInformacaoExtra"));
-        ASSERT_EQ(dialogs().messages().size(), 1);
-        EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("ACONTECEU UM ERRO")))
-            << dialogs().messages().first().toStdString();
-        EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+        }));
 
         exq::test::resetDialogs();
         EXPECT_EQ(paginas(), antes);
