@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -658,6 +659,56 @@ inline bool& checkFailed()
     return failed;
 }
 
+// The benchmarks' application: while a benchmark asks (countHandling), it adds up the processor
+// time the window's thread spends handling its events (an event handled inside another's handler
+// counted once, within it). The rest of that thread's processor time is the event loop's own
+// (waiting for the next event): on a virtual machine whose hypervisor's work is charged to the
+// thread it interrupts, that rest can hold tens of ms in one wake-up, none of it the program's.
+class BenchApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    static void countHandling(bool on) { counting() = on; }
+    // Processor time of the events handled so far, in ms (the one being handled not yet in it).
+    static double handlingMs() { return handled(); }
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!counting() || depth_ > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        const double before = threadCpuMs();
+        ++depth_;
+        bool done = false;
+        try {
+            done = QApplication::notify(receiver, event);
+        } catch (...) {
+            --depth_;
+            handled() += threadCpuMs() - before;
+            throw;
+        }
+        --depth_;
+        handled() += threadCpuMs() - before;
+        return done;
+    }
+
+private:
+    static double threadCpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    static bool& counting()
+    {
+        static bool on = false;
+        return on;
+    }
+    static double& handled()
+    {
+        static double ms = 0;
+        return ms;
+    }
+    int depth_ = 0;
+};
+
 // Sets up the application, DM and the session, then runs `measure` once per engine.
 // Whether the connection is to a PostgreSQL database of the benchmark's own, which
 // scripts/bench.sh creates for it alone and drops after it (EXQ_BENCH_PG_DB): what it generated
@@ -682,7 +733,7 @@ inline int runOnEngines(int argc, char** argv,
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
+    BenchApplication app(argc, argv);
     DialogService::install(std::make_unique<NoDialogs>());
     TDM dm;
     DM = &dm;

@@ -14,6 +14,11 @@
 //     file, a wait on another thread), from the kernel's count of the thread's waits, with the
 //     pages it faulted in, how often it gave up its processor or had it taken, and when the turn
 //     ended by the system's monotonic clock (to find it in a trace of the scheduler's events);
+//     and of the processor time, the part spent handling events (the program's own work: the
+//     most of it in one turn is what the goal judges on a virtual machine, whose hypervisor's
+//     time is charged to the thread it interrupts, a thread only waiting for its next event
+//     included; a separate program that only waits 2 ms at a time beside a thread holding 3 GB
+//     saw up to 31 ms in one wake-up there);
 //   - from the first page on screen to the last page in, the processor time the window's thread took
 //     in all and how many times it was woken (less sensitive to the machine's load than the longest turn);
 //   - the first page on screen (the first tick after the preview painted a page; goal: within
@@ -117,14 +122,19 @@ constexpr std::array<const char*, 4> kFases{"reading the statement / awaiting th
 
 // One run of the screen, watched from the window's thread.
 struct Medida {
-    double primeiraPagina = -1; // ms from "Visualizar" to the first page painted
-    double ultimaPagina = -1;   // ms to the last page in
-    double total = -1;          // ms to the preview closed again
-    double maiorTurno = 0;      // the longest gap between two ticks
-    double maiorCpu = 0;        // the most processor time the window's thread took between two ticks
+    double primeiraPagina = -1;       // ms from "Visualizar" to the first page painted
+    double ultimaPagina = -1;         // ms to the last page in
+    double total = -1;                // ms to the preview closed again
+    double maiorTurno = 0;            // the longest gap between two ticks
+    double maiorCpu = 0;              // the most processor time the window's thread took between two ticks
+    double cpuTratandoDoMaiorCpu = 0; // of that turn's, the time handling events
+    // The most processor time the window's thread spent handling events (the program's own work)
+    // between two ticks: the rest of a turn's processor time is the event loop's wait.
+    double maiorTratando = 0;
     // The longest turn split: the window's thread ran, waited for a processor (ready to run on a
     // loaded machine), or was blocked (waiting on a lock, a file, another thread).
     double turnoRodou = 0;
+    double turnoTratando = 0; // of the time it ran, handling events
     double turnoNaFila = 0;
     double turnoBloqueado = 0;
     double maiorBloqueio = 0; // the longest the window's thread was blocked within one turn
@@ -256,10 +266,13 @@ public:
         ultimoCpu_ = cpu();
         ultimaFila_ = fila();
         ultimoUso_ = uso();
+        bench::BenchApplication::countHandling(true);
+        ultimoTratando_ = bench::BenchApplication::handlingMs();
         tick_.start();
     }
     ~Vigia() override
     {
+        bench::BenchApplication::countHandling(false);
         if (agenda_ >= 0)
             ::close(agenda_);
     }
@@ -270,7 +283,8 @@ public:
     void termina()
     {
         tick_.stop();
-        nota(Fase::Fim, agora() - ultimo_, cpu() - ultimoCpu_, fila() - ultimaFila_, uso());
+        nota(Fase::Fim, agora() - ultimo_, cpu() - ultimoCpu_, bench::BenchApplication::handlingMs() - ultimoTratando_,
+             fila() - ultimaFila_, uso());
     }
 
 private:
@@ -304,11 +318,12 @@ private:
         getrusage(RUSAGE_THREAD, &u);
         return u;
     }
-    void nota(Fase durante, double gap, double gapCpu, double gapFila, const rusage& u)
+    void nota(Fase durante, double gap, double gapCpu, double gapTratando, double gapFila, const rusage& u)
     {
         const double bloqueado = std::max(0.0, gap - gapCpu - gapFila);
         if (gap > medida_.maiorTurno) {
             medida_.turnoRodou = gapCpu;
+            medida_.turnoTratando = gapTratando;
             medida_.turnoNaFila = gapFila;
             medida_.turnoBloqueado = bloqueado;
             medida_.turnoFaltas = u.ru_minflt - ultimoUso_.ru_minflt + u.ru_majflt - ultimoUso_.ru_majflt;
@@ -320,7 +335,11 @@ private:
         }
         ultimoUso_ = u;
         medida_.maiorTurno = std::max(medida_.maiorTurno, gap);
-        medida_.maiorCpu = std::max(medida_.maiorCpu, gapCpu);
+        if (gapCpu > medida_.maiorCpu) {
+            medida_.maiorCpu = gapCpu;
+            medida_.cpuTratandoDoMaiorCpu = gapTratando;
+        }
+        medida_.maiorTratando = std::max(medida_.maiorTratando, gapTratando);
         medida_.maiorBloqueio = std::max(medida_.maiorBloqueio, bloqueado);
         auto& daFase = medida_.maiorPorFase[size_t(durante)];
         daFase = std::max(daFase, gap);
@@ -335,10 +354,12 @@ private:
         const bool aberta = previa && previa->isVisible();
         const Fase durante = (fase_ == Fase::Leitura && aberta) ? Fase::PrimeiraExibicao : fase_;
         const double c = cpu();
+        const double tratando = bench::BenchApplication::handlingMs();
         const double f = fila();
-        nota(durante, t - ultimo_, c - ultimoCpu_, f - ultimaFila_, uso());
+        nota(durante, t - ultimo_, c - ultimoCpu_, tratando - ultimoTratando_, f - ultimaFila_, uso());
         ultimo_ = t;
         ultimoCpu_ = c;
+        ultimoTratando_ = tratando;
         ultimaFila_ = f;
         if (!aberta)
             return;
@@ -368,6 +389,7 @@ private:
     int agenda_ = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
     double ultimo_;
     double ultimoCpu_;
+    double ultimoTratando_ = 0;
     double ultimaFila_ = 0;
     rusage ultimoUso_{};
     mutable unsigned long long vezes_ = 0; // times the window's thread was put on a processor
@@ -410,13 +432,15 @@ void relata(const char* engine, const char* relatorio, const char* rotulo, const
         std::printf("%-10s   this run opened the screen's reading connection (%d): its first statements ran on a new "
                     "session, the floor's on one that had read before\n",
                     engine, m.conexoesAbertas);
-    std::printf("%-10s   window's longest turn %.1f ms (goal 50 ms: it ran %.1f ms, waited for a processor %.1f ms, "
-                "was blocked %.1f ms; %ld page faults, gave up its processor %ld times, had it taken %ld times; ended "
-                "at %.3f s of the monotonic clock), the most processor time of a turn %.1f ms, the longest blocked in "
-                "a turn %.1f ms; the longest turn by "
-                "what the window was doing:",
-                engine, m.maiorTurno, m.turnoRodou, m.turnoNaFila, m.turnoBloqueado, m.turnoFaltas, m.turnoCedeu,
-                m.turnoTomado, m.turnoAcabou, m.maiorCpu, m.maiorBloqueio);
+    std::printf(
+        "%-10s   window's longest turn %.1f ms (goal 50 ms: it ran %.1f ms, %.1f ms of it handling events, "
+        "waited for a processor %.1f ms, was blocked %.1f ms; %ld page faults, gave up its processor %ld times, "
+        "had it taken %ld times; ended at %.3f s of the monotonic clock), the most processor time of a turn "
+        "%.1f ms (%.1f ms of it handling events), the most handling events in a turn %.1f ms, the longest "
+        "blocked in a turn %.1f ms; the longest turn by what the window was doing:",
+        engine, m.maiorTurno, m.turnoRodou, m.turnoTratando, m.turnoNaFila, m.turnoBloqueado, m.turnoFaltas,
+        m.turnoCedeu, m.turnoTomado, m.turnoAcabou, m.maiorCpu, m.cpuTratandoDoMaiorCpu, m.maiorTratando,
+        m.maiorBloqueio);
     for (size_t f = 0; f < kFases.size(); ++f)
         std::printf("%s %s %.1f ms", f ? "," : "", kFases[f], m.maiorPorFase[f]);
     const double seguindo = std::max(m.ultimaPagina - m.primeiraPagina, 1.0);
