@@ -156,6 +156,22 @@ bool CertidaoEmOrdem(std::optional<int> flAnexoCertidao)
     return !flAnexoCertidao || *flAnexoCertidao == 1;
 }
 
+namespace {
+
+// "COMISSIONADO 1.5 %": the same rate on row after row of a report, written once per thread.
+const QString& TextoComissionado(const Taxa& taxa)
+{
+    thread_local std::optional<Taxa> escrita;
+    thread_local QString texto;
+    if (escrita != taxa) {
+        texto = QStringLiteral("COMISSIONADO ") + taxa.percentualComoTexto() + QStringLiteral(" %");
+        escrita = taxa;
+    }
+    return texto;
+}
+
+} // namespace
+
 Premio PremioAtendente(const ParcelaPaga& p, const RegrasAtendente& regras)
 {
     static const QString kOk = QStringLiteral("FORMA DE PAGAMENTO OK");
@@ -168,9 +184,7 @@ Premio PremioAtendente(const ParcelaPaga& p, const RegrasAtendente& regras)
         return {aplica(p.vlPago, regras.avista, p.parte), kOk};
     if (p.flAvista == 1)
         return {aplica(p.vlPago, regras.outras, p.parte),
-                p.idFormaPagamento == regras.formaAvistaSemAviso
-                    ? kOk
-                    : QStringLiteral("COMISSIONADO ") + regras.outras.percentualComoTexto() + QStringLiteral(" %")};
+                p.idFormaPagamento == regras.formaAvistaSemAviso ? kOk : TextoComissionado(regras.outras)};
     if (p.flAvista == 0)
         return {aplica(p.vlPago, regras.outras, p.parte), kOk};
     return {};

@@ -5,10 +5,71 @@
 #include "platform/db/SqlValue.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace exq::commissions {
 
 namespace {
+
+// A whole-number column as read, without a copy of the value: the drivers give integers as qlonglong
+// (or int); anything else is converted as QVariant converts it.
+qint64 inteiroDe(const QVariant& valor)
+{
+    switch (valor.typeId()) {
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong*>(valor.constData());
+    case QMetaType::Int:
+        return *static_cast<const int*>(valor.constData());
+    default:
+        return valor.toLongLong();
+    }
+}
+
+// The value at a column's position, read in place; a null value for a column the statement lacks.
+const QVariant& valorEm(const exq::report::Row& linha, int posicao)
+{
+    static const QVariant nulo;
+    return posicao >= 0 && posicao < linha.size() ? linha[posicao] : nulo;
+}
+
+std::optional<int> inteiroOuNuloDe(const QVariant& valor)
+{
+    if (valor.isNull() || !valor.isValid())
+        return std::nullopt;
+    return static_cast<int>(inteiroDe(valor));
+}
+
+// The rows a completing dataset reads and the rows it gives: read into the caller's row when they
+// come from its own statement (each read fills that row anew); read apart when they come from a
+// reading held elsewhere, whose rows are handed out shared. Completing a shared row in place would
+// copy it into fresh memory at every row; its values are copied instead into the row the caller
+// handed back, whose memory stays from one row to the next.
+class LinhasACompletar {
+public:
+    explicit LinhasACompletar(bool propria) : propria_(propria) {}
+    // The next row read, in `linha` or apart; nullptr after the last.
+    const exq::report::Row* le(exq::report::Dataset& linhas, exq::report::Row& linha)
+    {
+        exq::report::Row& destino = propria_ ? linha : lida_;
+        return linhas.next(destino) ? &destino : nullptr;
+    }
+    // `linha` holding the row read and room for `extras` values after its columns: the index of the
+    // first of them.
+    qsizetype abre(exq::report::Row& linha, const exq::report::Row& lida, qsizetype extras)
+    {
+        const qsizetype colunas = lida.size();
+        linha.resize(colunas + extras);
+        if (&lida != &linha)
+            std::copy(lida.cbegin(), lida.cend(), linha.begin());
+        return colunas;
+    }
+    // The last row read apart is let go once the reading ends.
+    void esquece() { lida_ = {}; }
+
+private:
+    bool propria_;
+    exq::report::Row lida_;
+};
 
 // The statement's rows, each completed by the premium rules as it is read: read here on the
 // connection, or read elsewhere (the report frame's reading off the window's thread), which it
@@ -16,11 +77,11 @@ namespace {
 class DatasetPremiacaoAtendente : public exq::report::Dataset {
 public:
     DatasetPremiacaoAtendente(std::unique_ptr<exq::report::Dataset> linhas, RegrasAtendente regras)
-        : propria_(std::move(linhas)), linhas_(*propria_), regras_(std::move(regras))
+        : propria_(std::move(linhas)), linhas_(*propria_), regras_(std::move(regras)), leitura_(true)
     {
     }
     DatasetPremiacaoAtendente(exq::report::Dataset& linhas, RegrasAtendente regras)
-        : linhas_(linhas), regras_(std::move(regras))
+        : linhas_(linhas), regras_(std::move(regras)), leitura_(false)
     {
     }
     void open() override
@@ -42,20 +103,28 @@ public:
     void stopReading() override { linhas_.stopReading(); }
     bool next(exq::report::Row& linha) override
     {
-        if (!linhas_.next(linha))
+        const exq::report::Row* lida = leitura_.le(linhas_, linha);
+        if (!lida) {
+            leitura_.esquece();
             return false;
-        auto v = [&](int i) { return linha.value(posicao_[i]); };
+        }
+        const auto v = [&](int i) -> const QVariant& { return valorEm(*lida, posicao_[i]); };
         ParcelaPaga p;
-        p.flAnexoCertidao = inteiroOuNulo(v(0));
-        p.diasAposVencimento = v(1).toInt();
-        p.diasAposOrdem = v(2).toInt();
-        p.dtPago = exq::db::asDate(v(3));
-        p.idFormaPagamento = v(4).toInt();
-        p.flAvista = inteiroOuNulo(v(5));
+        p.flAnexoCertidao = inteiroOuNuloDe(v(0));
+        p.diasAposVencimento = static_cast<int>(inteiroDe(v(1)));
+        p.diasAposOrdem = static_cast<int>(inteiroDe(v(2)));
+        // The day paid weighs only on a payment past the days of tolerance (PremioAtendente): read
+        // only then.
+        if (p.diasAposVencimento > regras_.diasTolerancia)
+            p.dtPago = exq::db::asDate(v(3));
+        p.idFormaPagamento = static_cast<int>(inteiroDe(v(4)));
+        p.flAvista = inteiroOuNuloDe(v(5));
         p.vlPago = exq::db::asMoney(v(6));
-        p.parte = {v(7).toLongLong(), qMax<qint64>(1, v(8).toLongLong())};
+        p.parte = {inteiroDe(v(7)), qMax<qint64>(1, inteiroDe(v(8)))};
         const Premio premio = PremioAtendente(p, regras_);
-        linha << QVariant(qint64(premio.valor.cents())) << premio.regra;
+        const qsizetype depois = leitura_.abre(linha, *lida, 2);
+        linha[depois] = QVariant(qint64(premio.valor.cents()));
+        linha[depois + 1] = QVariant(premio.regra);
         return true;
     }
 
@@ -65,6 +134,7 @@ private:
     RegrasAtendente regras_;
     QStringList campos_;
     std::vector<int> posicao_;
+    LinhasACompletar leitura_;
 };
 
 // The live instalments paid in the period that count (none of a debt agreement), as `F`.
@@ -205,10 +275,10 @@ namespace {
 class DatasetPremiacaoDetalhada : public exq::report::Dataset {
 public:
     explicit DatasetPremiacaoDetalhada(std::unique_ptr<exq::report::Dataset> linhas)
-        : propria_(std::move(linhas)), linhas_(*propria_)
+        : propria_(std::move(linhas)), linhas_(*propria_), leitura_(true)
     {
     }
-    explicit DatasetPremiacaoDetalhada(exq::report::Dataset& linhas) : linhas_(linhas) {}
+    explicit DatasetPremiacaoDetalhada(exq::report::Dataset& linhas) : linhas_(linhas), leitura_(false) {}
     void open() override
     {
         linhas_.open();
@@ -229,16 +299,22 @@ public:
     void stopReading() override { linhas_.stopReading(); }
     bool next(exq::report::Row& linha) override
     {
-        if (!linhas_.next(linha))
+        const exq::report::Row* lida = leitura_.le(linhas_, linha);
+        if (!lida) {
+            leitura_.esquece();
             return false;
-        auto v = [&](int i) { return linha.value(posicao_[i]); };
-        const bool certidao = CertidaoEmOrdem(inteiroOuNulo(v(3)));
+        }
+        const auto v = [&](int i) -> const QVariant& { return valorEm(*lida, posicao_[i]); };
+        const bool certidao = CertidaoEmOrdem(inteiroOuNuloDe(v(3)));
         const Money comissao = exq::db::isNull(v(1)) ? Money() : exq::db::asMoney(v(1));
-        const bool dele = !exq::db::isNull(v(2)) && v(2).toLongLong() == v(0).toLongLong();
-        const Money parte = aplica(comissao, Taxa{1, 0}, Parte{v(4).toLongLong(), qMax<qint64>(1, v(5).toLongLong())});
-        linha << QVariant(qint64(certidao && dele ? comissao.cents() : 0))
-              << QVariant(qint64(certidao ? parte.cents() : 0))
-              << (certidao && comissao != Money() ? QStringLiteral("SIM") : QStringLiteral("NÃO"));
+        const bool dele = !exq::db::isNull(v(2)) && inteiroDe(v(2)) == inteiroDe(v(0));
+        const Money parte = aplica(comissao, Taxa{1, 0}, Parte{inteiroDe(v(4)), qMax<qint64>(1, inteiroDe(v(5)))});
+        static const QString kSim = QStringLiteral("SIM");
+        static const QString kNao = QStringLiteral("NÃO");
+        const qsizetype depois = leitura_.abre(linha, *lida, 3);
+        linha[depois] = QVariant(qint64(certidao && dele ? comissao.cents() : 0));
+        linha[depois + 1] = QVariant(qint64(certidao ? parte.cents() : 0));
+        linha[depois + 2] = QVariant(certidao && comissao != Money() ? kSim : kNao);
         return true;
     }
 
@@ -247,6 +323,7 @@ private:
     exq::report::Dataset& linhas_;
     QStringList campos_;
     std::vector<int> posicao_;
+    LinhasACompletar leitura_;
 };
 
 } // namespace

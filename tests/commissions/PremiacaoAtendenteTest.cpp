@@ -176,6 +176,119 @@ TEST_P(PremiacaoAtendenteDados, ThePaidInstalmentsOfThePeriodEachWithItsPremiumA
     EXPECT_FALSE(nenhum->next(linha));
 }
 
+// Rows held in memory and handed out shared, as the report frame's reading hands out the rows it
+// read off the window's thread.
+class LinhasCompartilhadas final : public exq::report::Dataset {
+public:
+    LinhasCompartilhadas(QStringList campos, std::vector<exq::report::Row> linhas)
+        : campos_(std::move(campos)), linhas_(std::move(linhas))
+    {
+    }
+    void open() override { pos_ = 0; }
+    QStringList fields() const override { return campos_; }
+    bool next(exq::report::Row& linha) override
+    {
+        if (pos_ >= linhas_.size())
+            return false;
+        linha = linhas_[pos_++];
+        return true;
+    }
+    std::optional<qsizetype> rowsInMemory(bool) const override { return qsizetype(linhas_.size()); }
+    const std::vector<exq::report::Row>& linhas() const { return linhas_; }
+
+private:
+    QStringList campos_;
+    std::vector<exq::report::Row> linhas_;
+    size_t pos_ = 0;
+};
+
+// Every value of a row as text, one row a line.
+std::string comoTexto(const std::vector<exq::report::Row>& linhas)
+{
+    QStringList texto;
+    for (const exq::report::Row& linha : linhas) {
+        QStringList valores;
+        for (const QVariant& v : linha)
+            valores << (v.isNull() ? QStringLiteral("-") : v.toString());
+        texto << valores.join(QLatin1Char('|'));
+    }
+    return texto.join(QLatin1Char('\n')).toStdString();
+}
+
+// The rows the screen reads off the window's thread, handed out shared, are completed as the
+// statement's own rows are, for every rule (the day paid read only past the tolerance); the rows
+// held and a row the reader kept from before are left as they were, pass after pass.
+TEST_P(PremiacaoAtendenteDados, RowsReadElsewhereAreCompletedAsTheStatementsOwn)
+{
+    const QDate dia = kInicioCorteAtraso.addDays(40);
+    const int os = ordem(7401, dia.addDays(-20), QVariant());
+    const int semCertidao = ordem(7402, dia.addDays(-20), 0);
+    const int catalogo = componenteDeServico();
+    db().exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, "
+                             "vlComissao, idUsuarioComissiona) VALUES (:os, :c, 1, 100000, 3000, :u)"),
+              {{QStringLiteral(":os"), os}, {QStringLiteral(":c"), catalogo}, {QStringLiteral(":u"), atendente_}});
+    const auto pago = [&](int d) { return QDateTime(dia.addDays(d), QTime(10, 0)); };
+    parcela(os, {dia.addDays(-45), pago(0), 100000, 903});   // late, after the cut-off day
+    parcela(os, {dia.addDays(-90), pago(-50), 100000, 903}); // late, before the cut-off day
+    parcela(os, {dia, pago(1), 100000, 904});                // cash long after the order
+    parcela(os, {dia.addDays(-18), pago(-18), 100000, 904}); // cash within the order's days
+    parcela(os, {dia, pago(2), 100000, 903});                // in time
+    parcela(os, {dia, pago(3), 100000, 930});                // cash flag unset
+    parcela(semCertidao, {dia, pago(4), 100000, 903});
+    const RegrasAtendente regras{.diasTolerancia = 30,
+                                 .avista = *Taxa::doTexto(QStringLiteral("0.02")),
+                                 .outras = *Taxa::doTexto(QStringLiteral("0.015"))};
+    const FiltroPremiacaoAtendente filtro{.inicio = dia.addDays(-60), .fim = dia.addDays(10)};
+
+    const auto le = [](exq::report::Dataset& dados) {
+        dados.open();
+        std::vector<exq::report::Row> lidas;
+        exq::report::Row linha;
+        while (dados.next(linha))
+            lidas.push_back(linha); // kept: the next row must leave it as it is
+        return lidas;
+    };
+    const auto compartilhadas = [&](const QString& sql, const exq::db::SqlParams& params) {
+        exq::report::QueryDataset consulta(db(), sql, params);
+        consulta.open();
+        const QStringList campos = consulta.fields();
+        std::vector<exq::report::Row> linhas;
+        exq::report::Row linha;
+        while (consulta.next(linha))
+            linhas.push_back(linha);
+        return std::make_unique<LinhasCompartilhadas>(campos, std::move(linhas));
+    };
+
+    const ComandoPremiacao simples = ComandoPremiacaoAtendente(db(), filtro);
+    const std::vector<exq::report::Row> proprias = le(*DadosPremiacaoAtendente(db(), filtro, regras));
+    ASSERT_EQ(proprias.size(), 7u);
+    const std::string regrasVistas = [&] {
+        QStringList r;
+        for (const exq::report::Row& linha : proprias)
+            r << linha.constLast().toString();
+        return r.join(QLatin1Char(',')).toStdString();
+    }();
+    // Every rule is among the rows.
+    for (const char* regra : {"EXCEDEU PRAZO", "COMISSIONADO 1.5 %", "FORMA DE PAGAMENTO OK", "SEM ANEXO CERTIDÃO"})
+        EXPECT_NE(regrasVistas.find(regra), std::string::npos) << regra << " in " << regrasVistas;
+    auto lidas = compartilhadas(simples.sql, simples.params);
+    const std::string antes = comoTexto(lidas->linhas());
+    const std::shared_ptr<exq::report::Dataset> premios = PremiosDasLinhas(*lidas, regras);
+    for (int passada = 0; passada < 2; ++passada)
+        EXPECT_EQ(comoTexto(le(*premios)), comoTexto(proprias)) << "pass " << passada;
+    EXPECT_EQ(comoTexto(lidas->linhas()), antes);
+
+    const ComandoPremiacao detalhado = ComandoPremiacaoAtendenteDetalhado(filtro);
+    const std::vector<exq::report::Row> detalhadas = le(*DadosPremiacaoAtendenteDetalhado(db(), filtro));
+    ASSERT_FALSE(detalhadas.empty());
+    auto lidasDetalhadas = compartilhadas(detalhado.sql, detalhado.params);
+    const std::string antesDetalhadas = comoTexto(lidasDetalhadas->linhas());
+    const std::shared_ptr<exq::report::Dataset> premiosDetalhados = PremiosDetalhadosDasLinhas(*lidasDetalhadas);
+    for (int passada = 0; passada < 2; ++passada)
+        EXPECT_EQ(comoTexto(le(*premiosDetalhados)), comoTexto(detalhadas)) << "pass " << passada;
+    EXPECT_EQ(comoTexto(lidasDetalhadas->linhas()), antesDetalhadas);
+}
+
 // The day a payment was made, as each engine returns it, decides whether lateness cuts the
 // premium: a late payment in the last minute before the cut-off day keeps it, one in the first
 // minute of that day loses it.
