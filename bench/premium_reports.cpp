@@ -17,8 +17,11 @@
 //       within 1 s), the last page in beside the rows read bare plus laid out at once (goal: 1.5x),
 //       and the window's longest turn (goal: 50 ms);
 //   (b) "Atualize" of the commissioned-components list (about 10,000 lines at full size) beside
-//       bare per-line updates in one transaction (goal: at most 1.2x), with one bulk update of the
-//       same lines printed as the lower bound.
+//       bare per-line updates in one transaction (goal: at most 1.2x), in turns with the same
+//       updates through the program's connection, with one bulk update of the same lines printed
+//       as the lower bound;
+//   and, for each report whose screen completes the rows it read off the window's thread, that
+//   completing alone over the rows held in memory, beside the same rows read bare.
 // EXQ_BENCH_PREMIOS picks some of them ("atendente,detalhado,venda,atualize"); all when unset.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
@@ -173,6 +176,31 @@ int leDataset(report::Dataset& dados)
     return linhas;
 }
 
+// Rows held in memory and handed out shared, as the screen's reading hands out the rows it read
+// (no copy: the reader of a row that changes it pays for its copy).
+class LinhasCompartilhadas final : public report::Dataset {
+public:
+    LinhasCompartilhadas(QStringList campos, const std::vector<report::Row>& linhas)
+        : campos_(std::move(campos)), linhas_(linhas)
+    {
+    }
+    void open() override { pos_ = 0; }
+    QStringList fields() const override { return campos_; }
+    bool next(report::Row& linha) override
+    {
+        if (pos_ >= linhas_.size())
+            return false;
+        linha = linhas_[pos_++];
+        return true;
+    }
+    std::optional<qsizetype> rowsInMemory(bool) const override { return qsizetype(linhas_.size()); }
+
+private:
+    QStringList campos_;
+    const std::vector<report::Row>& linhas_;
+    size_t pos_ = 0;
+};
+
 // "Atualize" ends with its information: answered, where any other dialog still ends the run.
 class AceitaInformacoes final : public DialogService {
 public:
@@ -276,6 +304,8 @@ struct Relatorio {
     bool semOrdem = false;
     // The report's screen, where the benchmark runs it ("Visualizar" for the period).
     std::function<std::unique_ptr<reports::ReportScreen>(const Periodo&)> tela = {};
+    // How the screen completes the statement's rows read off the window's thread.
+    std::function<std::shared_ptr<report::Dataset>(report::Dataset&)> completa = {};
 };
 
 void run(const char* engine, const ConnectionSettings& settings)
@@ -309,7 +339,8 @@ void run(const char* engine, const ConnectionSettings& settings)
          premiacaoAtendenteAMao(c.dialect()),
          {},
          false,
-         [](const Periodo& p) { return telaDoPeriodo<TfrmImpComissaoAtendente>(p.inicio, p.fim); }},
+         [](const Periodo& p) { return telaDoPeriodo<TfrmImpComissaoAtendente>(p.inicio, p.fim); },
+         [&](report::Dataset& linhas) { return PremiosDasLinhas(linhas, atendente); }},
         {"detalhado",
          "detailed attendant premiums",
          "ComissaoAtendenteDetalhado",
@@ -318,7 +349,8 @@ void run(const char* engine, const ConnectionSettings& settings)
          premiacaoDetalhadaAMao(c.dialect()),
          {},
          false,
-         [](const Periodo& p) { return telaDoPeriodo<TfrmImpComissaoAtendenteDetalhado>(p.inicio, p.fim); }},
+         [](const Periodo& p) { return telaDoPeriodo<TfrmImpComissaoAtendenteDetalhado>(p.inicio, p.fim); },
+         [](report::Dataset& linhas) { return PremiosDetalhadosDasLinhas(linhas); }},
         {"venda", "component-sale premiums", "ComissaoVendaComponentes",
          [&](const Periodo& p) {
              return ComandoPremiacaoVenda(c, FiltroPremiacaoVenda{.inicio = p.inicio, .fim = p.fim});
@@ -327,7 +359,8 @@ void run(const char* engine, const ConnectionSettings& settings)
              return DadosPremiacaoVenda(c, FiltroPremiacaoVenda{.inicio = p.inicio, .fim = p.fim}, venda);
          },
          premiacaoVendaAMao(c.dialect()), premiacaoVendaPartesAMao(c.dialect()), true,
-         [](const Periodo& p) { return telaDoPeriodo<TfrmImpComissaoVendaComponente>(p.inicio, p.fim); }},
+         [](const Periodo& p) { return telaDoPeriodo<TfrmImpComissaoVendaComponente>(p.inicio, p.fim); },
+         [&](report::Dataset& linhas) { return PremiosDeVendaDasLinhas(linhas, venda); }},
     };
     for (const Relatorio& r : relatorios) {
         if (!mede(r.chave))
@@ -360,6 +393,32 @@ void run(const char* engine, const ConnectionSettings& settings)
             std::printf("%-10s   peak memory while reading %ld kB\n", engine, pico);
             if (QLatin1String(p.rotulo) == QLatin1String("month") && c.engine() == Engine::Postgres)
                 bench::printPlan(c, comando.sql, comando.params);
+            if (r.completa) {
+                // The completing alone: the statement's rows held in memory and handed out shared,
+                // as the screen's reading hands them to the layout, read through the rules, beside
+                // the same rows read bare.
+                QStringList campos;
+                std::vector<report::Row> lidas;
+                {
+                    report::QueryDataset consulta(c, comando.sql, comando.params);
+                    consulta.open();
+                    campos = consulta.fields();
+                    report::Row linha;
+                    while (consulta.next(linha))
+                        lidas.push_back(linha);
+                }
+                LinhasCompartilhadas compartilhadas(campos, lidas);
+                const auto [completas, soLidas] = bench::compare(
+                    [&] {
+                        const std::shared_ptr<report::Dataset> dados = r.completa(compartilhadas);
+                        leDataset(*dados);
+                    },
+                    [&] { leDataset(compartilhadas); }, kRepeats);
+                std::printf("%-10s   %s, %s: the rows in memory completed by the rules %.2f ms, read bare %.2f ms "
+                            "(%.0f ns a row more)\n",
+                            engine, r.nome, p.rotulo, completas, soLidas,
+                            (completas - soLidas) * 1e6 / std::max<size_t>(1, lidas.size()));
+            }
             // The preview's first page, beside the same rows read bare.
             bench::zeraPico();
             const Previa previa = primeiraPagina(r.modelo, "Relatorio", [&] { return r.dados(p); });
@@ -413,22 +472,45 @@ void run(const char* engine, const ConnectionSettings& settings)
         chaves.push_back(lista.Componente(item).idComponenteOS);
     }
     DialogService::install(std::make_unique<AceitaInformacoes>());
-    const auto [nosso, puro] = bench::compare([&] { lista.btnAtualizeClick(); },
-                                              [&] {
-                                                  Transaction tx(c);
-                                                  QSqlQuery q(c.database());
-                                                  q.prepare(QStringLiteral("UPDATE funComponenteOS SET flComissao = ? "
-                                                                           "WHERE idComponenteOs = ?"));
-                                                  for (size_t i = 0; i < chaves.size(); ++i) {
-                                                      q.bindValue(0, i % 2 ? 1 : 0);
-                                                      q.bindValue(1, chaves[i]);
-                                                      q.exec();
-                                                  }
-                                                  tx.commit();
-                                              },
-                                              kRepeats);
-    bench::report(engine, qPrintable(QStringLiteral("\"Atualize\" of %1 lines").arg(linhas)), nosso, puro,
+    // Ours, the floor and, to tell the screen's part from the connection's, the same per-line
+    // updates through the program's connection (statement kept prepared, values bound by name)
+    // without the screen and the procedure: measured in turns, so that a slow moment of a loaded
+    // machine weighs on all three; each round printed.
+    const std::function<void()> formas[] = {
+        [&] { lista.btnAtualizeClick(); },
+        [&] {
+            Transaction tx(c);
+            QSqlQuery q(c.database());
+            q.prepare(QStringLiteral("UPDATE funComponenteOS SET flComissao = ? WHERE idComponenteOs = ?"));
+            for (size_t i = 0; i < chaves.size(); ++i) {
+                q.bindValue(0, i % 2 ? 1 : 0);
+                q.bindValue(1, chaves[i]);
+                q.exec();
+            }
+            tx.commit();
+        },
+        [&] {
+            Transaction tx(c);
+            for (size_t i = 0; i < chaves.size(); ++i)
+                c.exec(QStringLiteral("UPDATE funComponenteOS SET flComissao = :fl WHERE idComponenteOs = :id"),
+                       {{":fl", i % 2 ? 1 : 0}, {":id", chaves[i]}});
+            tx.commit();
+        }};
+    constexpr int kRodadas = 5;
+    double melhores[3] = {1e300, 1e300, 1e300};
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        double ms[3];
+        for (int f = 0; f < 3; ++f) {
+            ms[f] = bench::best(formas[f], 1);
+            melhores[f] = std::min(melhores[f], ms[f]);
+        }
+        std::printf("%-10s   \"Atualize\" round %d: ours %.1f ms, bare %.1f ms, through the program's connection "
+                    "%.1f ms\n",
+                    engine, rodada + 1, ms[0], ms[1], ms[2]);
+    }
+    bench::report(engine, qPrintable(QStringLiteral("\"Atualize\" of %1 lines").arg(linhas)), melhores[0], melhores[1],
                   "bare per-line updates in one transaction");
+    std::printf("%-10s   the same per-line updates through the program's connection: %.1f ms\n", engine, melhores[2]);
     const double lote = bench::best(
         [&] {
             Transaction tx(c);
