@@ -141,6 +141,16 @@ QString Taxa::percentualComoTexto() const
 
 Money aplica(Money valor, const Taxa& taxa, const Parte& parte)
 {
+    // The whole product over the whole divisor, rounded once: the same value as the reduced
+    // fraction below, without its divisions at every step (a report applies this to every row).
+    // Reduced step by step only where a product would not fit.
+    Inteiro num = 0;
+    Inteiro den = 0;
+    if (taxa.casas >= 0 && taxa.casas <= 18 && parte.base > 0 &&
+        !__builtin_mul_overflow(Inteiro(valor.cents()), Inteiro(taxa.numerador), &num) &&
+        !__builtin_mul_overflow(num, Inteiro(parte.parte), &num) &&
+        !__builtin_mul_overflow(potenciaDeDez(taxa.casas), Inteiro(parte.base), &den))
+        return Money::fromCents(static_cast<qint64>(Fracao::arredonda(num, den)));
     const Fracao f =
         Fracao{valor.cents(), 1}.vezes(taxa.numerador, potenciaDeDez(taxa.casas)).vezes(parte.parte, parte.base);
     return Money::fromCents(f.arredondado());

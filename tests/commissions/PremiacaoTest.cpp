@@ -52,6 +52,8 @@ TEST(PremiacaoTaxa, OneRoundingHalfAwayFromZero)
         {1000, "0.01", {2, 3}, 7},                    // 6,66...
         {1, "0.5", {1, 1}, 1},                        // 0,5 cent
         {123456789012, "0.0125", {7, 9}, 1200274338}, // large amounts stay exact
+        // A product past 128 bits that fits once reduced.
+        {1000000000000000000, "0.99999999999999999", {9000000000000000000, 9000000000000000000}, 999999999999999990},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(aplica(centavos(c.valor), taxa(c.taxa), c.parte).cents(), c.esperado)
