@@ -7,10 +7,12 @@
 // made durable. Goal: at most 1.2x. The statement itself is also timed against hand-written
 // floors giving the same rows (the live cash instalments grouped once per order, or summed by
 // each order's key), checked row for row. Prints the plan of each statement and the process's peak memory during each
-// export, which must not grow with the orders.
+// export, which must not grow with the orders. Last, a year as the screen exports it (off the
+// window's thread) beside the same year exported on it, with the window's longest turn.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/RelatorioDeBench.h"
+#include "core/frames/ReportScreen.h"
 #include "platform/db/Schema.h"
 #include "reports_finance/ExportacaoMastermaq.h"
 
@@ -19,7 +21,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 using namespace exq;
@@ -133,6 +138,63 @@ QList<bench::PisoAMao> pisos(const QString& onde, const QString& ondeNasFaturas)
              filtro + QStringLiteral("ORDER BY O.cdOS")}};
 }
 
+// A year as the screen exports it: the files written off the window's thread on a connection of
+// their own (TrabalhaDaTela), then named on the window's thread, which a 2 ms ticker watches (its
+// longest turn: the longest gap between two ticks). Beside it, the same year exported on the
+// window's thread, one turn from start to end. Best of kRepeats; the process's peak memory
+// during the first run.
+void anoPelaTela(const char* engine, Connection& c, const QString& pasta)
+{
+    FiltroMastermaq ano;
+    ano.de = QDate(2020, 1, 1);
+    ano.ate = QDate(2020, 12, 31);
+    int ordens = 0;
+    const double naJanela = bench::best([&] { ordens = ExportaMastermaq(c, ano, pasta); }, kRepeats);
+    double melhor = 1e300;
+    double maiorTurno = 0;
+    long pico = 0;
+    bench::zeraPico();
+    const long antes = bench::picoKb();
+    for (int vez = 0; vez < kRepeats; ++vez) {
+        QElapsedTimer relogio;
+        double ultimo = 0;
+        double turno = 0;
+        QTimer tique;
+        tique.setTimerType(Qt::PreciseTimer);
+        tique.setInterval(2);
+        QObject::connect(&tique, &QTimer::timeout, [&] {
+            const double agora = relogio.nsecsElapsed() / 1e6;
+            turno = std::max(turno, agora - ultimo);
+            ultimo = agora;
+        });
+        relogio.start();
+        tique.start();
+        std::optional<MastermaqEscrita> escrita;
+        const bool feita =
+            reports::TrabalhaDaTela(nullptr, [&](Connection& conexao, const std::function<bool()>& cancelada) {
+                escrita = EscreveMastermaq(conexao, ano, pasta, cancelada);
+            });
+        if (feita && escrita)
+            escrita->arquivos->conclui();
+        const double total = relogio.nsecsElapsed() / 1e6;
+        tique.stop();
+        turno = std::max(turno, total - ultimo);
+        if (!feita || !escrita || escrita->ordens != ordens) {
+            std::printf("%-10s a year through the screen: FAILED (%d orders, %d expected)\n", engine,
+                        escrita ? escrita->ordens : -1, ordens);
+            return;
+        }
+        if (vez == 0)
+            pico = bench::picoKb();
+        melhor = std::min(melhor, total);
+        maiorTurno = std::max(maiorTurno, turno);
+    }
+    std::printf("%-10s a year through the screen (%d orders): %.1f ms off the window's thread, %.1f ms on it "
+                "(ratio %.3f); the window's longest turn %.1f ms; peak memory during the first run %ld kB "
+                "(%ld kB before it)\n",
+                engine, ordens, melhor, naJanela, melhor / naJanela, maiorTurno, pico, antes);
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas);
@@ -193,6 +255,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         bench::medeContraPisos(engine, QStringLiteral("statement, %1").arg(QLatin1String(caso.rotulo)), c, inteira,
                                pisosDoCaso[&caso - casos], valoresDoPiso[&caso - casos], kRepeats);
     }
+    anoPelaTela(engine, c, nossa.path());
     c.close();
 }
 

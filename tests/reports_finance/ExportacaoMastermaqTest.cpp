@@ -471,7 +471,7 @@ TEST_P(ExportacaoMastermaq, WithinATransactionTheProgramsConnectionExportsWhatIt
 }
 
 // The export runs off the window's thread on a connection of its own. While its statement runs
-// long, the progress line's "Cancelar", or the screen closed, stops it: the statement is
+// long, the progress line's "Cancelar" (or Esc on it), or the screen closed, stops it: the statement is
 // interrupted in the database, its thread ends with its connection, the folder is as it was,
 // nothing is said, and the screen exports again.
 TEST_P(ExportacaoMastermaq, CancelarOrClosingTheScreenStopsTheExportAndLeavesEveryFile)
@@ -480,8 +480,10 @@ TEST_P(ExportacaoMastermaq, CancelarOrClosingTheScreenStopsTheExportAndLeavesEve
     dialogs().paths.enqueue(pasta.path());
     tela->btn1->click();
     const int conexoes = exq::db::BackgroundReader::connectionsOpen();
-    for (const bool fecha : {false, true}) {
-        SCOPED_TRACE(fecha ? "the screen closed" : "Cancelar");
+    enum class Como { Cancelar, Esc, FechaATela };
+    for (const Como como : {Como::Cancelar, Como::Esc, Como::FechaATela}) {
+        const bool fecha = como == Como::FechaATela;
+        SCOPED_TRACE(como == Como::Cancelar ? "Cancelar" : como == Como::Esc ? "Esc" : "the screen closed");
         exq::test::resetDialogs();
         int linhas = 0;
         QString texto;
@@ -496,8 +498,10 @@ TEST_P(ExportacaoMastermaq, CancelarOrClosingTheScreenStopsTheExportAndLeavesEve
                         continue;
                     ++linhas;
                     texto = linha->labelText();
-                    if (fecha)
+                    if (como == Como::FechaATela)
                         tela->close();
+                    else if (como == Como::Esc)
+                        QTest::keyClick(linha, Qt::Key_Escape);
                     else
                         QTest::mouseClick(linha->findChild<QPushButton*>(), Qt::LeftButton);
                 }
