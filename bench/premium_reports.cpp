@@ -499,14 +499,21 @@ void run(const char* engine, const ConnectionSettings& settings)
     constexpr int kRodadas = 5;
     double melhores[3] = {1e300, 1e300, 1e300};
     for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        // Each round starts with another of the three: the first writes after "Mostre!" (the
+        // server's first change of each page since its last checkpoint) fall on none of them alone.
         double ms[3];
-        for (int f = 0; f < 3; ++f) {
+        for (int k = 0; k < 3; ++k) {
+            const int f = (rodada + k) % 3;
             ms[f] = bench::best(formas[f], 1);
             melhores[f] = std::min(melhores[f], ms[f]);
         }
-        std::printf("%-10s   \"Atualize\" round %d: ours %.1f ms, bare %.1f ms, through the program's connection "
-                    "%.1f ms\n",
-                    engine, rodada + 1, ms[0], ms[1], ms[2]);
+        std::printf("%-10s   \"Atualize\" round %d (from the %s): ours %.1f ms, bare %.1f ms, through the program's "
+                    "connection %.1f ms\n",
+                    engine, rodada + 1,
+                    rodada % 3 == 0   ? "screen"
+                    : rodada % 3 == 1 ? "bare"
+                                      : "connection",
+                    ms[0], ms[1], ms[2]);
     }
     bench::report(engine, qPrintable(QStringLiteral("\"Atualize\" of %1 lines").arg(linhas)), melhores[0], melhores[1],
                   "bare per-line updates in one transaction");
