@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
+#include "tests/support/LinhasDaLista.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -137,12 +138,7 @@ TEST_P(AlertaCerimonial, TheCheckShowsTheListOnlyWhenItHasRows)
         if (!frm)
             return;
         QStringList linhas{frm->windowTitle()};
-        for (int i = 0; i < frm->lsvLista->topLevelItemCount(); ++i) {
-            QStringList colunas;
-            for (int c = 0; c < frm->lsvLista->columnCount(); ++c)
-                colunas << frm->lsvLista->topLevelItem(i)->text(c);
-            linhas << colunas.join(u'|');
-        }
+        linhas << exq::test::LinhasDaLista(frm->lsvLista, u'|');
         // Entering the list puts the focus on its first item.
         frm->lsvListaEnter();
         const QTreeWidgetItem* atual = frm->lsvLista->currentItem();

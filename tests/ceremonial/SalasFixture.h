@@ -14,6 +14,7 @@
 #include "tests/service_orders/OSFixture.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
+#include "tests/support/LinhasDaLista.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDateTime>
@@ -96,17 +97,7 @@ protected:
     }
 
     // The texts of a list's rows, column by column.
-    static QList<QStringList> linhasDe(const QTreeWidget* lista)
-    {
-        QList<QStringList> todas;
-        for (int i = 0; i < lista->topLevelItemCount(); ++i) {
-            QStringList textos;
-            for (int c = 0; c < lista->columnCount(); ++c)
-                textos << lista->topLevelItem(i)->text(c);
-            todas << textos;
-        }
-        return todas;
-    }
+    static QList<QStringList> linhasDe(const QTreeWidget* lista) { return exq::test::LinhasDaLista(lista); }
 
     int idUsuario = 0;
     int filialA = 0;
