@@ -9,6 +9,7 @@
 #include "core/services/PrimeiroAcesso.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/LinhasDaLista.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SenhaGuardada.h"
 
@@ -35,14 +36,7 @@ inline void tecla(QWidget* alvo, int codigo)
 
 inline QStringList linhas(const QTreeWidget* lista)
 {
-    QStringList texto;
-    for (int i = 0; i < lista->topLevelItemCount(); ++i) {
-        QStringList colunas;
-        for (int c = 0; c < lista->columnCount(); ++c)
-            colunas << lista->topLevelItem(i)->text(c);
-        texto << colunas.join(QLatin1Char('|'));
-    }
-    return texto;
+    return exq::test::LinhasDaLista(lista, u'|');
 }
 
 // Selects the list row whose first column reads `texto`.
