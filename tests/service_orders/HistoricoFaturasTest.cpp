@@ -11,6 +11,7 @@
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/CadOSFixture.h"
 #include "tests/service_orders/ParcelasFixture.h"
+#include "tests/support/LinhasDaLista.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -62,17 +63,7 @@ protected:
         return sp.output(QStringLiteral("@idFatura")).toInt();
     }
     // The window's rows as shown, every column.
-    static QList<QStringList> linhasDe(const QTreeWidget* lista)
-    {
-        QList<QStringList> linhas;
-        for (int i = 0; i < lista->topLevelItemCount(); ++i) {
-            QStringList colunas;
-            for (int c = 0; c < lista->columnCount(); ++c)
-                colunas << lista->topLevelItem(i)->text(c);
-            linhas << colunas;
-        }
-        return linhas;
-    }
+    static QList<QStringList> linhasDe(const QTreeWidget* lista) { return exq::test::LinhasDaLista(lista); }
     int filial_ = 0, maria_ = 0, caixa_ = 0, banco_ = 0, auditor_ = 0;
 };
 
