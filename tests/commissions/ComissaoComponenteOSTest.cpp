@@ -290,13 +290,8 @@ TEST_P(ComponentesComissionadosLidos, CancelarOrARefusedReadingLeavesTheListAsIt
     EXPECT_EQ(dialogs().messages(), QStringList()) << "a cancelled reading says nothing";
     EXPECT_EQ(itens(*tela), antes);
 
-    db().exec(QStringLiteral("ALTER TABLE funComponenteOS RENAME TO funComponenteOS_guardada"));
-    tela->btnMostre->click();
-    db().exec(QStringLiteral("ALTER TABLE funComponenteOS_guardada RENAME TO funComponenteOS"));
-    ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("ACONTECEU UM ERRO")))
-        << dialogs().messages().first().toStdString();
-    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    ASSERT_TRUE(
+        exq::test::ErroSemATabela(db(), QStringLiteral("funComponenteOS"), [&tela] { tela->btnMostre->click(); }));
     EXPECT_EQ(itens(*tela), antes);
 
     exq::test::resetDialogs();
