@@ -355,16 +355,12 @@ TEST_P(ImpServicoDpvat, AStatementTheDatabaseRefusesLeavesNoSheet)
         ++abertos;
         return true;
     });
-    db().exec(QStringLiteral("ALTER TABLE FunCausaMorte RENAME TO FunCausaMorteGuardada"));
     const QStringList antes = QDir(Local->PastaTemporaria).entryList(QDir::Files | QDir::Hidden);
-    tela->btnExcel->click();
+    ASSERT_TRUE(exq::test::ErroSemATabela(db(), QStringLiteral("FunCausaMorte"), [this] { tela->btnExcel->click(); }));
     ASSERT_EQ(dialogs().shown.size(), 1);
-    EXPECT_TRUE(dialogs().shown[0].text.startsWith(QStringLiteral("ACONTECEU UM ERRO")))
-        << dialogs().shown[0].text.toStdString();
     EXPECT_EQ(abertos, 0);
     EXPECT_TRUE(Local->LCarregando.isNull());
     EXPECT_EQ(QDir(Local->PastaTemporaria).entryList(QDir::Files | QDir::Hidden), antes);
-    db().exec(QStringLiteral("ALTER TABLE FunCausaMorteGuardada RENAME TO FunCausaMorte"));
 }
 
 // The sheet's rows are read off the window's thread: a reading that runs long shows the progress
