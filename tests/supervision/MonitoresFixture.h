@@ -141,17 +141,7 @@ protected:
     }
     // A monitor's list as shown, read through its model: the row count, the texts, a row.
     static int quantas(const QTreeView* lista) { return lista->model()->rowCount(); }
-    static QList<QStringList> linhas(const QTreeView* lista)
-    {
-        QList<QStringList> todas;
-        for (int i = 0; i < quantas(lista); ++i) {
-            QStringList textos;
-            for (int c = 0; c < lista->model()->columnCount(); ++c)
-                textos << lista->model()->index(i, c).data().toString();
-            todas << textos;
-        }
-        return todas;
-    }
+    static QList<QStringList> linhas(const QTreeView* lista) { return exq::test::LinhasDaLista(lista); }
     static QStringList coluna(const QTreeView* lista, int c)
     {
         QStringList textos;
