@@ -151,6 +151,7 @@ void anoPelaTela(const char* engine, Connection& c, const QString& pasta)
     int ordens = 0;
     const double naJanela = bench::best([&] { ordens = ExportaMastermaq(c, ano, pasta); }, kRepeats);
     double melhor = 1e300;
+    double abertura = 0; // of the best run: from its start to the work's start on its connection
     double maiorTurno = 0;
     long pico = 0;
     bench::zeraPico();
@@ -170,8 +171,10 @@ void anoPelaTela(const char* engine, Connection& c, const QString& pasta)
         relogio.start();
         tique.start();
         std::optional<MastermaqEscrita> escrita;
+        double comeco = 0;
         const bool feita =
             reports::TrabalhaDaTela(nullptr, [&](Connection& conexao, const std::function<bool()>& cancelada) {
+                comeco = relogio.nsecsElapsed() / 1e6;
                 escrita = EscreveMastermaq(conexao, ano, pasta, cancelada);
             });
         if (feita && escrita)
@@ -186,13 +189,28 @@ void anoPelaTela(const char* engine, Connection& c, const QString& pasta)
         }
         if (vez == 0)
             pico = bench::picoKb();
+        if (total < melhor)
+            abertura = comeco;
         melhor = std::min(melhor, total);
         maiorTurno = std::max(maiorTurno, turno);
     }
-    std::printf("%-10s a year through the screen (%d orders): %.1f ms off the window's thread, %.1f ms on it "
-                "(ratio %.3f); the window's longest turn %.1f ms; peak memory during the first run %ld kB "
-                "(%ld kB before it)\n",
-                engine, ordens, melhor, naJanela, melhor / naJanela, maiorTurno, pico, antes);
+    // The same year written again on the work's connection, once that connection has read it:
+    // what a fresh server process costs the first run.
+    double deNovo = 1e300;
+    reports::TrabalhaDaTela(nullptr, [&](Connection& conexao, const std::function<bool()>& cancelada) {
+        EscreveMastermaq(conexao, ano, pasta, cancelada);
+        for (int vez = 0; vez < kRepeats; ++vez) {
+            QElapsedTimer relogio;
+            relogio.start();
+            EscreveMastermaq(conexao, ano, pasta, cancelada);
+            deNovo = std::min(deNovo, relogio.nsecsElapsed() / 1e6);
+        }
+    });
+    std::printf("%-10s   the same year again on the work's connection, once it has read it: %.1f ms\n", engine, deNovo);
+    std::printf("%-10s a year through the screen (%d orders): %.1f ms off the window's thread (its work began "
+                "at %.1f ms, once its connection was open), %.1f ms on it (ratio %.3f); the window's longest turn "
+                "%.1f ms; peak memory during the first run %ld kB (%ld kB before it)\n",
+                engine, ordens, melhor, abertura, naJanela, melhor / naJanela, maiorTurno, pico, antes);
 }
 
 void run(const char* engine, const ConnectionSettings& settings)
