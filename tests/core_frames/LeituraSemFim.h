@@ -16,6 +16,26 @@
 
 namespace exq::test {
 
+// While it lives, the table `tabela` is kept under another name (`guardada()`), given back after.
+class TabelaGuardada {
+public:
+    TabelaGuardada(exq::db::Connection& conexao, const QString& tabela)
+        : conexao_(conexao), tabela_(tabela), guardada_(tabela + QStringLiteral("_guardada"))
+    {
+        conexao_.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tabela_, guardada_));
+    }
+    ~TabelaGuardada() { conexao_.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(guardada_, tabela_)); }
+    TabelaGuardada(const TabelaGuardada&) = delete;
+    TabelaGuardada& operator=(const TabelaGuardada&) = delete;
+
+    const QString& guardada() const { return guardada_; }
+
+private:
+    exq::db::Connection& conexao_;
+    QString tabela_;
+    QString guardada_;
+};
+
 // While it lives, `tabela` is a view of the same name over the table (kept under another name
 // and given back after) whose reading never ends: PostgreSQL sleeps, SQLite counts without end.
 // Only another connection should read it (the program's own would wait for ever): the database
@@ -23,28 +43,25 @@ namespace exq::test {
 class TabelaSemFim {
 public:
     TabelaSemFim(exq::db::Connection& conexao, const QString& tabela)
-        : conexao_(conexao), tabela_(tabela), guardada_(tabela + QStringLiteral("_guardada"))
+        : conexao_(conexao), tabela_(tabela), guardada_(conexao, tabela)
     {
         const QString semFim =
             conexao.engine() == exq::db::Engine::Postgres
                 ? QStringLiteral("(SELECT count(*) FROM pg_sleep(600)) > 0")
                 : QStringLiteral("(WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < "
                                  "4000000000) SELECT max(n) FROM c) > 0");
-        conexao_.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tabela_, guardada_));
-        conexao_.exec(QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %2 WHERE %3").arg(tabela_, guardada_, semFim));
+        conexao_.exec(
+            QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %2 WHERE %3").arg(tabela_, guardada_.guardada(), semFim));
     }
-    ~TabelaSemFim()
-    {
-        conexao_.exec(QStringLiteral("DROP VIEW %1").arg(tabela_));
-        conexao_.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(guardada_, tabela_));
-    }
+    // The view goes first; the table comes back as `guardada_` goes.
+    ~TabelaSemFim() { conexao_.exec(QStringLiteral("DROP VIEW %1").arg(tabela_)); }
     TabelaSemFim(const TabelaSemFim&) = delete;
     TabelaSemFim& operator=(const TabelaSemFim&) = delete;
 
 private:
     exq::db::Connection& conexao_;
     QString tabela_;
-    QString guardada_;
+    TabelaGuardada guardada_;
 };
 
 // While it lives, presses "Cancelar" on the progress line of a report's reading as soon as it
@@ -84,24 +101,8 @@ private:
 inline ::testing::AssertionResult ErroSemATabela(exq::db::Connection& conexao, const QString& tabela,
                                                  const std::function<void()>& acao)
 {
-    class Fora {
-    public:
-        Fora(exq::db::Connection& conexao, const QString& tabela)
-            : conexao_(conexao), tabela_(tabela), guardada_(tabela + QStringLiteral("_guardada"))
-        {
-            conexao_.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tabela_, guardada_));
-        }
-        ~Fora() { conexao_.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(guardada_, tabela_)); }
-        Fora(const Fora&) = delete;
-        Fora& operator=(const Fora&) = delete;
-
-    private:
-        exq::db::Connection& conexao_;
-        QString tabela_;
-        QString guardada_;
-    };
     {
-        const Fora fora(conexao, tabela);
+        const TabelaGuardada fora(conexao, tabela);
         acao();
     }
     const QStringList mensagens = dialogs().messages();
