@@ -262,14 +262,15 @@ void run(const char* engine, const ConnectionSettings& settings)
 
         // The screen's "Visualizar": the statement read off the window's thread, its rows grouped
         // where the pages are laid out, watched from the window's thread.
-        const bench::NaTela melhor = bench::melhorDe(kRepeats, [&] {
+        const auto naTela = [&] {
             TfrmUsoCerimonial tela;
             tela.show();
             QApplication::processEvents();
             tela.edtInicio->setTexto(p.inicio.toString(QStringLiteral("dd/MM/yyyy")));
             tela.edtFim->setTexto(p.fim.toString(QStringLiteral("dd/MM/yyyy")));
             return bench::visualiza(tela);
-        });
+        };
+        const bench::NaTela melhor = bench::melhorDe(kRepeats, naTela);
         if (melhor.ultima < 0) {
             std::printf("%-10s screen, %s: THE PREVIEW DID NOT OPEN\n", engine, p.rotulo);
             bench::checkFailed() = true;
@@ -285,12 +286,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         // program's connection and the pages laid out on the window's thread.
         const bench::NaTela naConexao = bench::melhorDe(kRepeats, [&] {
             Transaction tx(c);
-            TfrmUsoCerimonial tela;
-            tela.show();
-            QApplication::processEvents();
-            tela.edtInicio->setTexto(p.inicio.toString(QStringLiteral("dd/MM/yyyy")));
-            tela.edtFim->setTexto(p.fim.toString(QStringLiteral("dd/MM/yyyy")));
-            return bench::visualiza(tela);
+            return naTela();
         });
         if (naConexao.ultima < 0) {
             std::printf("%-10s screen on the program's connection, %s: THE PREVIEW DID NOT OPEN\n", engine, p.rotulo);
