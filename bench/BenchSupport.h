@@ -661,18 +661,21 @@ inline bool& checkFailed()
 
 // The benchmarks' application: while a benchmark asks (countHandling), it adds up the processor
 // time the window's thread spends handling its events (an event handled inside another's handler
-// counted once, within it). The rest of that thread's processor time is the event loop's own
-// (waiting for the next event): on a virtual machine whose hypervisor's work is charged to the
-// thread it interrupts, that rest can hold tens of ms in one wake-up, none of it the program's.
+// counted once, within it), apart from the events of the benchmark's own watch (notHandling).
+// The rest of that thread's processor time is the event loop's own (waiting for the next event):
+// on a virtual machine whose hypervisor's work is charged to the thread it interrupts, that rest
+// can hold tens of ms in one wake-up, none of it the program's.
 class BenchApplication : public QApplication {
 public:
     using QApplication::QApplication;
     static void countHandling(bool on) { counting() = on; }
+    // Events to `watch` (a benchmark's timer ticking beside the program) are not counted.
+    static void notHandling(const QObject* watch) { watched() = watch; }
     // Processor time of the events handled so far, in ms (the one being handled not yet in it).
     static double handlingMs() { return handled(); }
     bool notify(QObject* receiver, QEvent* event) override
     {
-        if (!counting() || depth_ > 0 || QThread::currentThread() != thread())
+        if (!counting() || depth_ > 0 || receiver == watched() || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         const double before = threadCpuMs();
         ++depth_;
@@ -700,6 +703,11 @@ private:
     {
         static bool on = false;
         return on;
+    }
+    static const QObject*& watched()
+    {
+        static const QObject* watch = nullptr;
+        return watch;
     }
     static double& handled()
     {

@@ -267,12 +267,14 @@ public:
         ultimaFila_ = fila();
         ultimoUso_ = uso();
         bench::BenchApplication::countHandling(true);
+        bench::BenchApplication::notHandling(&tick_);
         ultimoTratando_ = bench::BenchApplication::handlingMs();
         tick_.start();
     }
     ~Vigia() override
     {
         bench::BenchApplication::countHandling(false);
+        bench::BenchApplication::notHandling(nullptr);
         if (agenda_ >= 0)
             ::close(agenda_);
     }
