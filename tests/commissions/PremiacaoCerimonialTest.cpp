@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/report/Report.h"
 #include "tests/ceremonial/CerimoniaisFixture.h"
+#include "tests/core_frames/LeituraSemFim.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/DbFixture.h"
@@ -487,22 +488,15 @@ TEST_P(TelaPremiacaoCerimonial, TheGroupedStatementIsReadOffTheWindowsThread)
         outra.exec(QStringLiteral("LOCK TABLE cerCerimonial IN ACCESS EXCLUSIVE MODE"));
     }
     bool linhaVista = false;
-    QTimer usuario;
-    usuario.setInterval(10);
-    QObject::connect(&usuario, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* linha = qobject_cast<QProgressDialog*>(w);
-            if (linhaVista || !linha || !linha->isVisible() ||
-                linha->objectName() != QLatin1String("prgLeituraDoRelatorio"))
-                continue;
-            linhaVista = true;
-            if (pg)
-                outra.exec(QStringLiteral("ROLLBACK"));
-        }
+    exq::test::NaLinhaDeLeitura usuario([&](QProgressDialog&) {
+        if (linhaVista)
+            return;
+        linhaVista = true;
+        if (pg)
+            outra.exec(QStringLiteral("ROLLBACK"));
     });
-    usuario.start();
     const QString texto = pdf(*tela);
-    usuario.stop();
+    usuario.para();
     EXPECT_GT(exq::db::BackgroundRows::connectionsOpened(), abertasAntes) << "read on a connection of its own";
     if (pg) {
         EXPECT_TRUE(linhaVista) << "the window turned while the statement waited";

@@ -1,8 +1,8 @@
 #pragma once
 
 // What a test of a screen's reading off the window's thread needs: a table whose every reading
-// runs until its statement is interrupted, a user who presses "Cancelar" on the reading's
-// progress line as soon as it shows, and a table the database refuses to read.
+// runs until its statement is interrupted, a user who watches the reading's progress line (and
+// one who presses its "Cancelar" as soon as it shows), and a table the database refuses to read.
 #include "platform/db/Connection.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -64,34 +64,50 @@ private:
     TabelaGuardada guardada_;
 };
 
+// While it lives, calls `acao` with the progress line of a report's reading each time it finds
+// that line showing (every 10 ms of the window's turns), as a user watching the screen would.
+class NaLinhaDeLeitura {
+public:
+    explicit NaLinhaDeLeitura(std::function<void(QProgressDialog& linha)> acao)
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [acao = std::move(acao)] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* linha = qobject_cast<QProgressDialog*>(w);
+                if (linha && linha->isVisible() && linha->objectName() == QLatin1String("prgLeituraDoRelatorio"))
+                    acao(*linha);
+            }
+        });
+        timer_.start();
+    }
+    // Stops watching before the end of its scope.
+    void para() { timer_.stop(); }
+
+private:
+    QTimer timer_;
+};
+
 // While it lives, presses "Cancelar" on the progress line of a report's reading as soon as it
 // shows, as the user would; counts the lines cancelled and keeps the last one's text.
 class CancelaLeitura {
 public:
     CancelaLeitura()
+        : usuario_([this](QProgressDialog& linha) {
+              auto* cancelar = linha.findChild<QPushButton*>();
+              if (!cancelar || cancelar->text() != QLatin1String("Cancelar"))
+                  return;
+              ++canceladas;
+              texto = linha.labelText();
+              QTest::mouseClick(cancelar, Qt::LeftButton);
+          })
     {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* linha = qobject_cast<QProgressDialog*>(w);
-                if (!linha || !linha->isVisible() || linha->objectName() != QLatin1String("prgLeituraDoRelatorio"))
-                    continue;
-                auto* cancelar = linha->findChild<QPushButton*>();
-                if (!cancelar || cancelar->text() != QLatin1String("Cancelar"))
-                    continue;
-                ++canceladas;
-                texto = linha->labelText();
-                QTest::mouseClick(cancelar, Qt::LeftButton);
-            }
-        });
-        timer_.start();
     }
 
     int canceladas = 0;
     QString texto;
 
 private:
-    QTimer timer_;
+    NaLinhaDeLeitura usuario_;
 };
 
 // Runs `acao` with `tabela` away (renamed, so that the database refuses every statement reading

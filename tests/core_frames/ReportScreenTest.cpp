@@ -18,6 +18,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/core_frames/ContaLeituras.h"
+#include "tests/core_frames/LeituraSemFim.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/core_frames/TestOrders.h"
 #include "tests/report/ReportTestSupport.h"
@@ -801,23 +802,15 @@ TEST_P(ReportScreenReadingTest, CancelarInterruptsALongStatementAndLeavesTheScre
     // The progress line shows while the statement runs (the window's thread turns meanwhile);
     // its "Cancelar" is pressed as the user would.
     QString textoDaLinha;
-    QTimer usuario;
-    usuario.setInterval(10);
-    QObject::connect(&usuario, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* linha = qobject_cast<QProgressDialog*>(w);
-            if (!linha || !linha->isVisible() || linha->objectName() != QLatin1String("prgLeituraDoRelatorio"))
-                continue;
-            textoDaLinha = linha->labelText();
-            auto* cancelar = linha->findChild<QPushButton*>();
-            ASSERT_NE(cancelar, nullptr);
-            EXPECT_EQ(cancelar->text(), QStringLiteral("Cancelar"));
-            QTest::mouseClick(cancelar, Qt::LeftButton);
-        }
+    exq::test::NaLinhaDeLeitura usuario([&](QProgressDialog& linha) {
+        textoDaLinha = linha.labelText();
+        auto* cancelar = linha.findChild<QPushButton*>();
+        ASSERT_NE(cancelar, nullptr);
+        EXPECT_EQ(cancelar->text(), QStringLiteral("Cancelar"));
+        QTest::mouseClick(cancelar, Qt::LeftButton);
     });
-    usuario.start();
     EXPECT_EQ(executa(), QString());
-    usuario.stop();
+    usuario.para();
 
     EXPECT_EQ(textoDaLinha, QStringLiteral("Lendo os dados do relatório..."));
     EXPECT_EQ(abertas, 0);
@@ -1236,22 +1229,11 @@ TEST_P(ReportScreenReadingTest, AWorkbooksRowsAreReadWithTheProgressLineAndCance
 {
     QTemporaryDir livros;
     tela->consultaLonga = consultaSemFim();
-    int canceladas = 0;
-    QTimer usuario;
-    usuario.setInterval(10);
-    QObject::connect(&usuario, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* linha = qobject_cast<QProgressDialog*>(w);
-            if (!linha || !linha->isVisible() || linha->objectName() != QLatin1String("prgLeituraDoRelatorio"))
-                continue;
-            ++canceladas;
-            QTest::mouseClick(linha->findChild<QPushButton*>(), Qt::LeftButton);
-        }
-    });
-    usuario.start();
-    EXPECT_EQ(tela->Planilha(livros.path()), std::nullopt);
-    usuario.stop();
-    EXPECT_EQ(canceladas, 1);
+    {
+        const exq::test::CancelaLeitura usuario;
+        EXPECT_EQ(tela->Planilha(livros.path()), std::nullopt);
+        EXPECT_EQ(usuario.canceladas, 1);
+    }
     EXPECT_EQ(QDir(livros.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no file";
     EXPECT_EQ(dialogs().messages(), QStringList());
 

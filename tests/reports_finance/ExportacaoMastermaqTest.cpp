@@ -489,22 +489,15 @@ TEST_P(ExportacaoMastermaq, CancelarOrClosingTheScreenStopsTheExportAndLeavesEve
         QString texto;
         {
             const exq::test::TabelaSemFim semFim(db(), QStringLiteral("funOS"));
-            QTimer usuario;
-            usuario.setInterval(10);
-            QObject::connect(&usuario, &QTimer::timeout, [&] {
-                for (QWidget* w : QApplication::topLevelWidgets()) {
-                    auto* linha = qobject_cast<QProgressDialog*>(w);
-                    if (!linha || !linha->isVisible() || linha->objectName() != QLatin1String("prgLeituraDoRelatorio"))
-                        continue;
-                    ++linhas;
-                    texto = linha->labelText();
-                    if (como == Como::FechaATela)
-                        tela->close();
-                    else if (como == Como::Esc)
-                        QTest::keyClick(linha, Qt::Key_Escape);
-                    else
-                        QTest::mouseClick(linha->findChild<QPushButton*>(), Qt::LeftButton);
-                }
+            const exq::test::NaLinhaDeLeitura usuario([&](QProgressDialog& linha) {
+                ++linhas;
+                texto = linha.labelText();
+                if (como == Como::FechaATela)
+                    tela->close();
+                else if (como == Como::Esc)
+                    QTest::keyClick(&linha, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(linha.findChild<QPushButton*>(), Qt::LeftButton);
             });
             // A progress line that never shows fails the test, and the screen is closed so that
             // the export ends.
@@ -514,7 +507,6 @@ TEST_P(ExportacaoMastermaq, CancelarOrClosingTheScreenStopsTheExportAndLeavesEve
                 ADD_FAILURE() << "the export's progress line never showed";
                 tela->close();
             });
-            usuario.start();
             guarda.start(60000);
             exporta();
         }
