@@ -93,11 +93,18 @@ bool Aguarda(QWidget* tela, const std::function<bool()>& pronta, const std::func
     linha.setAutoReset(false);
     linha.setMinimumDuration(0);
     bool cancelada = false;
-    QObject::connect(&linha, &QProgressDialog::canceled, &laco, [&] {
+    const auto cancelaUmaVez = [&] {
+        if (cancelada)
+            return;
         cancelada = true;
         cancela();
         laco.quit();
-    });
+    };
+    QObject::connect(&linha, &QProgressDialog::canceled, &laco, cancelaUmaVez);
+    // The line's own Esc says "canceled" only while the line is the active window. An Esc that
+    // reaches it before (a loaded desk activates windows late) rejects it instead, which only
+    // hides it: the rejection stops the reading too, or the wait would go on with no line left.
+    QObject::connect(&linha, &QDialog::rejected, &laco, cancelaUmaVez);
     linha.show();
     while (!pronta() && !cancelada)
         laco.exec();

@@ -30,6 +30,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -833,6 +834,40 @@ TEST_P(ReportScreenReadingTest, CancelarInterruptsALongStatementAndLeavesTheScre
     EXPECT_EQ(abertas, 1);
     EXPECT_EQ(dialogs().messages(), QStringList());
     EXPECT_TRUE(texto.contains(QStringLiteral("OS 102"))) << texto.toStdString();
+}
+
+// Esc on the progress line stops the reading also when it reaches the line before the line is the
+// active window (a loaded desk activates windows late). The line's own Esc then does not answer:
+// the dialog rejects itself and hides, and with no line left nothing else could stop the reading.
+TEST_P(ReportScreenReadingTest, EscStopsTheReadingAlsoBeforeTheLineIsTheActiveWindow)
+{
+    tela->consultaLonga = consultaSemFim();
+    QPointer<QProgressDialog> vista;
+    int escs = 0;
+    exq::test::NaLinhaDeLeitura usuario([&](QProgressDialog& linha) {
+        vista = &linha;
+        ++escs;
+        QApplication::setActiveWindow(tela.get());
+        QTest::keyClick(&linha, Qt::Key_Escape);
+    });
+    // Were the reading to go on, the test fails and "Cancelar" ends it.
+    QTimer guarda;
+    guarda.setSingleShot(true);
+    QObject::connect(&guarda, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "Esc left the reading running";
+        if (vista)
+            Q_EMIT vista->canceled();
+    });
+    guarda.start(30000);
+    EXPECT_EQ(executa(), QString());
+    guarda.stop();
+    usuario.para();
+
+    EXPECT_EQ(escs, 1);
+    EXPECT_EQ(abertas, 0);
+    EXPECT_EQ(dialogs().messages(), QStringList()) << "a stopped run says nothing";
+    EXPECT_EQ(tela->relatorio(), nullptr);
+    EXPECT_TRUE(tela->isVisible());
 }
 
 TEST_P(ReportScreenReadingTest, AStatementReadInPartsGivesTheReportOfTheStatementReadOnce)
