@@ -10,6 +10,7 @@
 #include "platform/db/BackgroundRows.h"
 #include "platform/db/DbError.h"
 #include "platform/report/BackgroundRelease.h"
+#include "platform/report/ProgressLine.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 
@@ -101,10 +102,7 @@ bool Aguarda(QWidget* tela, const std::function<bool()>& pronta, const std::func
         laco.quit();
     };
     QObject::connect(&linha, &QProgressDialog::canceled, &laco, cancelaUmaVez);
-    // The line's own Esc says "canceled" only while the line is the active window. An Esc that
-    // reaches it before (a loaded desk activates windows late) rejects it instead, which only
-    // hides it: the rejection stops the reading too, or the wait would go on with no line left.
-    QObject::connect(&linha, &QDialog::rejected, &laco, cancelaUmaVez);
+    exq::report::CancelsWhenRejected(linha);
     linha.show();
     while (!pronta() && !cancelada)
         laco.exec();

@@ -1,4 +1,5 @@
 #include "platform/report/BackgroundLayout.h"
+#include "platform/report/ProgressLine.h"
 
 #include "platform/app/ThreadPriority.h"
 #include "platform/report/Report.h"
@@ -213,6 +214,7 @@ bool waitForFirstPage(BackgroundLayout& layout, QWidget* parent)
             layout.stop();
             loop.quit();
         });
+        CancelsWhenRejected(line);
         line.show();
         while (!ready() && !layout.stopped())
             loop.exec();

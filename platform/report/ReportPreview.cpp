@@ -1,4 +1,5 @@
 #include "platform/report/ReportPreview.h"
+#include "platform/report/ProgressLine.h"
 
 #include "platform/report/BackgroundLayout.h"
 #include "platform/report/BackgroundRelease.h"
@@ -452,6 +453,7 @@ bool ReportPreview::exportAs(ExportFormat format)
                              this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
+    CancelsWhenRejected(progress);
     try {
         const bool done = exportDocument(format, *doc_, path, report_.exportSettings(), [&](int n, int total) {
             progress.setMaximum(total);
