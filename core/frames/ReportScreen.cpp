@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 
@@ -311,7 +312,15 @@ void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
 {
     auto relatorio = std::make_unique<exq::report::Report>();
     leitura_.reset();
+    // The last run's report, when laid out off the window's thread (it reads no connection then),
+    // is let go once this run's first page is out: let go as this run's reading starts, its
+    // freeing (a year's rows and pages) held that reading back, the allocator and the memory map
+    // being the process's. Any other goes now, before its connection serves this run.
+    std::unique_ptr<exq::report::Report> anterior;
+    if (relatorio_ && relatorio_->laysOutInBackground())
+        anterior = std::move(relatorio_);
     Descarta(relatorio_);
+    const auto largaAnterior = qScopeGuard([&anterior] { Descarta(anterior); });
     // The busy window stays up while the statements run and the report is prepared; it is
     // gone before the preview shows.
     Aguarde aguarde(TextoAguarde());
@@ -347,7 +356,10 @@ void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
         if (leitura_ && leitura_->hasFailed())
             leitura_->rethrow(); // a statement refused before anything showed: as on the program's connection
         relatorio_ = std::move(relatorio);
-        relatorio_->showPreview(this, [&aguarde] { aguarde.Fecha(); });
+        relatorio_->showPreview(this, [&aguarde, &anterior] {
+            aguarde.Fecha();
+            Descarta(anterior);
+        });
     } catch (const exq::db::DbError& erro) {
         // The run ends at the failing statement; the filters stay as they were for the next.
         relatorio_.reset();
