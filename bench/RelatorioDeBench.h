@@ -252,18 +252,48 @@ struct NaTela {
     int paginas = 0;
 };
 
+// A 2 ms ticker on the window's thread while it lives: the longest turn of that thread (the
+// longest gap between two ticks, the last one up to `termina` included), with `aCada` run at every
+// tick given the ms since the start.
+class TurnosDaJanela {
+public:
+    explicit TurnosDaJanela(std::function<void(double agora)> aCada = {})
+    {
+        tique_.setTimerType(Qt::PreciseTimer);
+        tique_.setInterval(2);
+        QObject::connect(&tique_, &QTimer::timeout, [this, aCada = std::move(aCada)] {
+            const double agora = this->agora();
+            maior_ = std::max(maior_, agora - ultimo_);
+            ultimo_ = agora;
+            if (aCada)
+                aCada(agora);
+        });
+        relogio_.start();
+        tique_.start();
+    }
+    TurnosDaJanela(const TurnosDaJanela&) = delete;
+    TurnosDaJanela& operator=(const TurnosDaJanela&) = delete;
+
+    double agora() const { return relogio_.nsecsElapsed() / 1e6; }
+    // Stops the ticks; the longest turn.
+    double termina()
+    {
+        tique_.stop();
+        maior_ = std::max(maior_, agora() - ultimo_);
+        return maior_;
+    }
+
+private:
+    QElapsedTimer relogio_;
+    QTimer tique_;
+    double ultimo_ = 0;
+    double maior_ = 0;
+};
+
 inline NaTela visualiza(reports::ReportScreen& tela)
 {
     NaTela m;
-    QElapsedTimer relogio;
-    double ultimo = 0;
-    QTimer tique;
-    tique.setTimerType(Qt::PreciseTimer);
-    tique.setInterval(2);
-    QObject::connect(&tique, &QTimer::timeout, [&] {
-        const double agora = relogio.nsecsElapsed() / 1e6;
-        m.maiorTurno = std::max(m.maiorTurno, agora - ultimo);
-        ultimo = agora;
+    TurnosDaJanela turnos([&m](double agora) {
         auto* previa = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget());
         if (!previa || !previa->isVisible())
             return;
@@ -279,11 +309,8 @@ inline NaTela visualiza(reports::ReportScreen& tela)
             });
         }
     });
-    relogio.start();
-    tique.start();
     tela.Visualizar();
-    tique.stop();
-    m.maiorTurno = std::max(m.maiorTurno, relogio.nsecsElapsed() / 1e6 - ultimo);
+    m.maiorTurno = turnos.termina();
     return m;
 }
 

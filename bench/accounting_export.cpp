@@ -157,31 +157,18 @@ void anoPelaTela(const char* engine, Connection& c, const QString& pasta)
     bench::zeraPico();
     const long antes = bench::picoKb();
     for (int vez = 0; vez < kRepeats; ++vez) {
-        QElapsedTimer relogio;
-        double ultimo = 0;
-        double turno = 0;
-        QTimer tique;
-        tique.setTimerType(Qt::PreciseTimer);
-        tique.setInterval(2);
-        QObject::connect(&tique, &QTimer::timeout, [&] {
-            const double agora = relogio.nsecsElapsed() / 1e6;
-            turno = std::max(turno, agora - ultimo);
-            ultimo = agora;
-        });
-        relogio.start();
-        tique.start();
+        bench::TurnosDaJanela turnos;
         std::optional<MastermaqEscrita> escrita;
         double comeco = 0;
         const bool feita =
             reports::TrabalhaDaTela(nullptr, [&](Connection& conexao, const std::function<bool()>& cancelada) {
-                comeco = relogio.nsecsElapsed() / 1e6;
+                comeco = turnos.agora();
                 escrita = EscreveMastermaq(conexao, ano, pasta, cancelada);
             });
         if (feita && escrita)
             escrita->arquivos->conclui();
-        const double total = relogio.nsecsElapsed() / 1e6;
-        tique.stop();
-        turno = std::max(turno, total - ultimo);
+        const double total = turnos.agora();
+        const double turno = turnos.termina();
         if (!feita || !escrita || escrita->ordens != ordens) {
             std::printf("%-10s a year through the screen: FAILED (%d orders, %d expected)\n", engine,
                         escrita ? escrita->ordens : -1, ordens);
